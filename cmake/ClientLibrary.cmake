@@ -1,0 +1,39 @@
+# client_library(NAME SOURCES ... DEPS ... PRIVATE_DEPS ...)
+# One static library per folder: public headers live in include/, the rest in src/.
+# A folder that is not listed in DEPS cannot include the headers of another, so a wrong
+# dependency arrow fails the build.
+#
+# DIR (default: the current source directory) holds include/ and src/; without SOURCES
+# every src/*.cpp of DIR is built, so adding a file needs no edit here.
+function(client_library name)
+  cmake_parse_arguments(ARG "" "DIR" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  elseif(NOT IS_ABSOLUTE ${ARG_DIR})
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${ARG_DIR}/src/*.cpp)
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name}
+    PUBLIC ${ARG_DIR}/include
+    PRIVATE ${ARG_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE client_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# client_test(NAME SOURCES ... DEPS ... [LABELS ...])
+# Suites labelled 'threaded' also run under ThreadSanitizer.
+function(client_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(CLIENT_THREADED_ONLY AND NOT "threaded" IN_LIST ARG_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} client_test_support GTest::gtest_main GTest::gmock client_warnings)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABELS}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};CLIENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

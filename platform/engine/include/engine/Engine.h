@@ -1,0 +1,132 @@
+// The headless engine: the frame loop, the objects and scenes, the routine scheduler,
+// the clock, and the services (preferences, web requests) behind the static facades.
+//
+// One engine exists at a time; Engine::Current() is it. A frame runs its phases in a
+// fixed order:
+//   1. input          (frame hooks of the Input phase: injected touches, the UI stage)
+//   2. updates        (Start before a component's first Update, then Update)
+//   3. routines       (resumed after a next-frame wait, an elapsed time, a finished web
+//                      request, operation or routine, or a predicate that holds)
+//   4. late updates
+//   5. render         (camera hooks of the Render phase, then OnGUI)
+//   6. end of frame   (routines waiting for the end of the frame)
+// Objects destroyed during a phase go between phases; delayed destroys go when their
+// game time has come.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/GUI.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Object;
+class Component;
+class GameObject;
+class Scene;
+class NetworkThread;
+class PreferenceStore;
+
+enum class FramePhase : std::uint8_t { Input, Update, Routines, LateUpdate, Render, EndOfFrame };
+
+struct EngineOptions {
+  ClockKind clock = ClockKind::Virtual;
+  RuntimePlatform platform = RuntimePlatform::Android;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  std::string dataPath;             // the application package's Data directory
+  std::string streamingAssetsPath;  // the application package's StreamingAssets directory
+  std::string persistentDataPath;   // the writable directory (created when missing)
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  float dpi = 320.0f;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine. Calling it when none exists is a programming error (it aborts
+  // with a message rather than dereferencing null).
+  static Engine& Current();
+  static bool Exists();
+
+  const EngineOptions& options() const { return _options; }
+
+  // Runs one whole frame.
+  void RunFrame();
+  // Runs frames until Application::Quit or the limits (0 = none) are reached; returns the
+  // number of frames run.
+  std::int64_t Run(std::int64_t maxFrames, double maxSeconds);
+  // Quit: OnApplicationQuit to every component, every object destroyed, preferences
+  // saved, network thread stopped. Runs once; the destructor runs it when nobody did.
+  void Shutdown();
+  bool IsShutDown() const { return _shutDown; }
+
+  // Scenes and objects.
+  Scene& activeScene();
+  Scene& persistentScene();
+  std::shared_ptr<Scene> CreateScene(const std::string& name, const std::string& path = {});
+  void SetActiveScene(const std::shared_ptr<Scene>& scene);
+  // Destroys every root object of the loaded scenes except the persistent ones, then
+  // makes a fresh scene of this name active.
+  void LoadEmptyScene(const std::string& name);
+  // Moves a root object into the scene that survives scene loads.
+  void DontDestroyOnLoad(GameObject& go);
+  // Destroys at the end of the current phase, or after delay seconds of game time.
+  void Destroy(const std::shared_ptr<Object>& obj, float delay = 0.0f);
+  void DestroyImmediate(const std::shared_ptr<Object>& obj);
+
+  // Routines.
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  // The same for an owner known by its instance id (0: no owner; the routine then ends
+  // only by itself, by StopRoutine or at shutdown).
+  RoutineHandle StartRoutineOwnedBy(std::uint64_t ownerId, Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutinesOf(const Component* owner);
+  bool IsRoutineRunning(RoutineHandle handle) const;
+  std::size_t RunningRoutineCount() const;
+
+  // Hooks that platform layers run in a phase (the UI stage's input, camera renders).
+  int AddFrameHook(FramePhase phase, std::function<void()> hook);
+  void RemoveFrameHook(int id);
+
+  // Application events, as the platform would deliver them.
+  void SendPause(bool paused);
+  void SendFocus(bool hasFocus);
+  void SendLowMemory();
+
+  // Internals for the facades.
+  struct State;
+  State& state() { return *_state; }
+  PreferenceStore& preferences();
+  NetworkThread& network();
+
+ private:
+  void RunPhase(FramePhase phase);
+  void UpdateComponents(bool late);
+  void RenderPhase();
+  void ProcessDestroys();
+  void DestroyNow(Object& obj);
+  void DestroyGameObject(GameObject& go);
+  void DestroyComponent(Component& c);
+  void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+  void StepRoutine(std::size_t index);
+  void ResumeReadyRoutines(bool endOfFrame);
+  void CompactRoutines();
+
+  EngineOptions _options;
+  std::unique_ptr<State> _state;
+  bool _shutDown = false;
+};
+
+}  // namespace engine

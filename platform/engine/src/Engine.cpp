@@ -1,0 +1,444 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "EngineState.h"
+#include "NetworkThread.h"
+#include "PreferenceStore.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "engine/AsyncOperation.h"
+#include "engine/WebRequest.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Runs a piece of user code (a component callback, a hook) so that an exception thrown
+// by it is logged and the frame goes on, as one faulty component must not stop the game.
+template <class Fn>
+void Guarded(const char* what, const char* type, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error("{} of {} failed: {}", what, type, e.what());
+  } catch (...) {
+    Log::Error("{} of {} failed with an unknown exception", what, type);
+  }
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std::make_unique<State>()) {
+  if (g_current != nullptr) {
+    std::fprintf(stderr, "engine: a second engine was created while one exists\n");
+    std::abort();
+  }
+  g_current = this;
+  _state->clock = Clock::Create(_options.clock);
+  _state->reachability = _options.reachability;
+  if (!_options.persistentDataPath.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(_options.persistentDataPath, ec);
+  }
+  _state->persistentScene = std::make_shared<Scene>("DontDestroyOnLoad");
+  _state->activeScene = std::make_shared<Scene>("Main");
+  _state->scenes = {_state->activeScene, _state->persistentScene};
+  _state->preferences = std::make_unique<PreferenceStore>(_options.persistentDataPath);
+  Log::SetFrame(0);
+}
+
+Engine::~Engine() {
+  Shutdown();
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (g_current == nullptr) {
+    std::fprintf(stderr, "engine: used while no engine exists\n");
+    std::abort();
+  }
+  return *g_current;
+}
+
+bool Engine::Exists() { return g_current != nullptr; }
+
+PreferenceStore& Engine::preferences() { return *_state->preferences; }
+
+NetworkThread& Engine::network() {
+  if (!_state->network) _state->network = std::make_unique<NetworkThread>();
+  return *_state->network;
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame loop
+
+void Engine::RunFrame() {
+  State& s = *_state;
+  const double dt = s.clock->BeginFrame(s.targetFrameRate);
+  ++s.frame;
+  if (s.frame > 1) s.time += dt;
+  s.deltaTime = static_cast<float>(dt);
+  Log::SetFrame(s.frame);
+
+  RunPhase(FramePhase::Input);
+  ProcessDestroys();
+
+  RunPhase(FramePhase::Update);
+  UpdateComponents(false);
+  ProcessDestroys();
+
+  RunPhase(FramePhase::Routines);
+  ResumeReadyRoutines(false);
+  ProcessDestroys();
+
+  RunPhase(FramePhase::LateUpdate);
+  UpdateComponents(true);
+  ProcessDestroys();
+
+  RenderPhase();
+  ProcessDestroys();
+
+  s.inEndOfFrame = true;
+  RunPhase(FramePhase::EndOfFrame);
+  ResumeReadyRoutines(true);
+  s.inEndOfFrame = false;
+  ProcessDestroys();
+
+  // Per-frame lists are compacted in place: nothing is allocated in steady state.
+  std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });
+  std::erase_if(s.hooks, [](const State::Hook& h) { return !h.fn; });
+  CompactRoutines();
+}
+
+std::int64_t Engine::Run(std::int64_t maxFrames, double maxSeconds) {
+  std::int64_t frames = 0;
+  while (!_state->quitRequested && !_shutDown) {
+    if (maxFrames > 0 && frames >= maxFrames) break;
+    if (maxSeconds > 0 && _state->frame > 0 && _state->time + Clock::FrameDuration(_state->targetFrameRate) >= maxSeconds - 1e-9)
+      break;
+    RunFrame();
+    ++frames;
+  }
+  return frames;
+}
+
+void Engine::RunPhase(FramePhase phase) {
+  auto& hooks = _state->hooks;
+  const std::size_t n = hooks.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (hooks[i].phase != phase || !hooks[i].fn) continue;
+    auto fn = hooks[i].fn;  // the hook may remove itself
+    Guarded("Frame hook", "engine", fn);
+  }
+}
+
+void Engine::UpdateComponents(bool late) {
+  auto& list = _state->behaviours;
+  const std::size_t n = list.size();
+  if (!late) {
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = list[i].get();
+      if (c->_started || !c->IsActiveAndEnabled()) continue;
+      c->_started = true;
+      Guarded("Start", c->TypeName(), [c] { c->Start(); });
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i].get();
+    if (!c->_started || !c->IsActiveAndEnabled()) continue;
+    if (late)
+      Guarded("LateUpdate", c->TypeName(), [c] { c->LateUpdate(); });
+    else
+      Guarded("Update", c->TypeName(), [c] { c->Update(); });
+  }
+}
+
+void Engine::RenderPhase() {
+  _state->gui.clear();
+  RunPhase(FramePhase::Render);
+  auto& list = _state->behaviours;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i].get();
+    if (!c->_started || !c->IsActiveAndEnabled()) continue;
+    Guarded("OnGUI", c->TypeName(), [c] { c->OnGUI(); });
+  }
+}
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  const int id = _state->nextHookId++;
+  _state->hooks.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+  for (auto& h : _state->hooks)
+    if (h.id == id) h.fn = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Routines
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+  if (owner != nullptr && !owner->IsAlive()) return {};
+  return StartRoutineOwnedBy(owner != nullptr ? owner->GetInstanceID() : 0, std::move(routine));
+}
+
+RoutineHandle Engine::StartRoutineOwnedBy(std::uint64_t ownerId, Routine routine) {
+  if (_shutDown) return {};
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  h.promise().ownerId = ownerId;
+  const std::uint64_t id = _state->nextRoutineId++;
+  _state->routines.push_back(RoutineEntry{id, h, ownerId});
+  StepRoutine(_state->routines.size() - 1);
+  return RoutineHandle{id};
+}
+
+void Engine::StepRoutine(std::size_t index) {
+  State& s = *_state;
+  Routine::Handle h = s.routines[index].handle;
+  s.routines[index].running = true;
+  h.promise().ClearWait();
+  ++s.routineDepth;
+  h.resume();
+  --s.routineDepth;
+  // The step may have started other routines: the vector may have moved.
+  RoutineEntry& e = s.routines[index];
+  e.running = false;
+  if (h.promise().error) {
+    try {
+      std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& ex) {
+      Log::Error("Routine failed: {}", ex.what());
+    } catch (...) {
+      Log::Error("Routine failed with an unknown exception");
+    }
+  }
+  if (h.done() || e.dead) {
+    e.dead = true;
+    e.handle = {};
+    h.destroy();
+  }
+}
+
+void Engine::ResumeReadyRoutines(bool endOfFrame) {
+  State& s = *_state;
+  const std::size_t n = s.routines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const RoutineEntry& e = s.routines[i];
+    if (e.dead || e.running) continue;
+    const auto& p = e.handle.promise();
+    bool ready = false;
+    if (endOfFrame) {
+      ready = p.wait == Routine::WaitKind::EndOfFrame && p.frame <= s.frame;
+    } else if (p.frame < s.frame) {
+      switch (p.wait) {
+        case Routine::WaitKind::NextFrame: ready = true; break;
+        case Routine::WaitKind::Seconds: ready = s.time + 1e-9 >= p.until; break;
+        case Routine::WaitKind::Web: ready = !p.web || p.web->IsDone(); break;
+        case Routine::WaitKind::Operation: ready = !p.operation || p.operation->IsDone(); break;
+        case Routine::WaitKind::Routine: ready = !IsRoutineRunning(p.child); break;
+        case Routine::WaitKind::Until: ready = !p.predicate || p.predicate(); break;
+        case Routine::WaitKind::EndOfFrame:
+        case Routine::WaitKind::None: break;
+      }
+    }
+    if (ready) StepRoutine(i);
+  }
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+  if (!handle.IsValid()) return;
+  for (auto& e : _state->routines) {
+    if (e.id != handle.id || e.dead) continue;
+    e.dead = true;
+    if (e.running) return;  // ends when its current step returns
+    Routine::Handle h = e.handle;
+    e.handle = {};
+    h.destroy();  // the frame's locals may start or stop routines: e is not touched after this
+    return;
+  }
+}
+
+void Engine::StopRoutinesOf(const Component* owner) {
+  if (owner == nullptr) return;
+  const std::uint64_t ownerId = owner->GetInstanceID();
+  for (std::size_t i = 0; i < _state->routines.size(); ++i) {
+    if (_state->routines[i].ownerId == ownerId && !_state->routines[i].dead)
+      StopRoutine(RoutineHandle{_state->routines[i].id});
+  }
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+  if (!handle.IsValid()) return false;
+  for (const auto& e : _state->routines)
+    if (e.id == handle.id) return !e.dead;
+  return false;
+}
+
+std::size_t Engine::RunningRoutineCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(_state->routines.begin(), _state->routines.end(), [](const RoutineEntry& e) { return !e.dead; }));
+}
+
+void Engine::CompactRoutines() {
+  if (_state->routineDepth > 0) return;
+  std::erase_if(_state->routines, [](const RoutineEntry& e) { return e.dead; });
+}
+
+// ---------------------------------------------------------------------------------------
+// Scenes and objects
+
+Scene& Engine::activeScene() { return *_state->activeScene; }
+Scene& Engine::persistentScene() { return *_state->persistentScene; }
+
+std::shared_ptr<Scene> Engine::CreateScene(const std::string& name, const std::string& path) {
+  auto scene = std::make_shared<Scene>(name, path);
+  _state->scenes.push_back(scene);
+  return scene;
+}
+
+void Engine::SetActiveScene(const std::shared_ptr<Scene>& scene) {
+  if (scene && scene->IsAlive()) _state->activeScene = scene;
+}
+
+void Engine::LoadEmptyScene(const std::string& name) {
+  auto old = _state->scenes;
+  for (auto& scene : old) {
+    if (scene == _state->persistentScene) continue;
+    auto roots = scene->roots();
+    for (auto& go : roots) DestroyGameObject(*go);
+    scene->_loaded = false;
+    scene->MarkDestroyed();
+  }
+  auto fresh = std::make_shared<Scene>(name);
+  _state->scenes = {fresh, _state->persistentScene};
+  _state->activeScene = fresh;
+}
+
+void Engine::DontDestroyOnLoad(GameObject& go) {
+  if (!go.IsAlive() || go.transform().parent() != nullptr) return;
+  auto self = std::static_pointer_cast<GameObject>(go.shared_from_this());
+  if (auto scene = go._scene.lock()) scene->RemoveRoot(&go);
+  _state->persistentScene->AddRoot(self);
+}
+
+void Engine::Destroy(const std::shared_ptr<Object>& obj, float delay) {
+  if (!obj || !obj->IsAlive()) return;
+  _state->destroys.push_back({obj, _state->time + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyImmediate(const std::shared_ptr<Object>& obj) {
+  if (obj && obj->IsAlive()) DestroyNow(*obj);
+}
+
+void Engine::ProcessDestroys() {
+  auto& list = _state->destroys;
+  if (list.empty()) return;
+  // Destroying may queue more destroys: walk by index, then drop what was done.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].due > _state->time + 1e-9) continue;
+    auto obj = list[i].object.lock();
+    list[i].object.reset();
+    if (obj && obj->IsAlive()) DestroyNow(*obj);
+  }
+  std::erase_if(list, [](const State::PendingDestroy& d) { return d.object.expired(); });
+}
+
+void Engine::DestroyNow(Object& obj) {
+  if (auto* go = dynamic_cast<GameObject*>(&obj)) {
+    DestroyGameObject(*go);
+  } else if (auto* c = dynamic_cast<Component*>(&obj)) {
+    if (dynamic_cast<Transform*>(c) != nullptr) {
+      Log::Warning("Destroying the transform component is not allowed; destroy its object instead");
+      return;
+    }
+    DestroyComponent(*c);
+  } else {
+    obj.MarkDestroyed();
+  }
+}
+
+void Engine::DestroyGameObject(GameObject& go) {
+  if (!go.IsAlive()) return;
+  auto self = std::static_pointer_cast<GameObject>(go.shared_from_this());  // keeps it while we work
+  auto children = go._transform->_children;
+  for (auto& child : children) DestroyGameObject(*child);
+  auto components = go._components;
+  for (auto it = components.rbegin(); it != components.rend(); ++it) DestroyComponent(**it);
+  if (auto* parent = go._transform->parent()) {
+    std::erase(parent->_children, self);
+  } else if (auto scene = go._scene.lock()) {
+    scene->RemoveRoot(&go);
+  }
+  go._transform->_parent.reset();
+  go.MarkDestroyed();
+}
+
+void Engine::DestroyComponent(Component& c) {
+  if (!c.IsAlive()) return;
+  auto self = c.shared_from_this();
+  StopRoutinesOf(&c);
+  if (c.IsBehaviour()) Guarded("OnDestroy", c.TypeName(), [&c] { c.OnDestroy(); });
+  // Routines that OnDestroy started on the dying component end with it.
+  StopRoutinesOf(&c);
+  c.MarkDestroyed();
+  if (auto go = c._gameObject.lock()) {
+    if (dynamic_cast<Transform*>(&c) == nullptr) std::erase(go->_components, std::static_pointer_cast<Component>(self));
+  }
+}
+
+void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
+  auto list = _state->behaviours;  // events are rare: a copy keeps the walk simple and safe
+  for (auto& c : list)
+    if (c->IsAlive()) fn(*c);
+}
+
+// ---------------------------------------------------------------------------------------
+// Application events
+
+void Engine::SendPause(bool paused) {
+  ForEachLiveComponent([paused](Component& c) {
+    Guarded("OnApplicationPause", c.TypeName(), [&] { c.OnApplicationPause(paused); });
+  });
+}
+
+void Engine::SendFocus(bool hasFocus) {
+  ForEachLiveComponent([hasFocus](Component& c) {
+    Guarded("OnApplicationFocus", c.TypeName(), [&] { c.OnApplicationFocus(hasFocus); });
+  });
+}
+
+void Engine::SendLowMemory() {
+  auto listeners = _state->lowMemoryListeners;
+  for (auto& [token, fn] : listeners) Guarded("Low-memory listener", "engine", fn);
+}
+
+void Engine::Shutdown() {
+  if (_shutDown) return;
+  ForEachLiveComponent([](Component& c) { Guarded("OnApplicationQuit", c.TypeName(), [&] { c.OnApplicationQuit(); }); });
+  auto scenes = _state->scenes;
+  for (auto& scene : scenes) {
+    auto roots = scene->roots();
+    for (auto& go : roots) DestroyGameObject(*go);
+  }
+  // Routines without an owner end here.
+  for (std::size_t i = 0; i < _state->routines.size(); ++i)
+    if (!_state->routines[i].dead) StopRoutine(RoutineHandle{_state->routines[i].id});
+  _shutDown = true;
+  _state->routines.clear();
+  _state->behaviours.clear();
+  _state->preferences->SaveIfChanged();
+  if (_state->network) _state->network->Stop();
+}
+
+}  // namespace engine

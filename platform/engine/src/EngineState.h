@@ -1,0 +1,76 @@
+// The engine's private state, shared by the engine's own source files.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class PreferenceStore;
+class NetworkThread;
+
+struct RoutineEntry {
+  std::uint64_t id = 0;
+  Routine::Handle handle{};
+  std::uint64_t ownerId = 0;
+  bool running = false;
+  bool dead = false;
+};
+
+struct Engine::State {
+  std::unique_ptr<Clock> clock;
+  int targetFrameRate = -1;
+  int sleepTimeout = SleepTimeout::SystemSetting;
+  float brightness = 1.0f;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+
+  double time = 0.0;
+  float deltaTime = 0.0f;
+  std::int64_t frame = 0;
+  std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+  bool quitRequested = false;
+  bool inEndOfFrame = false;
+
+  std::shared_ptr<Scene> activeScene;
+  std::shared_ptr<Scene> persistentScene;
+  std::vector<std::shared_ptr<Scene>> scenes;  // loaded scenes, the persistent one included
+
+  // Every component that takes part in the frame loop; dead ones are skipped and
+  // compacted at the end of the frame, so destroying during an update is safe.
+  std::vector<std::shared_ptr<Component>> behaviours;
+
+  struct PendingDestroy {
+    std::weak_ptr<Object> object;
+    double due = 0.0;
+  };
+  std::vector<PendingDestroy> destroys;
+
+  std::vector<RoutineEntry> routines;
+  std::uint64_t nextRoutineId = 1;
+  int routineDepth = 0;  // > 0 while a routine step runs: no compaction then
+
+  struct Hook {
+    int id = 0;
+    FramePhase phase = FramePhase::Input;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks;
+  int nextHookId = 1;
+
+  std::vector<std::pair<int, std::function<void()>>> lowMemoryListeners;
+  int nextLowMemoryToken = 1;
+
+  std::vector<GuiLabel> gui;
+
+  std::unique_ptr<PreferenceStore> preferences;
+  std::unique_ptr<NetworkThread> network;
+};
+
+}  // namespace engine
