@@ -7,6 +7,7 @@
 #include "engine/AsyncOperation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -228,4 +229,14 @@ TEST_F(FrameTest, TransformParentKeepsWorldPosition) {
   EXPECT_NEAR(b->transform().position().y, 2.0f, 1e-5);
   a->transform().SetParent(&b->transform());  // a cycle is refused
   EXPECT_EQ(a->transform().parent(), nullptr);
+}
+
+TEST_F(FrameTest, LayersByName) {
+  EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  EXPECT_EQ(LayerMask::NameToLayer(""), -1);  // unnamed layers are not found by an empty name
+  EXPECT_TRUE(LayerMask::SetLayerName(9, "Npc"));
+  EXPECT_FALSE(LayerMask::SetLayerName(32, "Out"));
+  EXPECT_EQ(LayerMask::LayerToName(9), "Npc");
+  EXPECT_EQ(LayerMask::GetMask({"Default", "Npc", "Nope"}), (1 << 0) | (1 << 9));
 }

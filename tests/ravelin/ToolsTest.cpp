@@ -208,10 +208,14 @@ TEST_F(RavelinTools, DifferentSeedsGiveDifferentCiphertexts) {
 TEST_F(RavelinTools, KeystreamStaysTheOneThatPackagedFilesWereMadeWith) {
   // Every packaged file and configuration entry is enciphered with this keystream: a
   // change here means all of them must be packaged again, so it must be deliberate.
-  const std::vector<unsigned char> zeros(40, 0);
+  // Two whole steps and a tail, so that both the vector path and the byte path are pinned.
+  const std::vector<unsigned char> zeros(160, 0);
   EXPECT_EQ(Hex(Encrypted(zeros, 0x12345678u)),
-            "d5e0f96cd0f343fc7b4093a103489ca00fd152c7df8b90ca"
-            "6f8b4601d9f1c234d75f5a7d62a5b8e5");
+            "d5e0f96cd0f343fc7b4093a103489ca00fd152c7df8b90ca6f8b4601d9f1c234"
+            "29ace55d1c82fed788e48e84c9c7983d3734f51c23448ea3d740261afbe51828"
+            "d75f5a7d62a5b8e54dead84c48773b8ee26a69a45426980f9302ff47dbf2b84f"
+            "f6c8ac7ba2b285607db0a928a2a8cb33cdbe5addbc807d5c101fb7fd1d40e968"
+            "8009a41e182682cdae5aa6a14dfe0ef331f948613fd05c72c5851c7c1bf40aae");
 }
 
 TEST_F(RavelinTools, CipherWithoutBytesChangesNothingAndKeepsTheSeedOutOfTheLog) {

@@ -1,6 +1,7 @@
 // The engine's private state, shared by the engine's own source files.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -68,6 +69,8 @@ struct Engine::State {
   int nextLowMemoryToken = 1;
 
   std::vector<GuiLabel> gui;
+
+  std::array<std::string, 32> layerNames{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 
   std::unique_ptr<PreferenceStore> preferences;
   std::unique_ptr<NetworkThread> network;
