@@ -2,9 +2,16 @@
 
 #include "core/AppInterface.h"
 #include "core/FPSMonitor.h"
+#include "core/GameConfig.h"
+#include "core/GameStateMachine.h"
+#include "core/StartupStates.h"
+#include "crash/CrashReporter.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "ravelin/ravelin.h"
+#include "update/AssetPathCache.h"
+#include "update/UserRecord.h"
 
 namespace client {
 
@@ -16,23 +23,48 @@ void AppDelegate::Start() {
   engine::Application::SetTargetFrameRate(45);
   engine::Application::AddLowMemoryListener([this] { OnAppLowMemory(); });
   GameTool_SetLoggerFunc(&AppDelegate::LogCore);
+  GameConfig::Init();
 
-  // Not yet built here: the client configuration (GameConfig.Init), the crash reporter,
-  // "LogEnable" and "ShowFPS", the managers and the states. Each is added with the
-  // change that brings it.
+  const std::string crashAppId = GameConfig::GetClientConfig(kCrashReportAppIdKey, "");
+  if (!crashAppId.empty()) crash::Enable(crashAppId, engine::Application::persistentDataPath());
+
+  engine::Log::SetEnabled(GameConfig::GetClientConfigBool("LogEnable", false));
+  if (GameConfig::GetClientConfigBool("ShowFPS", false) && AppInterface::AddComponent)
+    AppInterface::AddComponent(engine::ComponentType::Of<FPSMonitor>("FPSMonitor"));
+
+  // Not yet built: the managers (script, asset, UI, SDK, download and voice managers)
+  // are started here, in that order, by the changes that bring them.
 
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+
+  // The states are registered in the system's order; the five that talk to the content
+  // server come with the update states.
+  auto& machine = GameStateMachine::Instance();
+  if (!machine.HasState(GameStateID::Init)) {
+    machine.AddState(GameStateID::Init, std::make_shared<InitialState>());
+    machine.AddState(GameStateID::FirstEnter, std::make_shared<FirstEnterState>());
+    machine.AddState(GameStateID::Loading, std::make_shared<LoadingState>());
+    machine.AddState(GameStateID::Playing, std::make_shared<PlayingState>());
+  }
+  machine.ChangeState(GameStateID::Init);
 }
 
 void AppDelegate::Update() {
-  // The asset manager, the voice manager and the state machine are updated here once
-  // they exist.
+  // The asset manager and the voice manager are updated before the states once they exist.
+  GameStateMachine::Instance().Update();
 }
 
 void AppDelegate::Destroy() {
-  // The managers are stopped here, in reverse dependency order, once they exist.
+  // The voice, download, UI, network and asset managers are stopped here, in that order,
+  // once they exist.
+  AssetPathCache::Instance().CloseDB();
+  UserRecord::Instance().CloseDB();
   GameTool_SetLoggerFunc(nullptr);
   _started = false;
+}
+
+bool AppDelegate::IsFirstEnterGame() {
+  return GameConfig::GetClientConfig("AppDate", "") != UserRecord::Instance().GetString("AppDate", "");
 }
 
 // The script manager does not exist yet: until it does, these events are dropped, which

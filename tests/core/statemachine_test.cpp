@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameStateMachine.h"
+#include "core/StartupStates.h"
 
 using namespace client;
 
@@ -56,4 +57,11 @@ TEST_F(StateMachineTest, DuplicateAndUnregisteredIdentifiersAreErrorsToTheCaller
   machine.ChangeState(GameStateID::Init);
   machine.ChangeState(GameStateID::Loading);  // a null state: nothing happens
   EXPECT_EQ(log, (std::vector<std::string>{"a.enter"}));
+}
+
+TEST(LoadingPercent, ScalesTheScriptsPreloadFromTwentyToOneHundred) {
+  EXPECT_FLOAT_EQ(LoadingState::PreloadPercent(0, 4), 20.0f);
+  EXPECT_FLOAT_EQ(LoadingState::PreloadPercent(1, 4), 40.0f);
+  EXPECT_FLOAT_EQ(LoadingState::PreloadPercent(4, 4), 100.0f);
+  EXPECT_FLOAT_EQ(LoadingState::PreloadPercent(0, 0), 100.0f);  // nothing to preload: no division by zero
 }

@@ -14,6 +14,12 @@ class AppDelegate : public Singleton<AppDelegate> {
   void OnPause(bool pauseStatus);
   void OnFocus(bool hasFocus);
   void OnQuit();
+  // True when the packaged "AppDate" differs from the one stored at the last first start
+  // (both empty counts as not first).
+  bool IsFirstEnterGame();
+
+  // The client configuration key of the crash reporter's application identifier.
+  static constexpr const char* kCrashReportAppIdKey = "CrashReportAppId";
 
   // The logger handed to the native library. A plain function: it stays valid for the
   // whole process, so the library can never call a released callback.

@@ -1,0 +1,170 @@
+#include "native/GameTool.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <limits>
+
+#include "engine/Log.h"
+#include "ravelin/ravelin.h"
+
+namespace client {
+
+namespace {
+
+// Slicing tables for the CRC: Slices[k][i] is the contribution of a byte i that still has
+// k zero bytes to go through after its own step. The update is linear over GF(2) (the
+// table is linear in its index), so a block's result is the XOR of each byte's
+// contribution, and 16 bytes cost 16 independent lookups instead of a chain of 16.
+constexpr int kSlices = 16;
+using SliceTables = std::array<std::array<std::uint32_t, 256>, kSlices>;
+
+constexpr SliceTables MakeSlices() {
+  SliceTables t{};
+  t[0] = GameTool::CrcTable;
+  for (int k = 1; k < kSlices; ++k) {
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t prev = t[k - 1][i];
+      t[k][i] = (prev >> 8) ^ GameTool::CrcTable[prev & 0xFFu];
+    }
+  }
+  return t;
+}
+
+alignas(64) constinit const SliceTables kSlicesTable = MakeSlices();
+
+inline std::uint64_t LoadLittle64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline std::uint64_t Bytewise(const std::uint8_t* p, std::size_t n, std::uint64_t crc) {
+  for (std::size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ GameTool::CrcTable[(crc ^ p[i]) & 0xFFu];
+  return crc;
+}
+
+// The length of the UTF-8 sequence that a lead byte opens; 1 for a byte that opens none.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+std::string Digest(const std::uint8_t* bytes, std::size_t size) {
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    engine::Log::Error("GameTool.GetMD5: {} bytes are more than the native digest takes", size);
+    return {};
+  }
+  const char* hex = GameTool_GetMD5(bytes, static_cast<std::int32_t>(size));
+  return hex != nullptr ? std::string(hex) : std::string();
+}
+
+bool Cipher(const char* name, void (*op)(unsigned char*, std::uint32_t, std::uint32_t), std::span<std::uint8_t> data,
+            std::uint32_t dataLen, std::uint32_t seed) {
+  if (dataLen > data.size()) {
+    engine::Log::Error("GameTool.{}: length {} is beyond the {} bytes given; nothing changed", name, dataLen,
+                       data.size());
+    return false;
+  }
+  op(data.data(), dataLen, seed);
+  return true;
+}
+
+}  // namespace
+
+std::string GameTool::GetMD5(std::span<const std::uint8_t> data) { return Digest(data.data(), data.size()); }
+
+std::string GameTool::GetMD5(std::string_view content) {
+  std::string ascii;
+  ascii.reserve(content.size());
+  for (std::size_t i = 0; i < content.size();) {
+    const auto lead = static_cast<unsigned char>(content[i]);
+    if (lead < 0x80) {
+      ascii.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    // A well-formed multi-byte sequence is one character and so one '?'; a stray byte is
+    // a '?' of its own, so that damaged text still digests deterministically.
+    const std::size_t len = SequenceLength(lead);
+    bool whole = len > 1 && i + len <= content.size();
+    for (std::size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(content[i + k]) & 0xC0) == 0x80;
+    ascii.push_back('?');
+    i += whole ? len : 1;
+  }
+  return Digest(reinterpret_cast<const std::uint8_t*>(ascii.data()), ascii.size());
+}
+
+std::string GameTool::GetMD5FromUtf8(std::string_view content) {
+  return Digest(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+}
+
+bool GameTool::EncryptData(std::span<std::uint8_t> data, std::uint32_t dataLen, std::uint32_t seed) {
+  return Cipher("EncryptData", &GameTool_EncryptData, data, dataLen, seed);
+}
+
+bool GameTool::DecryptData(std::span<std::uint8_t> data, std::uint32_t dataLen, std::uint32_t seed) {
+  return Cipher("DecryptData", &GameTool_DecryptData, data, dataLen, seed);
+}
+
+std::uint64_t GameTool::GetCRC32(const std::uint8_t* bytes, std::int32_t len, std::uint64_t crc) {
+  if (len <= 0) return crc;
+  const std::uint8_t* p = bytes;
+  auto n = static_cast<std::size_t>(len);
+  const auto& t = kSlicesTable;
+  while (n >= 16) {
+    // The register's eight bytes meet the block's first eight; the second eight meet zeros.
+    const std::uint64_t a = LoadLittle64(p) ^ crc;
+    const std::uint64_t b = LoadLittle64(p + 8);
+    crc = static_cast<std::uint64_t>(t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^
+                                     t[12][(a >> 24) & 0xFF] ^ t[11][(a >> 32) & 0xFF] ^ t[10][(a >> 40) & 0xFF] ^
+                                     t[9][(a >> 48) & 0xFF] ^ t[8][a >> 56] ^ t[7][b & 0xFF] ^ t[6][(b >> 8) & 0xFF] ^
+                                     t[5][(b >> 16) & 0xFF] ^ t[4][(b >> 24) & 0xFF] ^ t[3][(b >> 32) & 0xFF] ^
+                                     t[2][(b >> 40) & 0xFF] ^ t[1][(b >> 48) & 0xFF] ^ t[0][b >> 56]);
+    p += 16;
+    n -= 16;
+  }
+  return Bytewise(p, n, crc);
+}
+
+std::uint64_t GameTool::GetCRC32(std::span<const std::uint8_t> bytes, std::uint64_t crc) {
+  // Chunks keep each call within the 32-bit length of the system's signature.
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
+    const std::size_t n = std::min(kChunk, bytes.size() - off);
+    crc = GetCRC32(bytes.data() + off, static_cast<std::int32_t>(n), crc);
+  }
+  return crc;
+}
+
+std::uint64_t GameTool::GetCRC32Bytewise(const std::uint8_t* bytes, std::int32_t len, std::uint64_t crc) {
+  if (len <= 0) return crc;
+  return Bytewise(bytes, static_cast<std::size_t>(len), crc);
+}
+
+std::string GameTool::ToU64String(std::int32_t val) {
+  return std::to_string(static_cast<std::uint64_t>(static_cast<std::int64_t>(val)));
+}
+
+std::int32_t GameTool::GetTimeStamp() { return GetTimeStamp(std::chrono::system_clock::now()); }
+
+std::int32_t GameTool::GetTimeStamp(std::chrono::system_clock::time_point now) {
+  constexpr std::int64_t kNano = 1'000'000'000;
+  const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+  std::int64_t sec = ns / kNano;
+  std::int64_t rem = ns % kNano;
+  if (rem < 0) {  // floor division, so that the remainder is the fraction above sec
+    rem += kNano;
+    --sec;
+  }
+  if (rem > kNano / 2 || (rem == kNano / 2 && (sec & 1) != 0)) ++sec;
+  if (sec > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sec < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sec);
+}
+
+}  // namespace client

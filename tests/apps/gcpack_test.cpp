@@ -1,0 +1,152 @@
+// gcpack run as a packager runs it, its output read back by the client's own readers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/GameConfig.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "native/GameTool.h"
+#include "testsupport/TestSupport.h"
+#include "update/JsonConverter.h"
+
+namespace {
+
+using client::GameConfig;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // standard output; standard error is merged in only when asked
+};
+
+// Appends the argument in single quotes for the shell.
+void AppendQuoted(std::string& cmd, const std::string& arg) {
+  cmd += '\'';
+  for (char c : arg) {
+    if (c == '\'') {
+      cmd += "'\\''";
+    } else {
+      cmd += c;
+    }
+  }
+  cmd += '\'';
+}
+
+ToolRun Gcpack(const std::vector<std::string>& args, bool withStderr = false) {
+  std::string cmd;
+  AppendQuoted(cmd, GCPACK_EXE);
+  for (const auto& a : args) {
+    cmd += ' ';
+    AppendQuoted(cmd, a);
+  }
+  if (withStderr) cmd += " 2>&1";
+  ToolRun run;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class GcpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clear(); }
+  void TearDown() override { Clear(); }
+  static void Clear() {
+    GameConfig::ClientConfigMap.clear();
+    GameConfig::ServerConfigMap.clear();
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(GcpackTest, SealedConfigurationIsReadByInitAndWinsOverConfigGame) {
+  const auto json = dir.Write("client.json", "\xEF\xBB\xBF{\"LogEnable\": true, \"Shared\": \"sealed\"}\n");
+  const auto assets = dir.Path() / "StreamingAssets";
+  dir.Write("StreamingAssets/config.game", R"({"Shared": "plain", "AppVersion": "3.1.0"})");
+  const ToolRun run = Gcpack({"seal-config", json.string(), (assets / "internal").string()});
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  // Enciphered: the key does not show in the packaged bytes.
+  EXPECT_EQ(testsupport::ReadFile(assets / "internal").find("LogEnable"), std::string::npos);
+
+  engine::LogCapture log;
+  engine::Engine e{engine::EngineOptions{.streamingAssetsPath = assets.string()}};
+  GameConfig::Init();
+  EXPECT_TRUE(GameConfig::GetClientConfigBool("LogEnable", false));
+  EXPECT_EQ(GameConfig::GetClientConfig("Shared", ""), "sealed");
+  EXPECT_EQ(GameConfig::GetClientConfig("AppVersion", ""), "3.1.0");
+}
+
+TEST_F(GcpackTest, SealConfigRefusesWhatTheClientWouldNotReadCleanly) {
+  const struct {
+    const char* what;
+    const char* content;
+  } cases[] = {
+      {"malformed", "{\"LogEnable\": tru"},
+      {"repeated key", R"({"a": "1", "a": "2"})"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    const auto in = dir.Write("in.json", c.content);
+    const auto out = dir.Path() / "internal";
+    const ToolRun run = Gcpack({"seal-config", in.string(), out.string()}, true);
+    EXPECT_EQ(run.status, 1) << c.what << ": " << run.out;
+    EXPECT_NE(run.out.find("gcpack: "), std::string::npos) << c.what << ": " << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+  }
+  const ToolRun missing =
+      Gcpack({"seal-config", (dir.Path() / "none.json").string(), (dir.Path() / "o").string()}, true);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
+}
+
+TEST_F(GcpackTest, SealedUrlEntriesDecipherToTheUrl) {
+  for (const std::string url : {"https://info.example.com:8443/server_info.php", "http://例え.jp/情報", "abc"}) {
+    const ToolRun run = Gcpack({"seal-url", url});
+    ASSERT_EQ(run.status, 0) << run.out;
+    // The output is three JSON members: wrapped in braces it is an object the client reads.
+    std::string object = "{";
+    object += run.out;
+    object += "}";
+    client::StringMap entries;
+    ASSERT_TRUE(client::JsonConverter::ParseJson(object, entries)) << run.out;
+    ASSERT_EQ(entries.size(), 3u) << run.out;
+    for (const char* key : {"Url1", "Url2", "Url3"}) {
+      ASSERT_TRUE(entries.contains(key)) << run.out;
+      EXPECT_FALSE(entries[key].empty());
+      GameConfig::SetClientConfig(key, entries[key]);
+    }
+    EXPECT_EQ(GameConfig::GetRootUrl(), url);
+  }
+  const ToolRun tooShort = Gcpack({"seal-url", "ab"}, true);
+  EXPECT_EQ(tooShort.status, 1);
+  EXPECT_NE(tooShort.out.find("at least three characters"), std::string::npos) << tooShort.out;
+}
+
+TEST_F(GcpackTest, CrcPrintsTheResourceCrcInDecimal) {
+  EXPECT_EQ(Gcpack({"crc", dir.Write("abc", "abc").string()}).out, "640302372\n");
+  EXPECT_EQ(Gcpack({"crc", dir.Write("empty", "").string()}).out, "4294967295\n");  // the start register
+
+  // Larger than the tool's read buffer, so the CRC goes on across reads.
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  std::mt19937 rng(7);
+  for (auto& ch : big) ch = static_cast<char>(rng());
+  const auto path = dir.Write("big.bin", big);
+  const std::uint64_t expected =
+      client::GameTool::GetCRC32Bytewise(reinterpret_cast<const std::uint8_t*>(big.data()),
+                                         static_cast<std::int32_t>(big.size()), client::GameTool::CrcStart);
+  EXPECT_EQ(Gcpack({"crc", path.string()}).out, std::to_string(expected) + "\n");
+
+  const ToolRun missing = Gcpack({"crc", (dir.Path() / "none").string()}, true);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// AssetPathCache: where the current copy of a resource file lives, and which CRC it has.
+//
+// Three sources, tried in order: the path cache in memory, the table ResInfo of the
+// file-list database "game.ndb" in the writable directory (one row per downloaded file),
+// and the packaged file list "filelist.db" read once at start. A downloaded copy wins over
+// the packaged one as soon as its row exists. The line format of the file lists and the
+// table are described in docs/filelist.md.
+//
+// The packaged directory is the engine's streaming-assets directory followed by
+// "/android/", the writable directory the engine's persistent-data directory followed by
+// "/"; paths are a directory and a relative path run together.
+//
+// Main thread only: the downloaders report finished files on the main thread too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "core/Singleton.h"
+#include "update/SqliteTool.h"
+
+namespace client {
+
+class AssetPathCache : public Singleton<AssetPathCache> {
+ public:
+  // Public because the scripts may construct one; the framework uses the singleton.
+  AssetPathCache();
+  ~AssetPathCache();
+
+  // Reads the packaged file list into the two packaged maps. A missing, empty or damaged
+  // list leaves them empty (paths then fall back to the packaged directory plus the
+  // name); a repeated bundle name is an error that ends the reading, keeping what was
+  // read before it. Only the first call reads; the maps are never cleared.
+  void InitFileList();
+
+  // Opens "game.ndb" and creates ResInfo when needed; nothing when it is already open.
+  // A file that is not a database (or is damaged at its header) is moved aside to
+  // "game.ndb.damaged" and a fresh, empty one is made, so that downloads are recorded
+  // again; any other failure to open leaves no database, and lookups use the packaged
+  // list alone.
+  void InitDB();
+  // Runs the CREATE statement of ResInfo; logs "Create DB Fail!" when it fails.
+  void CreateDB();
+  // Removes every row ("DELETE FROM ResInfo"); the table stays. Logs "DROP DB Fail!".
+  void DropDB();
+  void CloseDB();
+  bool IsDBOpen() const;
+
+  std::string GetFileListPath() const;
+
+  // Full path of the current copy of bundleName: cached path, else the database row
+  // (writable directory when its Version is above 0, packaged directory otherwise), else
+  // the packaged list; a path found so is cached. A name found nowhere gives the packaged
+  // directory followed by the name itself, uncached, so that a later row is seen.
+  std::string GetBundlePath(const std::string& bundleName);
+
+  // CRC text of the installed copy: the row's when a database is open and has a row (a
+  // row whose Crc is NULL gives none, so the file counts as not current), else the
+  // packaged one, else none. The path cache plays no part.
+  std::optional<std::string> GetFileCrc(const std::string& bundleName);
+
+  // Records a stored copy: caches its full path at once (packaged directory for version 0
+  // or less, writable directory otherwise), then inserts or replaces its row. False when
+  // no database is open or the statement fails; the cached path stays either way.
+  bool UpdateDBCache(const std::string& bundleName, const std::string& filePath, const std::string& crc,
+                     std::int32_t version);
+
+  // Empties the path cache only.
+  void ClearPathCache();
+
+  // The statement that creates ResInfo, exactly as every installed "game.ndb" has it.
+  static constexpr const char* kCreateTableSql =
+      "CREATE TABLE IF NOT EXISTS ResInfo(BundleName char(256),FilePath char(256),Crc char(256), Version "
+      "int,PRIMARY KEY (BundleName))";
+
+ private:
+  std::optional<std::string> GetBundlePathFromDB(const std::string& bundleName);
+  std::optional<std::string> GetBundlePathInternal(const std::string& bundleName) const;
+  // Opens the database file; on a damaged file moves it aside and tries once more.
+  std::unique_ptr<SqliteTool> OpenDatabase(const std::string& path);
+
+  std::string _dbName = "game.ndb";
+  std::string _fileListName = "filelist.db";
+  std::unique_ptr<SqliteTool> _sqlTool;
+  std::unordered_map<std::string, std::string> _bundlePathMap;
+  std::unordered_map<std::string, std::string> _bundlePathInternalMap;
+  std::unordered_map<std::string, std::string> _bundleCrcInternalMap;
+  bool _fileListRead = false;
+};
+
+}  // namespace client

@@ -1,0 +1,180 @@
+#include "update/AssetPathCache.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "update/FileUtils.h"
+#include "update/ZipUtility.h"
+
+namespace client {
+
+namespace {
+
+constexpr const char* kSelectPathSql = "SELECT FilePath,Version FROM ResInfo WHERE BundleName=?";
+constexpr const char* kSelectCrcSql = "SELECT Crc FROM ResInfo WHERE BundleName=?";
+constexpr const char* kReplaceRowSql = "INSERT OR REPLACE INTO ResInfo(BundleName,FilePath,Crc,Version) VALUES(?,?,?,?)";
+constexpr const char* kDeleteRowsSql = "DELETE FROM ResInfo";
+
+std::string PackagedDir() { return engine::Application::streamingAssetsPath() + "/android/"; }
+std::string WritableDir() { return engine::Application::persistentDataPath() + "/"; }
+
+// Calls f(line) for every non-empty line; a line ends at LF, CR LF or a lone CR.
+template <class F>
+void ForEachLine(std::string_view text, F&& f) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start && !f(text.substr(start, end - start))) return;
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
+// The five fields of an entry, or false when the line does not split into exactly five.
+bool SplitEntry(std::string_view line, std::string_view (&fields)[5]) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = line.find('|', start);
+    if (count == 5) return false;
+    fields[count++] = line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  return count == 5;
+}
+
+}  // namespace
+
+AssetPathCache::AssetPathCache() = default;
+AssetPathCache::~AssetPathCache() = default;
+
+std::string AssetPathCache::GetFileListPath() const { return PackagedDir() + _fileListName; }
+
+void AssetPathCache::InitFileList() {
+  if (std::exchange(_fileListRead, true)) return;
+  const std::string path = GetFileListPath();
+  const std::vector<std::uint8_t> packed = FileUtils::GetFileData(path);
+  if (packed.empty()) {
+    engine::Log::Warning("AssetPathCache: no packaged file list at {}", path);
+    return;
+  }
+  const auto data = ZipUtility::UnzipData(packed);  // logs its own error
+  if (!data) return;
+
+  std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  // Editors put a byte-order mark in front of UTF-8 text; it is not part of the first name.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+  ForEachLine(text, [&](std::string_view line) {
+    std::string_view fields[5];
+    if (!SplitEntry(line, fields)) return true;
+    std::string name(fields[0]);
+    if (_bundlePathInternalMap.contains(name)) {
+      engine::Log::Error("AssetPathCache: bundle name {} appears twice in {}; the rest of the list is not read", name,
+                         _fileListName);
+      return false;
+    }
+    _bundleCrcInternalMap.emplace(name, fields[3]);
+    _bundlePathInternalMap.emplace(std::move(name), fields[1]);
+    return true;
+  });
+}
+
+std::unique_ptr<SqliteTool> AssetPathCache::OpenDatabase(const std::string& path) {
+  auto tool = std::make_unique<SqliteTool>();
+  if (tool->OpenDB("URI=file:" + path)) return tool;
+  const int code = tool->LastErrorCode() & 0xFF;
+  if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) return nullptr;
+
+  // A damaged database would refuse every download record until the next install. Its
+  // rows cannot be trusted anyway, so keep the file for inspection and start empty: the
+  // packaged files answer until newer ones are downloaded again.
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    const std::string from = path + suffix;
+    if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, path + ".damaged" + suffix, ec);
+    if (ec) {
+      engine::Log::Error("AssetPathCache: cannot move the damaged {} aside: {}", from, ec.message());
+      return nullptr;
+    }
+  }
+  engine::Log::Error("AssetPathCache: {} was damaged; kept it as {}.damaged and started an empty one", _dbName,
+                     _dbName);
+  tool = std::make_unique<SqliteTool>();
+  return tool->OpenDB("URI=file:" + path) ? std::move(tool) : nullptr;
+}
+
+void AssetPathCache::InitDB() {
+  if (IsDBOpen()) return;
+  _sqlTool = OpenDatabase(WritableDir() + _dbName);
+  if (_sqlTool) CreateDB();
+}
+
+void AssetPathCache::CreateDB() {
+  if (!_sqlTool || !_sqlTool->ExecuteCmd(kCreateTableSql)) engine::Log::Error("Create DB Fail!");
+}
+
+void AssetPathCache::DropDB() {
+  if (!_sqlTool || !_sqlTool->ExecuteCmd(kDeleteRowsSql)) engine::Log::Error("DROP DB Fail!");
+}
+
+void AssetPathCache::CloseDB() {
+  if (_sqlTool) _sqlTool->CloseDB();
+  _sqlTool.reset();
+}
+
+bool AssetPathCache::IsDBOpen() const { return _sqlTool && _sqlTool->IsOpen(); }
+
+std::string AssetPathCache::GetBundlePath(const std::string& bundleName) {
+  if (auto it = _bundlePathMap.find(bundleName); it != _bundlePathMap.end()) return it->second;
+  std::optional<std::string> path = GetBundlePathFromDB(bundleName);
+  if (!path) path = GetBundlePathInternal(bundleName);
+  if (path) return _bundlePathMap.insert_or_assign(bundleName, std::move(*path)).first->second;
+  return PackagedDir() + bundleName;
+}
+
+std::optional<std::string> AssetPathCache::GetBundlePathFromDB(const std::string& bundleName) {
+  if (!IsDBOpen()) return std::nullopt;
+  auto reader = _sqlTool->ExecuteQuery(kSelectPathSql, {bundleName});
+  if (!reader || !reader->Read()) return std::nullopt;
+  std::string filePath = reader->GetString(0);
+  const std::int64_t version = reader->GetInt64(1);
+  reader->Close();
+  return (version > 0 ? WritableDir() : PackagedDir()) + filePath;
+}
+
+std::optional<std::string> AssetPathCache::GetBundlePathInternal(const std::string& bundleName) const {
+  auto it = _bundlePathInternalMap.find(bundleName);
+  if (it == _bundlePathInternalMap.end()) return std::nullopt;
+  return PackagedDir() + it->second;
+}
+
+std::optional<std::string> AssetPathCache::GetFileCrc(const std::string& bundleName) {
+  if (IsDBOpen()) {
+    if (auto reader = _sqlTool->ExecuteQuery(kSelectCrcSql, {bundleName}); reader && reader->Read()) {
+      if (reader->IsDBNull(0)) return std::nullopt;
+      return reader->GetString(0);
+    }
+  }
+  auto it = _bundleCrcInternalMap.find(bundleName);
+  if (it == _bundleCrcInternalMap.end()) return std::nullopt;
+  return it->second;
+}
+
+bool AssetPathCache::UpdateDBCache(const std::string& bundleName, const std::string& filePath, const std::string& crc,
+                                   std::int32_t version) {
+  _bundlePathMap.insert_or_assign(bundleName, (version > 0 ? WritableDir() : PackagedDir()) + filePath);
+  if (!IsDBOpen()) return false;
+  return _sqlTool->ExecuteCmd(kReplaceRowSql, {bundleName, filePath, crc, std::int64_t{version}});
+}
+
+void AssetPathCache::ClearPathCache() { _bundlePathMap.clear(); }
+
+}  // namespace client
