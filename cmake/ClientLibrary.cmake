@@ -15,6 +15,13 @@ function(client_library name)
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${ARG_DIR}/src/*.cpp)
   endif()
+  if(NOT ARG_SOURCES)
+    # A folder whose sources are not written yet: its headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name}
     PUBLIC ${ARG_DIR}/include

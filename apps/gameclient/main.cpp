@@ -131,8 +131,14 @@ int main(int argc, char** argv) {
           if (m.frame == frame && client->IsAlive()) client->OnNativeMessage(m.text);
       });
     }
-    engine::Log::Info("gameclient: app {} data {} clock {} network {} platform {}", appDir.string(),
-                      options.persistentDataPath, clock, network, platform);
+    // Said once the entry component has started, so that it obeys the configuration's
+    // log switch like every other line.
+    int startHook = 0;
+    startHook = engine.AddFrameHook(engine::FramePhase::LateUpdate, [&] {
+      engine::Log::Info("gameclient: app {} data {} clock {} network {} platform {}", appDir.string(),
+                        options.persistentDataPath, clock, network, platform);
+      engine.RemoveFrameHook(startHook);
+    });
     const auto ran = engine.Run(frames, seconds);
     engine::Log::Info("gameclient: stopped after {} frames, {:.2f} s of game time", ran, engine::Time::timeAsDouble());
     engine.Shutdown();

@@ -3,6 +3,7 @@
 #include "core/AppInterface.h"
 #include "core/FPSMonitor.h"
 #include "core/GameConfig.h"
+#include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
 #include "core/StartupStates.h"
 #include "crash/CrashReporter.h"
@@ -25,7 +26,7 @@ void AppDelegate::Start() {
   GameTool_SetLoggerFunc(&AppDelegate::LogCore);
   GameConfig::Init();
 
-  const std::string crashAppId = GameConfig::GetClientConfig(kCrashReportAppIdKey, "");
+  const std::string crashAppId = GameConfig::GetClientConfig(std::string(GameConstants::CrashReportAppIdKey), "");
   if (!crashAppId.empty()) crash::Enable(crashAppId, engine::Application::persistentDataPath());
 
   engine::Log::SetEnabled(GameConfig::GetClientConfigBool("LogEnable", false));

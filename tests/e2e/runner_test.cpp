@@ -1,9 +1,6 @@
 // The runner as a user starts it: its options, its log and its exit status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include "testsupport/TestSupport.h"
@@ -16,14 +13,8 @@ struct Run {
 };
 
 Run RunClient(const std::string& args) {
-  const std::string cmd = std::string(GAMECLIENT) + " " + args + " 2>&1";
   Run r;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) r.output += buf;
-  const int rc = pclose(p);
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.status = testsupport::RunCommand(std::string(GAMECLIENT) + " " + args, &r.output);
   return r;
 }
 

@@ -1,5 +1,8 @@
 #include "testsupport/TestSupport.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -48,6 +51,16 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+int RunCommand(const std::string& commandLine, std::string* output) {
+  std::FILE* p = popen((commandLine + " 2>&1").c_str(), "r");
+  if (p == nullptr) return -1;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr)
+    if (output != nullptr) *output += buf;
+  const int rc = pclose(p);
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 }  // namespace testsupport

@@ -18,9 +18,6 @@ class AppDelegate : public Singleton<AppDelegate> {
   // (both empty counts as not first).
   bool IsFirstEnterGame();
 
-  // The client configuration key of the crash reporter's application identifier.
-  static constexpr const char* kCrashReportAppIdKey = "CrashReportAppId";
-
   // The logger handed to the native library. A plain function: it stays valid for the
   // whole process, so the library can never call a released callback.
   static void LogCore(const char* str);

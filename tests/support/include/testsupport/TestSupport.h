@@ -29,4 +29,8 @@ std::filesystem::path BinaryDir();
 
 std::string ReadFile(const std::filesystem::path& path);
 
+// Runs a shell command line, collecting its standard output and standard error together;
+// returns its exit status (-1 when it did not exit normally).
+int RunCommand(const std::string& commandLine, std::string* output);
+
 }  // namespace testsupport
