@@ -43,8 +43,8 @@ struct Fixture {
     std::filesystem::create_directories(root / "app" / "android");
     std::filesystem::create_directories(root / "data");
     engine::Log::SetEnabled(false);
-    engine = std::make_unique<engine::Engine>(engine::EngineOptions{
-        .streamingAssetsPath = (root / "app").string(), .persistentDataPath = (root / "data").string()});
+    engine = std::make_unique<engine::Engine>(engine::EngineOptions{.streamingAssetsPath = (root / "app").string(),
+                                                                    .persistentDataPath = (root / "data").string()});
 
     std::string list;
     char buf[64];

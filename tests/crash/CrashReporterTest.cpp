@@ -20,8 +20,9 @@ volatile int g_sink = 0;
 volatile int g_depthLimit = 1 << 30;  // never reached: the stack ends first
 }  // namespace
 
-// External and not inlined, so that the backtrace can name them.
-extern "C" [[gnu::noinline]] int CrashTestRecurse(int depth) {
+// External and kept whole (no inlining, cloning or splitting), so that the backtrace can
+// name them.
+extern "C" [[gnu::noipa]] int CrashTestRecurse(int depth) {
   volatile char frame[1024];
   frame[depth % sizeof frame] = static_cast<char>(depth);
   g_sink = frame[0];
@@ -29,16 +30,23 @@ extern "C" [[gnu::noinline]] int CrashTestRecurse(int depth) {
   return CrashTestRecurse(depth + 1) + frame[1];
 }
 
-[[gnu::noinline]] void CrashTestThrow() { throw std::runtime_error("the reason in the report"); }
+[[gnu::noipa]] void CrashTestThrow() { throw std::runtime_error("the reason in the report"); }
 
 // The exception cannot leave this function, so it ends in std::terminate rather than in
 // the test framework's own catch.
-[[gnu::noinline]] void CrashTestThrowThroughNoexcept() noexcept { CrashTestThrow(); }
+[[gnu::noipa]] void CrashTestThrowThroughNoexcept() noexcept { CrashTestThrow(); }
 
-extern "C" [[gnu::noinline]] void CrashTestTrigger(int kind) {
+// Called through pointers the optimiser cannot see through: a direct call of a function
+// that never returns would move to a cold, unnamed part of the caller.
+void (*volatile g_abort)() = &std::abort;
+void (*volatile g_terminate)() = &std::terminate;
+void (*volatile g_throw)() noexcept = &CrashTestThrowThroughNoexcept;
+
+extern "C" [[gnu::noipa]] void CrashTestTrigger(int kind) {
   switch (kind) {
     case 0:
-      std::abort();
+      g_abort();
+      break;
     case 1:
       std::raise(SIGSEGV);
       break;
@@ -52,10 +60,11 @@ extern "C" [[gnu::noinline]] void CrashTestTrigger(int kind) {
       std::raise(SIGILL);
       break;
     case 5:
-      CrashTestThrowThroughNoexcept();
+      g_throw();
       break;
     case 6:
-      std::terminate();
+      g_terminate();
+      break;
     case 7:
       CrashTestRecurse(0);
       break;

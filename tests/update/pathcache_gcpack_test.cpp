@@ -58,8 +58,8 @@ TEST(GcpackFilelist, PackagedListIsWhatTheClientResolvesAndChecks) {
   app.Write("android/filelist.db", "an older list, not a resource");
   const auto map = data.Write("priority.txt", "# first match wins\nsub/* 5\n*.ab -2\nnone/* 1\n");
 
-  const auto run = Gcpack({"filelist", android.string(), (android / "filelist.db").string(), "--priority",
-                           map.string(), "--exclude", "*.tmp", "--default-priority", "3"});
+  const auto run = Gcpack({"filelist", android.string(), (android / "filelist.db").string(), "--priority", map.string(),
+                           "--exclude", "*.tmp", "--default-priority", "3"});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("\"none/*\" matches no file"), std::string::npos) << run.out;
   EXPECT_EQ(Unpacked(android / "filelist.db"),

@@ -295,6 +295,17 @@ TEST_F(PathCacheTest, DatabaseThatCannotOpenLeavesThePackagedListAnswering) {
   EXPECT_FALSE(cache.UpdateDBCache("a.ab", "dl/a.ab", "12", 1));
 }
 
+TEST(PathCacheNoDirectory, EngineWithoutWritableDirectoryOpensNoDatabase) {
+  const bool existedBefore = std::filesystem::exists("/game.ndb");
+  engine::Engine e{engine::EngineOptions{}};
+  engine::LogCapture log;
+  AssetPathCache cache;
+  cache.InitDB();
+  EXPECT_FALSE(cache.IsDBOpen());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "persistent-data directory"));
+  EXPECT_EQ(std::filesystem::exists("/game.ndb"), existedBefore);
+}
+
 // Marks a file immutable for its lifetime, so that even root cannot write it. File
 // permissions would not stop a suite that runs as root.
 class ImmutableFile {

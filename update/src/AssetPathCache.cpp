@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kSelectPathSql = "SELECT FilePath,Version FROM ResInfo WHERE BundleName=?";
 constexpr const char* kSelectCrcSql = "SELECT Crc FROM ResInfo WHERE BundleName=?";
-constexpr const char* kReplaceRowSql = "INSERT OR REPLACE INTO ResInfo(BundleName,FilePath,Crc,Version) VALUES(?,?,?,?)";
+constexpr const char* kReplaceRowSql =
+    "INSERT OR REPLACE INTO ResInfo(BundleName,FilePath,Crc,Version) VALUES(?,?,?,?)";
 constexpr const char* kDeleteRowsSql = "DELETE FROM ResInfo";
 
 std::string PackagedDir() { return engine::Application::streamingAssetsPath() + "/android/"; }
@@ -113,6 +114,11 @@ std::unique_ptr<SqliteTool> AssetPathCache::OpenDatabase(const std::string& path
 
 void AssetPathCache::InitDB() {
   if (IsDBOpen()) return;
+  // An engine without a writable directory would put the database at the file-system root.
+  if (engine::Application::persistentDataPath().empty()) {
+    engine::Log::Error("AssetPathCache: the engine has no persistent-data directory; no {} is opened", _dbName);
+    return;
+  }
   _sqlTool = OpenDatabase(WritableDir() + _dbName);
   if (_sqlTool) CreateDB();
 }

@@ -43,8 +43,8 @@ class SqliteConnection {
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                      &tail);
+    const int rc =
+        sqlite3_prepare_v3(_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
       code = rc;
       message = sqlite3_errmsg(_db);
@@ -293,7 +293,8 @@ bool SqliteTool::OpenDB(const std::string& connectionString) {
     Fail(rc, reason + " (" + path + ")");
     return false;
   }
-  if (sqlite3_db_readonly(db, "main") == 1) engine::Log::Warning("Sqlite: {} opened read-only; changes will fail", path);
+  if (sqlite3_db_readonly(db, "main") == 1)
+    engine::Log::Warning("Sqlite: {} opened read-only; changes will fail", path);
 
   _dbConnection = std::make_shared<detail::SqliteConnection>(db);
   _lastError = 0;
