@@ -26,6 +26,9 @@ class Failure : public std::runtime_error {
 };
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// The resource CRC of a whole file, read in pieces (resource files can be large), exactly
+// as the client computes it after a download.
+std::uint64_t FileCrc(const std::string& path);
 // Writes through a temporary file in the same directory and a rename, so that a reader
 // never sees a half-written file and a failure leaves the old one in place.
 void WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);

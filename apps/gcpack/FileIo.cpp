@@ -5,8 +5,24 @@
 #include <random>
 
 #include "Command.h"
+#include "native/GameTool.h"
 
 namespace gcpack {
+
+std::uint64_t FileCrc(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw Failure("cannot read " + path + ": no such file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure("cannot read " + path + ": " + std::strerror(errno));
+  std::vector<std::uint8_t> buffer(1 << 20);
+  std::uint64_t crc = client::GameTool::CrcStart;
+  while (in) {
+    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+    crc = client::GameTool::GetCRC32(buffer.data(), static_cast<std::int32_t>(in.gcount()), crc);
+  }
+  if (in.bad()) throw Failure("cannot read " + path + ": read error");
+  return crc;
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   std::error_code ec;

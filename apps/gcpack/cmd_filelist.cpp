@@ -108,20 +108,6 @@ bool IsListFile(std::string_view name) {
   return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The resource CRC over the whole file, read in pieces: resource files can be large.
-std::uint64_t FileCrc(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure("filelist: cannot read " + path.string() + ": " + std::strerror(errno));
-  std::vector<std::uint8_t> buffer(1 << 20);
-  std::uint64_t crc = client::GameTool::CrcStart;
-  while (in) {
-    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-    crc = client::GameTool::GetCRC32(buffer.data(), static_cast<std::int32_t>(in.gcount()), crc);
-  }
-  if (in.bad()) throw Failure("filelist: read error in " + path.string());
-  return crc;
-}
-
 std::vector<Entry> CollectEntries(const FilelistOptions& o, std::vector<PriorityRule>& rules,
                                   const std::vector<fs::path>& outputs) {
   std::error_code ec;
@@ -157,7 +143,7 @@ std::vector<Entry> CollectEntries(const FilelistOptions& o, std::vector<Priority
         break;
       }
     }
-    entries.push_back({name, size, FileCrc(it->path()), priority});
+    entries.push_back({name, size, FileCrc(it->path().string()), priority});
   }
   if (ec) throw Failure("filelist: cannot read the directory " + o.dir + ": " + ec.message());
   // Sorted by name, so that the same files give the same list byte for byte.
