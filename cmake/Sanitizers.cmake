@@ -8,6 +8,11 @@ if(CLIENT_SANITIZE)
     list(APPEND _san_flags -fno-sanitize-recover=undefined)
   endif()
   add_compile_options(${_san_flags} -fno-omit-frame-pointer -g)
+  if("thread" IN_LIST _san_list AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns that ThreadSanitizer does not model atomic_thread_fence (Asio uses them);
+    # the warning says nothing about our code and must not fail the build.
+    add_compile_options(-Wno-tsan)
+  endif()
   add_link_options(${_san_flags})
   message(STATUS "Sanitizers: ${_san_flags}")
 endif()
