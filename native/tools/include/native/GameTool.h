@@ -1,17 +1,25 @@
 // GameTool: the static toolbox that the scripts and the framework share.
 //
-// Built so far: the digests, the packaging cipher, the resource CRC, the unsigned text of
-// a signed number and the time stamp. The rest of the toolbox (the stopwatch, host-name
-// lookup, device queries, the calls into the Android host activity and the screenshot
-// routine) is built by the game-tools issue and is not here yet.
+// The digests, the packaging cipher, the resource CRC, the unsigned text of a signed
+// number and the time stamp; the stopwatch, host-name lookup, device queries and the
+// calls into the host activity (platform/host), with the raw Lua functions that make
+// those calls for the scripts. The screenshot routine queues an SDK event, which lives
+// above this library, so it is in native/GameToolScreenshot.h (target native).
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <locale>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/StringMap.h"
+
+struct lua_State;
 
 namespace client {
 
@@ -79,6 +87,78 @@ class GameTool {
   // wrap to a negative stamp.
   static std::int32_t GetTimeStamp();
   static std::int32_t GetTimeStamp(std::chrono::system_clock::time_point now);
+
+  // The one shared stopwatch (main thread only). StartWatch resets and starts it,
+  // StopWatch stops it and keeps what it measured, GetTimeMs reads the elapsed whole
+  // milliseconds, running or not. Steady time: a change of the wall clock does not move it.
+  static void StartWatch();
+  static void StopWatch();
+  static std::int64_t GetTimeMs();
+
+  // Resolves hostName (getaddrinfo) and keeps the text of the last IPv4 and the last IPv6
+  // address in the resolver's order. Both start as none and stay none for a family without
+  // an address. False, after a warning line, when the name does not resolve at all.
+  static bool GetIpAddress(const std::string& hostName, std::optional<std::string>& ipv4,
+                           std::optional<std::string>& ipv6);
+
+  // Ordering by the collation of the current locale (the process's global C++ locale,
+  // std::locale()): -1, 0 or 1. The second form names the locale.
+  static std::int32_t CompareString(const std::string& str1, const std::string& str2);
+  static std::int32_t CompareString(const std::string& str1, const std::string& str2, const std::locale& locale);
+
+  // A device identifier that stays the same across restarts: 32 lowercase hexadecimal
+  // digits drawn at random the first time and kept in the file "device_id" of the
+  // writable directory (written to a temporary file and renamed, so it is never half
+  // written). Empty, after an error line, when no engine runs or the file cannot be kept.
+  static std::string GetDeviceID();
+  // The C++ runtime has no collected heap; the nearest thing is handing the allocator's
+  // free memory back to the system, which is what this does.
+  static void RunGC();
+  static std::int32_t GetDevicePerformanceLevel() { return 3; }
+
+  // The notch height from the host's "GetNotchHeight", asked until it answers 0 or more
+  // and then cached for the process.
+  static std::int32_t GetNotchHeight();
+  // The host's "GetScreenBrightness"; the setter sets the brightness of the engine's
+  // window (engine::Screen), which is what the activity's window attributes are here.
+  static float GetScreenBrightValue();
+  static void SetScreenBrightValue(float val);
+  static void CopyToClipboard(const std::string& input);
+  static void ShowQuitAlert();
+
+  // A call of the host activity's method by name: with the map as its one argument, or
+  // with none when paramList is null. The typed forms return the method's answer (the
+  // type's default when the host has none); they exist for bool, int32, float and string.
+  static void CallAndroidFunc(const std::string& funcName, const host::StringMap* paramList);
+  template <class T>
+  static T CallAndroidFunc(const std::string& funcName, const host::StringMap* paramList);
+  // The iOS entry point exists for the scripts and does nothing.
+  static void CalliOSFunc(const std::string& funcName, const host::StringMap* paramList);
+  // Asks the host's media scanner to pick up each file ("ScanFile" with {"path": path}).
+  static void ScanFile(const std::vector<std::string>& paths);
+
+  // Raw Lua functions, registered under these names by the export surface. Each pushes
+  // the binding layer's success flag true, then its result. The host calls take the
+  // method name and an optional table of strings (numbers are taken as their text); a
+  // method name that is not a string, or a table entry that is neither, raises a Lua
+  // error that says which. Any other argument count calls nothing.
+  static int CallAndroidFunc(lua_State* L);
+  static int CallAndroidFuncBool(lua_State* L);
+  static int CallAndroidFuncString(lua_State* L);
+  static int CalliOSFunc(lua_State* L);
+  static int CalliOSFuncString(lua_State* L);
+  static int CalliOSFuncFloat(lua_State* L);
+  // The map that the raw functions fill from a Lua table, reused from call to call.
+  static inline host::StringMap sScratchMap;
 };
+
+template <>
+bool GameTool::CallAndroidFunc<bool>(const std::string& funcName, const host::StringMap* paramList);
+template <>
+std::int32_t GameTool::CallAndroidFunc<std::int32_t>(const std::string& funcName, const host::StringMap* paramList);
+template <>
+float GameTool::CallAndroidFunc<float>(const std::string& funcName, const host::StringMap* paramList);
+template <>
+std::string GameTool::CallAndroidFunc<std::string>(const std::string& funcName, const host::StringMap* paramList);
 
 }  // namespace client

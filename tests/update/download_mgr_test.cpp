@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/GameConfig.h"
+#include "engine/Log.h"
+#include "update/AssetPathCache.h"
+#include "update/ResDownloadMgr.h"
+#include "update/ResService.h"
+#include "updatetest/ContentServer.h"
+#include "updatetest/UpdateFixture.h"
+
+using client::AssetPathCache;
+using client::FileFinishDelegate;
+using client::GameConfig;
+using client::ResDownloadMgr;
+using updatetest::ContentServer;
+using updatetest::Fault;
+using updatetest::FileListLine;
+
+namespace {
+
+class DownloadMgrTest : public updatetest::EngineFixture {
+ protected:
+  DownloadMgrTest() {
+    GameConfig::ClearServerConfig();
+    GameConfig::SetServerConfig("version_url", server.Url("/v/"));
+    GameConfig::SetServerConfig("res_url", server.Url("/r/"));
+    AssetPathCache::Instance().InitDB();
+    client::ResService::RequestTimeout = 1000;
+    client::ResService::ReadWriteTimeout = 1000;
+  }
+  ~DownloadMgrTest() override {
+    mgr.Stop();
+    AssetPathCache::Instance().CloseDB();
+    AssetPathCache::Instance().ClearPathCache();
+    GameConfig::ClearServerConfig();
+    client::ResService::RequestTimeout = 5000;
+    client::ResService::ReadWriteTimeout = 10000;
+  }
+
+  // Gives the manager a decompressed file list and runs the comparison to its end.
+  // Returns the frames it took.
+  int Compare(const std::string& listText) {
+    server.Put("/r/android/filelist_0.db", updatetest::Compress(listText));
+    mgr.StartGetFileList();
+    RunUntil([&] { return mgr.IsGetFileListFinish(); });
+    EXPECT_TRUE(mgr.IsGetFileListSuccess());
+    mgr.StartCompareFileList();
+    return 1 + RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  }
+  std::vector<std::string> SilentOrder() const {
+    std::vector<std::string> names;
+    for (auto it = mgr.SilentTaskList().rbegin(); it != mgr.SilentTaskList().rend(); ++it)
+      names.push_back((*it)->bundleName);
+    return names;  // in the order the hand-over takes them
+  }
+
+  ContentServer server;
+  ResDownloadMgr mgr;
+};
+
+TEST_F(DownloadMgrTest, VersionTexts) {
+  const struct {
+    std::string text;
+    bool success;
+    std::int32_t version;
+  } cases[] = {
+      {"42 ", true, 42}, {" 42\r\n", true, 42}, {"-7", true, -7},         {"\xEF\xBB\xBF" "57", true, 57},
+      {"4.2", false, 0}, {"abc", false, 0},     {"", false, 0},           {"99999999999", false, 0},
+  };
+  engine::LogCapture log;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    server.Put("/v/android/version", c.text);
+    const int before = server.Requests("/v/android/version");
+    mgr.StartGetVersion();
+    RunFrames(30);
+    EXPECT_FALSE(mgr.IsGetVersionFinish());  // the first request waits a second (60 frames)
+    RunUntil([&] { return mgr.IsGetVersionFinish(); });
+    EXPECT_EQ(mgr.IsGetVersionSuccess(), c.success);
+    if (c.success) {
+      EXPECT_EQ(mgr.NewVersion(), c.version);
+    }
+    // A text that is not a number ends the phase at once: no retry.
+    EXPECT_EQ(server.Requests("/v/android/version") - before, 1);
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "VersionStr: 4.2"));
+}
+
+TEST_F(DownloadMgrTest, FailedRequestsAreTriedThreeTimesASecondApart) {
+  engine::LogCapture log;
+  mgr.StartGetVersion();  // nothing is served: 404
+  const int frames = RunUntil([&] { return mgr.IsGetVersionFinish(); });
+  EXPECT_FALSE(mgr.IsGetVersionSuccess());
+  EXPECT_EQ(server.Requests("/v/android/version"), 3);
+  EXPECT_GE(frames, 3 * 60);  // each attempt after a second of game time
+  EXPECT_EQ(log.Count("Get ResVersion Fail : "), 3u);
+
+  // A file list that is not bzip2 counts as a failed attempt, like a missing one.
+  server.Put("/r/android/filelist_0.db", "plain text, not bzip2");
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  EXPECT_FALSE(mgr.IsGetFileListSuccess());
+  EXPECT_EQ(server.Requests("/r/android/filelist_0.db"), 3);
+  EXPECT_EQ(mgr._getFileListRetryCount, 3);
+  EXPECT_EQ(log.Count("Get File List Fail : FileList Data Not Correct!"), 3u);
+
+  // Without file-list data the comparison fails at once.
+  mgr.StartCompareFileList();
+  EXPECT_TRUE(mgr.IsCompareFileListFinish());
+  EXPECT_FALSE(mgr.IsCompareFileListSuccess());
+
+  // A missing base URL fails the phase without a request to a relative path.
+  GameConfig::ClearServerConfig();
+  mgr.StartGetVersion();
+  RunUntil([&] { return mgr.IsGetVersionFinish(); });
+  EXPECT_FALSE(mgr.IsGetVersionSuccess());
+  EXPECT_EQ(server.Requests("/v/android/version"), 3);
+}
+
+TEST_F(DownloadMgrTest, TheFileListUsesTheNewVersion) {
+  server.Put("/v/android/version", "57");
+  server.Put("/r/android/filelist_57.db", updatetest::Compress("a.ab|a.ab|1|2|0\n"));
+  mgr.StartGetVersion();
+  RunUntil([&] { return mgr.IsGetVersionFinish(); });
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  EXPECT_TRUE(mgr.IsGetFileListSuccess());
+  EXPECT_EQ(server.Requests("/r/android/filelist_57.db"), 1);
+}
+
+TEST_F(DownloadMgrTest, ComparisonMakesTasksForWhatIsNotCurrent) {
+  auto& paths = AssetPathCache::Instance();
+  paths.UpdateDBCache("same.ab", "same.ab", "111", 1);
+  paths.UpdateDBCache("changed.ab", "changed.ab", "111", 1);
+  paths.UpdateDBCache("zero.ab", "zero.ab", "123", 1);
+  const std::string list =
+      "\xEF\xBB\xBF"
+      "same.ab|same.ab|10|111|0\r\n"      // installed with this CRC: current
+      "changed.ab|sub/changed.ab|20|222|5\n"
+      "new.ab|new.ab|30|333|-1\r"
+      "zero.ab|zero.ab|40|0123|0\n"      // compared as text: 0123 is not 123
+      "\n\r\n"
+      "dup.ab|first.ab|1|1|1\n"
+      "dup.ab|second.ab|2|2|2\n"          // the first line of a name wins
+      "four|fields|only|1\n"              // ignored
+      "six|fields|1|2|3|\n"               // ignored: a trailing | makes a sixth field
+      "bad.ab|bad.ab|x|y|z\n"             // numbers that do not parse are 0
+      "caf\xC3\xA9.ab|caf\xC3\xA9.ab|5|5|0\n"
+      "broken\xFF.ab|broken.ab|5|5|0";    // not UTF-8: read with a replacement character
+  Compare(list);
+  EXPECT_TRUE(mgr.IsCompareFileListSuccess());
+  EXPECT_TRUE(mgr.HasNewFileNeedDownload());
+  const std::vector<std::string> expected = {"changed.ab", "new.ab", "zero.ab", "dup.ab",
+                                             "bad.ab", "caf\xC3\xA9.ab", "broken\xEF\xBF\xBD.ab"};
+  EXPECT_EQ(mgr.GetDownloadList(), expected);
+  EXPECT_EQ(mgr.TaskKeys(), expected);
+  const auto changed = mgr.FindTask("changed.ab");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->filePath, "sub/changed.ab");
+  EXPECT_EQ(changed->url, server.Url("/r/android/sub/changed.ab"));
+  EXPECT_EQ(changed->fileSize, 20);
+  EXPECT_EQ(changed->crc32, 222u);
+  EXPECT_EQ(changed->priority, 5);
+  EXPECT_EQ(mgr.FindTask("dup.ab")->filePath, "first.ab");
+  const auto bad = mgr.FindTask("bad.ab");
+  EXPECT_EQ(std::make_tuple(bad->fileSize, bad->crc32, bad->priority), std::make_tuple(0, 0ull, 0));
+  EXPECT_FALSE(mgr.NeedDownload("same.ab"));
+  EXPECT_TRUE(mgr.NeedDownload("new.ab"));
+
+  EXPECT_EQ(mgr.GetTotalDownloadLength(), 20 + 30 + 40 + 1 + 0 + 5 + 5);
+  EXPECT_EQ(mgr.GetDownloadLengthByPriority(0), 20 + 40 + 1 + 0 + 5 + 5);  // new.ab is -1
+  EXPECT_EQ(mgr.GetDownloadLengthByPriority(5), 20);
+  mgr.SetCurVersion(99);  // has no effect
+  EXPECT_EQ(mgr.GetDownloadList(), expected);
+}
+
+TEST_F(DownloadMgrTest, ComparisonWaitsAFrameAfterEvery1001CountedLines) {
+  std::string list;
+  for (int i = 0; i < 2500; ++i) list += "f" + std::to_string(i) + ".ab|f.ab|1|1|0\n";
+  // Current lines are not counted; broken lines are.
+  for (int i = 0; i < 600; ++i) AssetPathCache::Instance().UpdateDBCache("c" + std::to_string(i), "c", "9", 1);
+  for (int i = 0; i < 600; ++i) list += "c" + std::to_string(i) + "|c|1|9|0\n";
+  for (int i = 0; i < 10; ++i) list += "broken line\n";
+  server.Put("/r/android/filelist_0.db", updatetest::Compress(list));
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  const auto framesToCompare = [&] {
+    mgr.StartCompareFileList();
+    int frames = 0;
+    while (!mgr.IsCompareFileListFinish() && frames < 10000) {
+      RunFrames(1);
+      ++frames;
+    }
+    return frames;
+  };
+  const double budget = ResDownloadMgr::CompareFrameBudgetMs;
+  ResDownloadMgr::CompareFrameBudgetMs = 0;
+  // 2510 counted lines: a wait after lines 1001 and 2002, and one at the end.
+  EXPECT_EQ(framesToCompare(), 3);
+  EXPECT_EQ(mgr.TaskCount(), 2500u);
+  // With a budget that every slice of 64 lines exceeds, it yields after each of them.
+  ResDownloadMgr::CompareFrameBudgetMs = 1e-6;
+  EXPECT_EQ(framesToCompare(), 2510 / 64 + 1);
+  EXPECT_EQ(mgr.TaskCount(), 2500u);
+  ResDownloadMgr::CompareFrameBudgetMs = budget;
+}
+
+TEST_F(DownloadMgrTest, BatchesTakeTasksByPriorityAndUrgentOnesJumpTheQueue) {
+  Compare(
+      "low.ab|low.ab|1|1|-3\n"
+      "mid1.ab|mid1.ab|2|1|5\n"
+      "high.ab|high.ab|4|1|9\n"
+      "mid2.ab|mid2.ab|8|1|5\n"
+      "five.ab|five.ab|16|1|5\n");
+  mgr.StartDownload(5);
+  EXPECT_EQ(mgr.DownloadTotalNum(), 4);
+  EXPECT_EQ(mgr.DownloadTotalLength(), 2 + 4 + 8 + 16);
+  // Highest priority first; equal priorities in the file list's order.
+  EXPECT_EQ(SilentOrder(), (std::vector<std::string>{"high.ab", "mid1.ab", "mid2.ab", "five.ab"}));
+  EXPECT_EQ(mgr.FindTask("high.ab")->tag, 1);
+  EXPECT_EQ(mgr.FindTask("low.ab")->tag, 0);  // no batch took it
+
+  // Raising a priority changes the next batch, not this one.
+  mgr.AddPriority("low.ab", 20);
+  mgr.AddPriority("nothing.ab", 20);
+  EXPECT_EQ(SilentOrder().front(), "high.ab");
+  mgr.StartDownload(0);
+  EXPECT_EQ(SilentOrder().front(), "low.ab");
+  EXPECT_EQ(mgr.FindTask("low.ab")->tag, 2);
+
+  // An urgent insert leaves the silent list; a second one does not duplicate it.
+  EXPECT_TRUE(mgr.InsertDownloadTask("mid2.ab"));
+  EXPECT_TRUE(mgr.InsertDownloadTask("mid2.ab"));
+  EXPECT_TRUE(mgr.InsertDownloadTask("five.ab"));
+  EXPECT_FALSE(mgr.InsertDownloadTask("current.ab"));  // no task: the file is current
+  EXPECT_EQ(mgr.KeyTaskList().size(), 2u);
+  EXPECT_EQ(mgr.KeyTaskList().back()->bundleName, "five.ab");  // the newest goes first
+  EXPECT_EQ(std::count(mgr.SilentTaskList().begin(), mgr.SilentTaskList().end(), mgr.FindTask("mid2.ab")), 0);
+
+  // Raising by path: each matching name and its dependencies, shared ones once per name.
+  mgr.SetDependencyProvider([](const std::string& name) {
+    return name == "mid1.ab" || name == "mid2.ab" ? std::vector<std::string>{"low.ab", "gone.ab"}
+                                                  : std::vector<std::string>{};
+  });
+  mgr.AddPriorityByPath("mid", 100);
+  EXPECT_EQ(mgr.FindTask("mid1.ab")->priority, 105);
+  EXPECT_EQ(mgr.FindTask("low.ab")->priority, 17 + 200);
+  EXPECT_EQ(mgr.FindTask("high.ab")->priority, 9);
+}
+
+TEST(FileFinishDelegateTest, EqualityByTargetAndMethodOrByCopy) {
+  struct Op {
+    void OnDone(const std::string&, const std::string&, bool) {}
+    void OnOther(const std::string&, const std::string&, bool) {}
+  } a, b;
+  EXPECT_EQ(FileFinishDelegate(&a, &Op::OnDone), FileFinishDelegate(&a, &Op::OnDone));
+  EXPECT_FALSE(FileFinishDelegate(&a, &Op::OnDone) == FileFinishDelegate(&b, &Op::OnDone));
+  EXPECT_FALSE(FileFinishDelegate(&a, &Op::OnDone) == FileFinishDelegate(&a, &Op::OnOther));
+  const FileFinishDelegate lambda = [](const std::string&, const std::string&, bool) {};
+  const FileFinishDelegate copy = lambda;
+  const FileFinishDelegate other = [](const std::string&, const std::string&, bool) {};
+  EXPECT_EQ(lambda, copy);
+  EXPECT_FALSE(lambda == other);
+}
+
+// The whole road of a batch against the server: a good file, a file that fails every
+// attempt, listeners that change the listener list while they are called.
+TEST_F(DownloadMgrTest, ABatchReportsEveryFileAndKeepsTheFailedOnes) {
+  const std::string good(5000, 'g');
+  const std::string bad(3000, 'b');
+  server.Put("/r/android/good.ab", good);
+  server.Put("/r/android/bad.ab", bad);
+  server.SetFault("/r/android/bad.ab", {.kind = Fault::Corrupt});
+  Compare(FileListLine("good.ab", "good.ab", good, 0) + "\n" + FileListLine("bad.ab", "bad.ab", bad, 0) + "\n");
+  mgr.Start();
+
+  std::vector<std::string> reports;
+  struct Listener {
+    std::vector<std::string>* out;
+    ResDownloadMgr* mgr;
+    void OnFinish(const std::string& name, const std::string& url, bool ok) {
+      out->push_back("first " + name + " " + (ok ? "ok" : "failed") + " " + url);
+      // Removing itself and adding another counts from the next report on.
+      mgr->RemoveFileFinishCallback(FileFinishDelegate(this, &Listener::OnFinish));
+      mgr->AddFileFinishCallback([o = out](const std::string& n, const std::string&, bool) {
+        o->push_back("second " + n);
+      });
+    }
+  } listener{&reports, &mgr};
+  mgr.AddFileFinishCallback(FileFinishDelegate(&listener, &Listener::OnFinish));
+
+  std::int64_t lowest = 0;
+  mgr.StartDownload(0);
+  RunUntil([&] {
+    lowest = std::min(lowest, mgr.DataCurLength());
+    return mgr.DownloadCurNum() == mgr.DownloadTotalNum();
+  });
+  ASSERT_EQ(mgr.DownloadCurNum(), 2);
+  EXPECT_EQ(mgr.DownloadCurLength(), 8000);  // failures count as finished
+  EXPECT_EQ(mgr.DataCurLength(), 5000);      // ... but their bytes were taken back
+  EXPECT_GE(lowest, 0);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].rfind("first ", 0), 0u);
+  EXPECT_EQ(reports[1].rfind("second ", 0), 0u);
+  EXPECT_FALSE(mgr.NeedDownload("good.ab"));
+  EXPECT_TRUE(mgr.NeedDownload("bad.ab"));  // stays for a later try
+  EXPECT_FALSE(mgr.FindTask("bad.ab")->isDownloading);
+  EXPECT_EQ(server.Requests("/r/android/bad.ab"), 2);  // the silent downloader's two attempts
+  EXPECT_EQ(testsupport::ReadFile(data.Path() / "good.ab"), good);
+  EXPECT_FALSE(std::filesystem::exists(data.Path() / "bad.ab"));
+  EXPECT_EQ(AssetPathCache::Instance().GetFileCrc("bad.ab"), std::nullopt);
+
+  // The server is mended; an urgent request fetches it with the key downloader (one try).
+  // The batch counted this file already, so its counters stay at what it planned.
+  server.ClearFaults();
+  EXPECT_TRUE(mgr.InsertDownloadTask("bad.ab"));
+  RunUntil([&] { return !mgr.NeedDownload("bad.ab"); });
+  EXPECT_EQ(reports.back(), "second bad.ab");
+  EXPECT_EQ(mgr.DownloadCurNum(), 2);
+  EXPECT_EQ(testsupport::ReadFile(data.Path() / "bad.ab"), bad);
+
+  // Stopping forgets the listeners.
+  mgr.Stop();
+  EXPECT_FALSE(mgr.IsStarted());
+}
+
+TEST_F(DownloadMgrTest, ZeroSilentThreadsPauseTheBatchButNotUrgentDownloads) {
+  const std::string a(100, 'a');
+  const std::string b(100, 'b');
+  server.Put("/r/android/a.ab", a);
+  server.Put("/r/android/b.ab", b);
+  Compare(FileListLine("a.ab", "a.ab", a, 0) + "\n" + FileListLine("b.ab", "b.ab", b, 0) + "\n");
+  mgr.Start();
+  mgr.SetCoroutineNum(0);
+  mgr.StartDownload(0);
+  RunFrames(30);
+  EXPECT_EQ(server.Requests("/r/android/a.ab") + server.Requests("/r/android/b.ab"), 0);
+  EXPECT_TRUE(mgr.InsertDownloadTask("b.ab"));
+  RunUntil([&] { return !mgr.NeedDownload("b.ab"); });
+  EXPECT_EQ(server.Requests("/r/android/a.ab"), 0);
+  EXPECT_EQ(mgr.DownloadCurNum(), 1);  // b was in this batch
+  mgr.SetCoroutineNum(3);
+  RunUntil([&] { return !mgr.NeedDownload("a.ab"); });
+  EXPECT_EQ(mgr.DownloadCurNum(), 2);
+}
+
+}  // namespace

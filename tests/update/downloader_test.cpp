@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "update/AssetPathCache.h"
+#include "update/ResDownloader2.h"
+#include "update/ResService.h"
+#include "updatetest/ContentServer.h"
+#include "updatetest/UpdateFixture.h"
+
+using client::AssetPathCache;
+using client::ResDownloader2;
+using client::ResDownloadTask;
+using client::ResDownloadTaskPtr;
+using client::ResService;
+using updatetest::ContentServer;
+using updatetest::Fault;
+using updatetest::FaultSpec;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Body(std::size_t n, char seed) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + static_cast<char>(i * 7 % 251));
+  return s;
+}
+
+class DownloaderTest : public updatetest::EngineFixture {
+ protected:
+  DownloaderTest() {
+    ResService::RequestTimeout = 800;
+    ResService::ReadWriteTimeout = 800;
+    AssetPathCache::Instance().InitDB();
+  }
+  ~DownloaderTest() override {
+    AssetPathCache::Instance().CloseDB();
+    AssetPathCache::Instance().ClearPathCache();
+    ResService::RequestTimeout = 5000;
+    ResService::ReadWriteTimeout = 10000;
+  }
+
+  ResDownloadTaskPtr Serve(const std::string& name, const std::string& path, const std::string& body,
+                           FaultSpec fault = {}) {
+    server.Put("/android/" + path, body);
+    if (fault.kind != Fault::None) server.SetFault("/android/" + path, fault);
+    auto t = std::make_shared<ResDownloadTask>();
+    t->bundleName = name;
+    t->filePath = path;
+    t->url = server.Url("/android/" + path);
+    t->fileSize = static_cast<std::int32_t>(body.size());
+    t->crc32 = updatetest::ResourceCrc(body);
+    t->tag = 1;
+    return t;
+  }
+
+  // Hooks the callbacks of d: the net data count per batch and the finish reports.
+  void Watch(ResDownloader2& d) {
+    d.SetRecvDataCallback([this](std::int64_t n, std::int32_t tag) {
+      net[tag] += n;
+    });
+    d.SetDownloadFinishCallback([this](const std::string& name, bool ok) { finished[name] = ok; });
+  }
+  void Add(ResDownloader2& d, const ResDownloadTaskPtr& t) {
+    RunUntil([&] { return d.AddDownloadTask(t); });
+  }
+  void UpdateUntilReported(ResDownloader2& d, std::size_t n, double seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (finished.size() < n && std::chrono::steady_clock::now() < deadline) {
+      d.Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    d.Update();  // the data counts that came after the last report
+  }
+  std::string Saved(const std::string& path) const { return data.Str() + "/" + path; }
+  // Files below the writable directory other than the database.
+  std::vector<std::string> StrayFiles() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(data.Path()))
+      if (e.is_regular_file() && e.path().filename().string().find("game.ndb") != 0)
+        out.push_back(fs::relative(e.path(), data.Path()).string());
+    return out;
+  }
+
+  ContentServer server;
+  std::map<std::int32_t, std::int64_t> net;
+  std::map<std::string, bool> finished;
+};
+
+TEST_F(DownloaderTest, AVerifiedFileIsStoredRecordedAndReported) {
+  const std::string body = Body(300000, 'a');
+  ResDownloader2 d(2, 2);
+  Watch(d);
+  d.Start();
+  auto task = Serve("ui/main.ab", "ui/main.ab", body);
+  Add(d, task);
+  UpdateUntilReported(d, 1);
+  ASSERT_EQ(finished.count("ui/main.ab"), 1u);
+  EXPECT_TRUE(finished["ui/main.ab"]);
+  EXPECT_TRUE(task->result);
+  EXPECT_EQ(testsupport::ReadFile(Saved("ui/main.ab")), body);
+  EXPECT_EQ(net[1], static_cast<std::int64_t>(body.size()));
+  EXPECT_EQ(AssetPathCache::Instance().GetFileCrc("ui/main.ab"), std::to_string(task->crc32));
+  EXPECT_EQ(AssetPathCache::Instance().GetBundlePath("ui/main.ab"), Saved("ui/main.ab"));
+  EXPECT_EQ(StrayFiles(), std::vector<std::string>{"ui/main.ab"});  // no temporary file is left
+  EXPECT_EQ(server.Requests("/android/ui/main.ab"), 1);
+}
+
+// Every fault of the server ends as failed attempts, retried as configured, that take
+// their bytes back, leave the previous copy as it was and record nothing.
+TEST_F(DownloaderTest, ServerFaultsFailTheTaskAndLeaveNothingBehind) {
+  const std::string body = Body(64 * 1024, 'k');
+  const struct Case {
+    const char* name;
+    FaultSpec fault;
+  } cases[] = {
+      {"notfound", {.kind = Fault::NotFound}},
+      {"wronglength", {.kind = Fault::WrongLength, .bytes = 7}},
+      {"short", {.kind = Fault::ShortBody, .bytes = 1000}},
+      {"corrupt", {.kind = Fault::Corrupt}},
+      {"stallheaders", {.kind = Fault::StallHeaders}},
+      {"stallbody", {.kind = Fault::StallBody, .bytes = 500}},
+  };
+  ResDownloader2 d(2, 2);
+  Watch(d);
+  engine::LogCapture log;
+  std::vector<ResDownloadTaskPtr> tasks;
+  std::int32_t tag = 10;
+  for (const auto& c : cases) {
+    const std::string path = std::string("f/") + c.name + ".ab";
+    data.Write(path, "previous copy");
+    auto t = Serve(c.name, path, body, c.fault);
+    t->tag = ++tag;
+    tasks.push_back(t);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  d.Start();
+  for (const auto& t : tasks) Add(d, t);
+  UpdateUntilReported(d, tasks.size(), 30);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const auto& c = cases[i];
+    const auto& t = tasks[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(finished.count(c.name), 1u);
+    EXPECT_FALSE(finished[c.name]);
+    EXPECT_EQ(server.Requests("/android/" + t->filePath), 2);  // the silent downloader's two attempts
+    EXPECT_EQ(net[t->tag], 0);                                  // every byte was taken back
+    EXPECT_EQ(testsupport::ReadFile(Saved(t->filePath)), "previous copy");
+    EXPECT_EQ(AssetPathCache::Instance().GetFileCrc(c.name), std::nullopt);
+  }
+  std::vector<std::string> files = StrayFiles();
+  EXPECT_EQ(files.size(), tasks.size()) << "only the previous copies remain";
+  // Two stalls of two attempts each, 0.8 s apiece and two workers, with about a second of
+  // the library's own granularity on top: well under the 30 s a missing time-out would take.
+  EXPECT_LT(seconds, 12.0);
+  // A length or CRC mismatch is no fault to log; the network faults are.
+  EXPECT_EQ(log.Count("[ResService:Send] wronglength"), 0u);
+  EXPECT_EQ(log.Count("[ResService:Send] corrupt"), 0u);
+  EXPECT_EQ(log.Count("[ResService:Send] notfound"), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] stallheaders " + tasks[4]->url + " CheckSize"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] stallbody " + tasks[5]->url + " Download"));
+}
+
+// The progress of one service, read by read: the downloader sums a frame's counts per
+// batch, so a take-back in the same frame as its bytes would hide both.
+TEST_F(DownloaderTest, ProgressIsTakenBackByFailedAttemptsAndAWrongLengthReadsNothing) {
+  const std::string body = Body(64 * 1024, 'p');
+  const struct {
+    const char* name;
+    FaultSpec fault;
+    std::vector<std::int64_t> counts;  // the counts reported, in order, over two attempts
+  } cases[] = {
+      {"wronglength", {.kind = Fault::WrongLength, .bytes = 7}, {}},
+      {"short", {.kind = Fault::ShortBody, .bytes = 1000}, {1000, -1000, 1000, -1000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = Serve(c.name, std::string(c.name) + ".ab", body, c.fault);
+    std::vector<std::int64_t> counts;
+    ResService service;
+    service.Init(t, 2, data.Str() + "/");
+    service.RegisterRecvCallback([&](const ResDownloadTask&, std::int64_t n, std::int32_t tag) {
+      EXPECT_EQ(tag, 1);
+      // Positive counts may arrive in pieces; merge them so the sequence is comparable.
+      if (n > 0 && !counts.empty() && counts.back() > 0)
+        counts.back() += n;
+      else
+        counts.push_back(n);
+    });
+    engine::LogCapture log;
+    service.Execute();  // blocking, on this thread
+    EXPECT_TRUE(service.IsDone());
+    EXPECT_FALSE(service.IsSuccess());
+    EXPECT_EQ(service.RetryCount(), 2);
+    EXPECT_EQ(service.state(), client::ResServiceState::Error);
+    EXPECT_EQ(counts, c.counts);
+    EXPECT_FALSE(fs::exists(service.SavePath()));
+  }
+}
+
+TEST_F(DownloaderTest, SlowOrUnusualButHonestAnswersSucceed) {
+  const std::string body = Body(40, 't');
+  ResDownloader2 d(2, 1);
+  Watch(d);
+  d.Start();
+  // 4 bytes every 100 ms: slow, but never 800 ms without data.
+  auto trickle = Serve("trickle", "trickle.ab", body, {.kind = Fault::Trickle, .bytes = 4, .intervalMs = 100});
+  // More bytes than announced: only the announced ones are read, nothing is overrun.
+  auto extra = Serve("extra", "extra.ab", body, {.kind = Fault::ExtraBody, .bytes = 4096});
+  // Corrupt once, then served well: the second attempt follows at once and succeeds.
+  auto once = Serve("once", "once.ab", body, {.kind = Fault::Corrupt, .times = 1});
+  auto empty = Serve("empty", "empty.ab", "");
+  ResDownloader2 retrying(1, 2);
+  retrying.SetDownloadFinishCallback([this](const std::string& name, bool ok) { finished[name] = ok; });
+  retrying.Start();
+  for (const auto& t : {trickle, extra, empty}) Add(d, t);
+  Add(retrying, once);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (finished.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+    d.Update();
+    retrying.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (const char* name : {"trickle", "extra", "once", "empty"}) EXPECT_TRUE(finished[name]) << name;
+  EXPECT_EQ(testsupport::ReadFile(Saved("trickle.ab")), body);
+  EXPECT_EQ(testsupport::ReadFile(Saved("extra.ab")), body);
+  EXPECT_EQ(testsupport::ReadFile(Saved("once.ab")), body);
+  EXPECT_TRUE(fs::exists(Saved("empty.ab")));
+  EXPECT_EQ(server.Requests("/android/once.ab"), 2);
+}
+
+TEST_F(DownloaderTest, RefusedConnectionsAndRetryCounts) {
+  ResDownloader2 key(4, 1);
+  ResDownloader2 silent(2, 5);  // limited to 3 attempts
+  Watch(key);
+  silent.SetDownloadFinishCallback([this](const std::string& name, bool ok) { finished[name] = ok; });
+  key.Start();
+  silent.Start();
+  auto once = Serve("key", "key.ab", "x", {.kind = Fault::NotFound});
+  auto thrice = Serve("silent", "silent.ab", "x", {.kind = Fault::NotFound});
+  auto refused = Serve("refused", "refused.ab", "x");
+  refused->url = "http://127.0.0.1:" + std::to_string(updatetest::ClosedPort()) + "/android/refused.ab";
+  engine::LogCapture log;
+  Add(key, once);
+  Add(key, refused);
+  Add(silent, thrice);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (finished.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    key.Update();
+    silent.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(finished, (std::map<std::string, bool>{{"key", false}, {"refused", false}, {"silent", false}}));
+  EXPECT_EQ(server.Requests("/android/key.ab"), 1);
+  EXPECT_EQ(server.Requests("/android/silent.ab"), 3);
+  EXPECT_EQ(log.Count("[ResService:Send] refused"), 1u);
+}
+
+TEST_F(DownloaderTest, PathsThatLeaveTheWritableDirectoryAreRefusedUnfetched) {
+  ResDownloader2 d(2, 2);
+  Watch(d);
+  d.Start();
+  std::vector<ResDownloadTaskPtr> tasks;
+  int i = 0;
+  for (const char* path : {"../escape.ab", "/tmp/abs.ab", "a/../../escape2.ab", "..\\win.ab", "dir/"}) {
+    auto t = Serve("bad" + std::to_string(i++), "ok.ab", "payload");
+    t->filePath = path;  // the list says so; the URL would still answer
+    tasks.push_back(t);
+  }
+  engine::LogCapture log;
+  for (const auto& t : tasks) Add(d, t);
+  UpdateUntilReported(d, tasks.size());
+  for (const auto& t : tasks) EXPECT_FALSE(finished[t->bundleName]) << t->filePath;
+  EXPECT_EQ(server.Requests("/android/ok.ab"), 0);
+  EXPECT_FALSE(fs::exists(data.Path().parent_path() / "escape.ab"));
+  EXPECT_FALSE(fs::exists(data.Path().parent_path() / "escape2.ab"));
+  EXPECT_FALSE(fs::exists("/tmp/abs.ab"));
+  EXPECT_EQ(log.Count("leaves the writable directory"), tasks.size());
+}
+
+TEST(ResServicePaths, OnlyRelativePathsBelowTheDirectoryAreSafe) {
+  const struct {
+    const char* path;
+    bool safe;
+  } cases[] = {
+      {"a.ab", true},        {"ui/a.ab", true},     {"a/../b.ab", true}, {"./a.ab", true},
+      {"", false},           {"/a.ab", false},      {"\\a.ab", false},   {"../a.ab", false},
+      {"a/../../b", false},  {"a\\..\\..\\b", false}, {"a/", false},     {".", false},
+      {"a/..", false},       {"..", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResService::IsSafeRelativePath(c.path), c.safe) << c.path;
+}
+
+TEST_F(DownloaderTest, QueueingRecordingAndThreadCounts) {
+  ResDownloader2 d(0, 0);  // limited to 1 thread and 1 attempt
+  EXPECT_EQ(d.ThreadNum(), 1);
+  d.SetThreadNum(5);
+  EXPECT_EQ(d.ThreadNum(), 2);
+  d.SetThreadNum(0);
+  EXPECT_EQ(d.ThreadNum(), 0);
+  EXPECT_TRUE(d.IsFullWork());  // nothing more may be handed over
+
+  Watch(d);
+  auto t = Serve("dup", "dup.ab", "content");
+  EXPECT_TRUE(d.AddDownloadTask(t));
+  EXPECT_TRUE(d.AddDownloadTask(t));  // already queued: true, and queued once
+  EXPECT_EQ(d.GetTaskNum(), 1);
+  d.Start();
+  // With the database closed the stored file cannot be recorded: it reaches the finish
+  // callback as failed.
+  AssetPathCache::Instance().CloseDB();
+  UpdateUntilReported(d, 1);
+  EXPECT_FALSE(finished["dup"]);
+  EXPECT_EQ(server.Requests("/android/dup.ab"), 1);
+  d.Stop();
+  EXPECT_FALSE(d.IsRunning());
+  EXPECT_EQ(d.ThreadNum(), 0);
+}
+
+TEST_F(DownloaderTest, StopDoesNotWaitOutAStalledServer) {
+  ResService::RequestTimeout = 60000;
+  ResDownloader2 d(2, 3);
+  d.Start();
+  auto t = Serve("stall", "stall.ab", "x", {.kind = Fault::StallHeaders});
+  Add(d, t);
+  RunUntil([&] { return server.Requests("/android/stall.ab") == 1; });
+  const auto before = std::chrono::steady_clock::now();
+  d.Stop();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 3.0);
+  EXPECT_FALSE(d.IsRunning());
+  EXPECT_EQ(server.Requests("/android/stall.ab"), 1);  // no further attempt once stopping
+  EXPECT_FALSE(fs::exists(Saved("stall.ab")));
+}
+
+}  // namespace

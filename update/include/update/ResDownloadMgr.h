@@ -1,0 +1,221 @@
+// ResDownloadMgr: keeps the game's resource files current.
+//
+// It fetches the newest resource version and that version's file list from the content
+// server, compares the list with what is installed (AssetPathCache), keeps the download
+// tasks that result, and feeds them to two downloaders: a silent one for the bulk
+// download in order of priority, and a key one for files that an asset load waits for
+// now. It counts bytes and files of the current batch for the boot screens and tells
+// per-file listeners when each file has finished.
+//
+// The boot drives it: StartGetVersion, then StartGetFileList, StartCompareFileList and
+// StartDownload, polling the matching finish and success properties once per frame. The
+// asset system asks NeedDownload before loading a bundle and InsertDownloadTask to fetch
+// it at once. Main thread only; the downloaders report on the main thread too.
+//
+// The formats (version file, file lists) and the rules are in docs/update.md.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "engine/Routine.h"
+#include "update/ResDownloadTask.h"
+#include "update/ResDownloader2.h"
+
+namespace client {
+
+// A per-file finish listener: (bundlePath, url, isSuccess). It is a std::function with an
+// identity, so that RemoveFileFinishCallback can take out a listener equal to an added one:
+//   - made from an object and a member function, it equals every listener made from the
+//     same object and the same member function (the asset system's download operation
+//     removes itself this way);
+//   - made from any other callable, it equals its own copies only.
+class FileFinishDelegate
+    : public std::function<void(const std::string& bundlePath, const std::string& url, bool isSuccess)> {
+ public:
+  using Function = std::function<void(const std::string& bundlePath, const std::string& url, bool isSuccess)>;
+
+  FileFinishDelegate() = default;
+
+  template <class T>
+  FileFinishDelegate(T* target, void (T::*method)(const std::string&, const std::string&, bool))
+      : Function([target, method](const std::string& b, const std::string& u, bool s) { (target->*method)(b, u, s); }),
+        _target(target),
+        _type(typeid(T)) {
+    static_assert(sizeof(method) <= sizeof(_method));
+    std::memcpy(_method.data(), &method, sizeof(method));
+  }
+
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, FileFinishDelegate> && std::is_constructible_v<Function, F>)
+  FileFinishDelegate(F&& f) : Function(std::forward<F>(f)), _token(std::make_shared<char>()) {}
+
+  friend bool operator==(const FileFinishDelegate& a, const FileFinishDelegate& b) {
+    if (a._token || b._token) return a._token == b._token;
+    return a._target != nullptr && a._target == b._target && a._type == b._type && a._method == b._method;
+  }
+
+ private:
+  const void* _target = nullptr;
+  std::type_index _type = typeid(void);
+  std::array<unsigned char, 2 * sizeof(void*)> _method{};
+  std::shared_ptr<char> _token;  // shared by the copies of a callable-made listener
+};
+
+class ResDownloadMgr : public Singleton<ResDownloadMgr> {
+ public:
+  static constexpr std::int32_t MaxRetryCount = 3;
+  // The comparison waits a frame after every 1001 counted lines, and also as soon as it
+  // has spent this many milliseconds of one frame (0: no such limit), so that a slow
+  // database cannot stall a frame. A setting.
+  static inline double CompareFrameBudgetMs = 4.0;
+
+  ResDownloadMgr();
+  ~ResDownloadMgr();
+
+  // Creates and starts both downloaders and the hand-over routine (on the entry component,
+  // AppInterface). Once; a second call while started does nothing.
+  void Start();
+  // Stops the key downloader, then the silent one, forgets every finish listener and ends
+  // the hand-over routine. Tasks that were with a downloader count as not downloading.
+  void Stop();
+  bool IsStarted() const { return _isStart; }
+
+  // Version phase: up to MaxRetryCount requests of "version_url" + "android/version",
+  // each after one second.
+  void StartGetVersion();
+  std::int32_t NewVersion() const { return _newVersion; }
+  bool IsGetVersionFinish() const { return _isGetVersionFinish; }
+  bool IsGetVersionSuccess() const { return _isGetVersionSuccess; }
+
+  // File-list phase: "res_url" + "android/filelist_{NewVersion}.db", bzip2, up to
+  // MaxRetryCount attempts one second apart.
+  void StartGetFileList();
+  bool IsGetFileListFinish() const { return _isGetFileListFinish; }
+  bool IsGetFileListSuccess() const { return _isGetFileListSuccess; }
+  // Failed file-list attempts so far; the scripts read and write it.
+  std::int32_t _getFileListRetryCount = 0;
+
+  // Comparison phase: a task for every listed file whose installed CRC differs.
+  void StartCompareFileList();
+  bool IsCompareFileListFinish() const { return _isCompareFileListFinish; }
+  bool IsCompareFileListSuccess() const { return _isCompareFileListSuccess; }
+  bool HasNewFileNeedDownload() const { return _hasNewFileNeedDownload; }
+
+  // A new batch of every task of at least this priority that is not downloading now.
+  void StartDownload(std::int32_t priority);
+  // The silent downloader's thread count (0 pauses silent hand-overs).
+  void SetCoroutineNum(std::int32_t num);
+  void AddPriority(const std::string& bundleName, std::int32_t priority);
+  // Raises every task whose name begins with path, and each one's dependencies.
+  void AddPriorityByPath(const std::string& path, std::int32_t priority);
+  bool NeedDownload(const std::string& bundleName) const;
+  // Moves the task to the urgent list (fetched by the key downloader, newest first);
+  // false when no task exists (the file is current).
+  bool InsertDownloadTask(const std::string& bundleName);
+
+  void AddFileFinishCallback(FileFinishDelegate callback);
+  void RemoveFileFinishCallback(const FileFinishDelegate& callback);
+
+  std::vector<std::string> GetDownloadList() const;
+  std::int64_t GetTotalDownloadLength() const;
+  std::int64_t GetDownloadLengthByPriority(std::int32_t priority) const;
+  void SetCurVersion(std::int32_t /*version*/) {}
+
+  // Progress of the current batch.
+  std::int64_t DataCurLength() const { return _dataCurLength; }
+  std::int64_t DownloadCurLength() const { return _downloadCurLength; }
+  std::int64_t DownloadTotalLength() const { return _downloadTotalLength; }
+  std::int32_t DownloadCurNum() const { return _downloadCurNum; }
+  std::int32_t DownloadTotalNum() const { return _downloadTotalNum; }
+
+  ResDownloader2* SilentDownloader() const { return _silentDownloader.get(); }
+  ResDownloader2* KeyDownloader() const { return _keyDownloader.get(); }
+
+  // The dependency list of a bundle, for AddPriorityByPath. The asset manager, which
+  // sits above this folder, installs it; until then no name has dependencies.
+  using DependencyProvider = std::function<std::vector<std::string>(const std::string& bundleName)>;
+  void SetDependencyProvider(DependencyProvider provider) { _dependencyProvider = std::move(provider); }
+
+  // Read access for tests and tools.
+  ResDownloadTaskPtr FindTask(const std::string& bundleName) const;
+  std::size_t TaskCount() const { return _taskMap.size(); }
+  // The tasks waiting for a downloader; each hand-over takes the last one.
+  const std::vector<ResDownloadTaskPtr>& SilentTaskList() const { return _silentTaskList; }
+  const std::vector<ResDownloadTaskPtr>& KeyTaskList() const { return _keyTaskList; }
+  const std::optional<std::vector<std::string>>& TaskKeys() const { return _taskKeys; }
+
+ private:
+  // Bundle name to task, enumerated in insertion order.
+  class TaskMap {
+   public:
+    bool Contains(const std::string& name) const { return _index.count(name) != 0; }
+    ResDownloadTaskPtr Find(const std::string& name) const;
+    // Adds unless the name is there (the first one wins); false when it was.
+    bool Add(ResDownloadTaskPtr task);
+    void Remove(const std::string& name);
+    std::size_t size() const { return _order.size(); }
+    bool empty() const { return _order.empty(); }
+    auto begin() const { return _order.begin(); }
+    auto end() const { return _order.end(); }
+
+   private:
+    std::list<ResDownloadTaskPtr> _order;
+    std::unordered_map<std::string, std::list<ResDownloadTaskPtr>::iterator> _index;
+  };
+
+  engine::Routine GetVersionCoroutine(float delay, std::uint64_t generation);
+  engine::Routine GetFileListCoroutine(float delay, std::uint64_t generation);
+  engine::Routine CompareFileListCoroutine(std::uint64_t generation);
+  engine::Routine Update(std::uint64_t generation);
+  void HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list);
+  void OnDownloadData(std::int64_t count, std::int32_t tag);
+  void OnDownloadFinish(const std::string& bundleName, bool isSuccess);
+
+  std::int32_t _newVersion = 0;
+  bool _isGetVersionFinish = false;
+  bool _isGetVersionSuccess = false;
+  std::int32_t _getVersionRetryCount = 0;
+  std::uint64_t _versionGeneration = 0;
+
+  std::shared_ptr<const std::vector<std::uint8_t>> _fileListData;
+  bool _isGetFileListFinish = false;
+  bool _isGetFileListSuccess = false;
+  std::uint64_t _fileListGeneration = 0;
+
+  bool _isStart = false;
+  std::uint64_t _startGeneration = 0;
+  TaskMap _taskMap;
+  std::optional<std::vector<std::string>> _taskKeys;
+  bool _isCompareFileListFinish = false;
+  bool _isCompareFileListSuccess = false;
+  bool _hasNewFileNeedDownload = false;
+  std::uint64_t _compareGeneration = 0;
+
+  std::unique_ptr<ResDownloader2> _silentDownloader;
+  std::vector<ResDownloadTaskPtr> _silentTaskList;
+  std::unique_ptr<ResDownloader2> _keyDownloader;
+  std::vector<ResDownloadTaskPtr> _keyTaskList;
+
+  std::int64_t _dataCurLength = 0;
+  std::int64_t _downloadCurLength = 0;
+  std::int64_t _downloadTotalLength = 0;
+  std::int32_t _downloadCurNum = 0;
+  std::int32_t _downloadTotalNum = 0;
+  std::int32_t _downloadTag = 0;
+
+  std::vector<FileFinishDelegate> _fileFinishCallback;
+  DependencyProvider _dependencyProvider;
+};
+
+}  // namespace client

@@ -1,0 +1,101 @@
+// ResDownloader2: downloads resource files on two background threads.
+//
+// The update manager hands it one task at a time (AddDownloadTask); a worker picks the
+// task, fetches, checks and stores the file through a ResService, and queues it as
+// finished. Once per frame the main thread's Update passes on the byte counts, records at
+// most one stored file in the file-list database (AssetPathCache::UpdateDBCache) and
+// reports its outcome.
+//
+// The main thread never waits for a worker: AddDownloadTask and Update only try the lock,
+// and a busy lock puts the hand-over or the report off to a later frame. Workers sleep on
+// a manual-reset event while nothing is queued.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "update/ResDownloadTask.h"
+
+namespace client {
+
+class ResService;
+
+namespace detail {
+class ManualResetEvent;
+}
+
+class ResDownloader2 {
+ public:
+  // Byte count (negative when a failed attempt takes its bytes back) and batch tag.
+  using RecvDataCallback = std::function<void(std::int64_t count, std::int32_t tag)>;
+  using DownloadFinishCallback = std::function<void(const std::string& bundleName, bool success)>;
+
+  static constexpr std::int32_t MaxRetryCount = 3;
+  static constexpr std::int32_t MaxThreadNum = 2;
+
+  // threadNum is limited to 1..MaxThreadNum, retryCount to 1..MaxRetryCount.
+  ResDownloader2(std::int32_t threadNum, std::int32_t retryCount);
+  ~ResDownloader2();
+  ResDownloader2(const ResDownloader2&) = delete;
+  ResDownloader2& operator=(const ResDownloader2&) = delete;
+
+  // Starts the workers (once), which store files under the engine's writable directory
+  // as it is now. Main thread.
+  void Start();
+  // Main thread, once per frame: the byte counts since the last call, then at most one
+  // finished task.
+  void Update();
+  // Ends the workers and waits for them. A transfer in progress is abandoned (within
+  // about a second) rather than waited out; its task is not reported.
+  void Stop();
+
+  // min(num, MaxThreadNum); 0 or less stops further hand-overs.
+  void SetThreadNum(std::int32_t num);
+  std::int32_t ThreadNum() const { return _threadNum; }
+  // Queues the task unless it is queued already (true either way), or returns false at
+  // once when the lock is busy.
+  bool AddDownloadTask(const ResDownloadTaskPtr& task);
+
+  void SetRecvDataCallback(RecvDataCallback callback) { _recvCallback = std::move(callback); }
+  void SetDownloadFinishCallback(DownloadFinishCallback callback) { _downloadFinishCallback = std::move(callback); }
+
+  std::int32_t GetTaskNum() const { return _queuedCount.load(std::memory_order_relaxed); }
+  std::int64_t WorkingThreadNum() const { return _workingThreadNum.load(std::memory_order_acquire); }
+  bool IsFullWork() const { return WorkingThreadNum() >= _threadNum; }
+  bool IsRunning() const { return !_threads.empty(); }
+
+ private:
+  void DownloadThreadFunc();
+  ResDownloadTaskPtr PickTask();
+
+  std::atomic<bool> _isWorking{true};
+  std::int32_t _threadNum;
+  std::atomic<std::int64_t> _workingThreadNum{0};
+  std::int32_t _retryCount;
+  std::string _writableDir;
+
+  std::mutex _lock;
+  std::deque<ResDownloadTaskPtr> _taskQueue;
+  std::atomic<std::int32_t> _queuedCount{0};
+  std::vector<std::thread> _threads;
+  std::unique_ptr<detail::ManualResetEvent> _downloadEvent;
+  RecvDataCallback _recvCallback;
+  // Bytes per batch tag since the last report. A handful of tags at most (one per batch
+  // still running), so a flat list; Update swaps it with _recvReport, and both keep their
+  // capacity, so a steady download allocates nothing per frame.
+  std::vector<std::pair<std::int32_t, std::int64_t>> _recvMap;
+  std::vector<std::pair<std::int32_t, std::int64_t>> _recvReport;
+  DownloadFinishCallback _downloadFinishCallback;
+  std::deque<ResDownloadTaskPtr> _resFinishList;
+  std::vector<std::unique_ptr<ResService>> _resServiceCache;
+};
+
+}  // namespace client

@@ -1,0 +1,103 @@
+// ResService: one download worker object. It fetches one task's file with a blocking GET
+// (libcurl's easy interface; the handle and its connections are kept from task to task),
+// checks the announced length before reading anything, reads the body straight into a
+// buffer of exactly fileSize bytes, verifies the resource CRC, and only then stores the
+// file: written to a temporary file beside the target, flushed to disk, and renamed over
+// it. The save path therefore never holds unverified content, and a verified download
+// replaces the old copy in one step.
+//
+// Used by one worker thread at a time; the downloader hands it from thread to thread
+// through its lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "update/ResDownloadTask.h"
+
+namespace client {
+
+enum class ResServiceState : std::int32_t {
+  None = 0,
+  Clear = 1,
+  CheckSize = 2,
+  Download = 3,
+  CheckCrc = 4,
+  Complete = 5,
+  Error = 6,
+};
+
+std::string_view ToString(ResServiceState state);
+
+class ResService {
+ public:
+  // Progress: the task, a byte count (negative when a failed attempt takes its bytes
+  // back) and the task's batch tag. Called on the worker thread.
+  using RecvCallback = std::function<void(const ResDownloadTask& task, std::int64_t count, std::int32_t tag)>;
+
+  // Milliseconds allowed for obtaining the response (connecting included), and for each
+  // read of the body (no byte for that long ends the attempt). Settings with these
+  // defaults; read by the workers at the start of each attempt.
+  static inline std::atomic<std::int32_t> RequestTimeout{5000};
+  static inline std::atomic<std::int32_t> ReadWriteTimeout{10000};
+
+  ResService();
+  ~ResService();
+  ResService(const ResService&) = delete;
+  ResService& operator=(const ResService&) = delete;
+
+  // Keeps the task and forms the save path: writableDir (ending in "/") followed by the
+  // task's filePath. The buffer is allocated once the server has announced the expected
+  // length, so a wrong answer costs no allocation of a size it chose.
+  void Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::string writableDir);
+  void RegisterRecvCallback(RecvCallback callback);
+  // While set and false, a transfer in progress is abandoned and no further attempt is
+  // made, so that stopping a downloader does not wait out a slow server.
+  void SetWorkingFlag(const std::atomic<bool>* working) { _working = working; }
+
+  // Attempts until one succeeds or MaxRetryCount have failed, with no pause between them;
+  // writes the outcome into the task's result.
+  void Execute();
+  void Reset();
+
+  ResServiceState state() const { return _state.load(std::memory_order_relaxed); }
+  bool IsDone() const { return _isDone; }
+  bool IsSuccess() const { return _isSuccess; }
+  std::int32_t MaxRetryCount() const { return _maxRetryCount; }
+  std::int32_t RetryCount() const { return _retryCount; }
+  const std::string& SavePath() const { return _savePath; }
+
+  // Whether a file path from a file list may be stored under the writable directory: it
+  // is relative, names a file, and does not climb out with "..". Backslashes count as
+  // separators, since the lists may come from any system.
+  static bool IsSafeRelativePath(std::string_view filePath);
+
+ private:
+  struct Transfer;
+  bool Send();
+  bool Store(std::string& error);
+  void TakeBack();
+  bool Stopping() const { return _working != nullptr && !_working->load(std::memory_order_relaxed); }
+
+  ResDownloadTaskPtr _task;
+  std::string _savePath;
+  std::unique_ptr<std::uint8_t[]> _buffer;
+  std::int64_t _bufferSize = 0;
+  std::int64_t _recvLength = 0;
+  std::int64_t _expectLength = 0;
+  std::uint64_t _crc = 0xFFFFFFFFu;
+  RecvCallback _recvCallback;
+  std::atomic<ResServiceState> _state{ResServiceState::None};
+  bool _isDone = false;
+  bool _isSuccess = false;
+  std::int32_t _maxRetryCount = 0;
+  std::int32_t _retryCount = 0;
+  const std::atomic<bool>* _working = nullptr;
+  void* _curl = nullptr;  // the easy handle, made on first use and kept
+};
+
+}  // namespace client

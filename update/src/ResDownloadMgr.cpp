@@ -1,0 +1,491 @@
+#include "update/ResDownloadMgr.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "core/AppInterface.h"
+#include "core/GameConfig.h"
+#include "engine/Log.h"
+#include "update/AssetPathCache.h"
+#include "update/HttpRequest.h"
+#include "update/ZipUtility.h"
+
+namespace client {
+
+namespace {
+
+bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsNumberSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsNumberSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A decimal integer with surrounding white space and an optional sign, within [lo, hi].
+template <class T>
+std::optional<T> ParseDecimal(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Accumulated as a negative number, which has the larger range, so the minimum fits.
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::min();
+  if constexpr (std::is_unsigned_v<T>) {
+    std::uint64_t v = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      const auto d = static_cast<std::uint64_t>(c - '0');
+      if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
+      v = v * 10 + d;
+    }
+    if (negative && v != 0) return std::nullopt;
+    if (v > std::numeric_limits<T>::max()) return std::nullopt;
+    return static_cast<T>(v);
+  } else {
+    std::int64_t v = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      const int d = c - '0';
+      if (v < (kLimit + d) / 10) return std::nullopt;
+      v = v * 10 - d;
+    }
+    if (!negative) {
+      if (v == kLimit) return std::nullopt;
+      v = -v;
+    }
+    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return std::nullopt;
+    return static_cast<T>(v);
+  }
+}
+
+// Milliseconds from 1970-01-01 00:00 to the device's local date and time now, as a
+// double: the version request's cache-buster.
+std::string LocalMillisText() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const double utcMs = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+  return fmt::format("{}", utcMs + static_cast<double>(local.tm_gmtoff) * 1000.0);
+}
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string_view StripBom(std::string_view s) {
+  if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  return s;
+}
+
+struct Outcome {
+  std::optional<std::vector<std::uint8_t>> body;
+  std::string error;
+};
+
+}  // namespace
+
+// --- the task map ---------------------------------------------------------------------
+
+ResDownloadTaskPtr ResDownloadMgr::TaskMap::Find(const std::string& name) const {
+  const auto it = _index.find(name);
+  return it == _index.end() ? nullptr : *it->second;
+}
+
+bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
+  if (_index.count(task->bundleName) != 0) return false;
+  _order.push_back(std::move(task));
+  _index.emplace(_order.back()->bundleName, std::prev(_order.end()));
+  return true;
+}
+
+void ResDownloadMgr::TaskMap::Remove(const std::string& name) {
+  const auto it = _index.find(name);
+  if (it == _index.end()) return;
+  _order.erase(it->second);
+  _index.erase(it);
+}
+
+// --- life -------------------------------------------------------------------------------
+
+ResDownloadMgr::ResDownloadMgr() = default;
+ResDownloadMgr::~ResDownloadMgr() = default;
+
+void ResDownloadMgr::Start() {
+  if (_isStart) return;
+  if (!_silentDownloader) _silentDownloader = std::make_unique<ResDownloader2>(2, 2);
+  _silentDownloader->SetThreadNum(2);
+  _silentDownloader->SetRecvDataCallback([this](std::int64_t count, std::int32_t tag) { OnDownloadData(count, tag); });
+  _silentDownloader->SetDownloadFinishCallback(
+      [this](const std::string& name, bool ok) { OnDownloadFinish(name, ok); });
+  _silentDownloader->Start();
+
+  // The key downloader asks for 4 threads; its limit of 2 applies.
+  if (!_keyDownloader) _keyDownloader = std::make_unique<ResDownloader2>(4, 1);
+  _keyDownloader->SetThreadNum(4);
+  _keyDownloader->SetDownloadFinishCallback([this](const std::string& name, bool ok) { OnDownloadFinish(name, ok); });
+  _keyDownloader->Start();
+
+  _isStart = true;
+  AppInterface::Start(Update(++_startGeneration));
+}
+
+void ResDownloadMgr::Stop() {
+  if (!_isStart) return;
+  _keyDownloader->Stop();
+  _silentDownloader->Stop();
+  _fileFinishCallback.clear();
+  _isStart = false;
+  ++_startGeneration;  // the hand-over routine ends at its next step
+  // The downloaders forgot what they held, so nothing will report those tasks.
+  for (const auto& task : _taskMap) task->isDownloading = false;
+}
+
+// --- version ----------------------------------------------------------------------------
+
+void ResDownloadMgr::StartGetVersion() {
+  _getVersionRetryCount = 0;
+  _isGetVersionFinish = false;
+  _isGetVersionSuccess = false;
+  AppInterface::Start(GetVersionCoroutine(1.0f, ++_versionGeneration));
+}
+
+engine::Routine ResDownloadMgr::GetVersionCoroutine(float delay, std::uint64_t generation) {
+  co_await engine::WaitForSeconds{delay};
+  if (generation != _versionGeneration) co_return;  // a newer StartGetVersion took over
+  const auto base = GameConfig::GetServerConfig("version_url");
+  if (!base) {
+    // Without a base the URL would be a relative path that the engine reads as a file.
+    engine::Log::Error("Get ResVersion Fail : the server configuration has no version_url");
+    _isGetVersionFinish = true;
+    _isGetVersionSuccess = false;
+    co_return;
+  }
+  const std::string url = fmt::format("{}?n={}", *base + "android/version", LocalMillisText());
+  // Shared with the request's delegates, which could outlive this frame if it were stopped.
+  auto outcome = std::make_shared<Outcome>();
+  // Built in a statement of its own: GCC 12 destroys temporaries of a co_await
+  // full-expression twice when the routine resumes.
+  engine::Routine request = HttpRequest::CreateGetRequestCoroutine(
+      url, [outcome](const std::vector<std::uint8_t>& data) { outcome->body = data; },
+      [outcome](const std::string& msg) { outcome->error = msg; });
+  co_await std::move(request);
+  if (generation != _versionGeneration) co_return;
+
+  if (outcome->body) {
+    _isGetVersionFinish = true;
+    const std::string text = HttpRequest::DecodeUtf8(*outcome->body);
+    engine::Log::Info("VersionStr: {}", text);
+    if (const auto v = ParseDecimal<std::int32_t>(StripBom(text))) {
+      _newVersion = *v;
+      _isGetVersionSuccess = true;
+    } else {
+      _isGetVersionSuccess = false;  // a text that is not a number will not become one
+    }
+    co_return;
+  }
+  engine::Log::Warning("Get ResVersion Fail : {}", outcome->error);
+  if (++_getVersionRetryCount < MaxRetryCount) {
+    AppInterface::Start(GetVersionCoroutine(1.0f, generation));
+  } else {
+    _isGetVersionFinish = true;
+    _isGetVersionSuccess = false;
+  }
+}
+
+// --- file list --------------------------------------------------------------------------
+
+void ResDownloadMgr::StartGetFileList() {
+  _getFileListRetryCount = 0;
+  _fileListData.reset();
+  _isGetFileListFinish = false;
+  _isGetFileListSuccess = false;
+  AppInterface::Start(GetFileListCoroutine(1.0f, ++_fileListGeneration));
+}
+
+engine::Routine ResDownloadMgr::GetFileListCoroutine(float delay, std::uint64_t generation) {
+  co_await engine::WaitForSeconds{delay};
+  if (generation != _fileListGeneration) co_return;
+  const auto base = GameConfig::GetServerConfig("res_url");
+  if (!base) {
+    engine::Log::Error("Get File List Fail : the server configuration has no res_url");
+    _isGetFileListFinish = true;
+    _isGetFileListSuccess = false;
+    co_return;
+  }
+  const std::string url = *base + "android/" + fmt::format("filelist_{}.db", _newVersion);
+  auto outcome = std::make_shared<Outcome>();
+  // Built in a statement of its own: GCC 12 destroys temporaries of a co_await
+  // full-expression twice when the routine resumes.
+  engine::Routine request = HttpRequest::CreateGetRequestCoroutine(
+      url, [outcome](const std::vector<std::uint8_t>& data) { outcome->body = data; },
+      [outcome](const std::string& msg) { outcome->error = msg; });
+  co_await std::move(request);
+  if (generation != _fileListGeneration) co_return;
+
+  if (outcome->body) {
+    auto list = ZipUtility::UnzipData(*outcome->body);
+    if (list && !list->empty()) {
+      _fileListData = std::make_shared<const std::vector<std::uint8_t>>(std::move(*list));
+      _isGetFileListFinish = true;
+      _isGetFileListSuccess = true;
+      co_return;
+    }
+    outcome->error = "FileList Data Not Correct!";
+  }
+  engine::Log::Warning("Get File List Fail : {}", outcome->error);
+  if (++_getFileListRetryCount < MaxRetryCount) {
+    AppInterface::Start(GetFileListCoroutine(1.0f, generation));
+  } else {
+    _isGetFileListFinish = true;
+    _isGetFileListSuccess = false;
+  }
+}
+
+// --- comparison -------------------------------------------------------------------------
+
+void ResDownloadMgr::StartCompareFileList() {
+  _isCompareFileListFinish = false;
+  _isCompareFileListSuccess = false;
+  _hasNewFileNeedDownload = false;
+  AppInterface::Start(CompareFileListCoroutine(++_compareGeneration));
+}
+
+engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generation) {
+  const auto data = _fileListData;  // kept alive even if a new file list replaces it
+  const auto resUrl = GameConfig::GetServerConfig("res_url");
+  if (!data || !resUrl) {
+    if (data) engine::Log::Error("CompareFileList: the server configuration has no res_url");
+    _isCompareFileListFinish = true;
+    _isCompareFileListSuccess = false;
+    co_return;
+  }
+  const std::string baseUrl = *resUrl + "android/";
+  _taskMap = TaskMap();
+  AssetPathCache& paths = AssetPathCache::Instance();
+
+  std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+  text = StripBom(text);
+  std::string decoded;  // a line with bytes that are not UTF-8, read as the text decoder would
+  std::string name;     // reused for the lookups
+  int counter = 0;
+  using Clock = std::chrono::steady_clock;
+  const double budget = CompareFrameBudgetMs;
+  auto sliceStart = Clock::now();
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end;
+    if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+    if (line.empty()) continue;
+    if (!IsAscii(line)) {
+      decoded = HttpRequest::DecodeUtf8(std::vector<std::uint8_t>(line.begin(), line.end()));
+      line = decoded;
+    }
+
+    std::array<std::string_view, 5> f;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t bar = line.find('|', start);
+      const std::string_view field = line.substr(start, bar == std::string_view::npos ? line.npos : bar - start);
+      if (count < f.size()) f[count] = field;
+      ++count;
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+    if (count == 5) {
+      name.assign(f[0]);
+      const auto installed = paths.GetFileCrc(name);
+      if (installed && *installed == f[3]) continue;  // current: neither a task nor counted
+      if (!_taskMap.Contains(name)) {
+        auto task = std::make_shared<ResDownloadTask>();
+        task->bundleName = name;
+        task->filePath.assign(f[1]);
+        task->url = baseUrl;
+        task->url += f[1];
+        task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
+        task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
+        task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
+        _taskMap.Add(std::move(task));
+      }
+    }
+    ++counter;
+    // The clock is read every 64 counted lines: often enough for the budget, rarely enough
+    // to cost nothing.
+    const bool overBudget = budget > 0 && (counter & 63) == 0 &&
+                            std::chrono::duration<double, std::milli>(Clock::now() - sliceStart).count() > budget;
+    if (counter > 1000 || overBudget) {
+      counter = 0;
+      co_await engine::NextFrame{};
+      if (generation != _compareGeneration) co_return;
+      sliceStart = Clock::now();
+    }
+  }
+  co_await engine::NextFrame{};
+  if (generation != _compareGeneration) co_return;
+
+  std::vector<std::string> keys;
+  keys.reserve(_taskMap.size());
+  for (const auto& task : _taskMap) keys.push_back(task->bundleName);
+  _taskKeys = std::move(keys);
+  _isCompareFileListFinish = true;
+  _isCompareFileListSuccess = true;
+  _hasNewFileNeedDownload = !_taskMap.empty();
+}
+
+// --- batches and priorities ---------------------------------------------------------------
+
+void ResDownloadMgr::StartDownload(std::int32_t priority) {
+  ++_downloadTag;
+  _dataCurLength = 0;
+  _downloadCurLength = 0;
+  _downloadTotalLength = 0;
+  _downloadCurNum = 0;
+  _downloadTotalNum = 0;
+  _silentTaskList.clear();
+  for (const auto& task : _taskMap) {
+    if (task->isDownloading || task->priority < priority) continue;
+    ++_downloadTotalNum;
+    _downloadTotalLength += task->fileSize;
+    task->tag = _downloadTag;
+    _silentTaskList.push_back(task);
+  }
+  // Ascending, since the hand-over takes from the back. Equal priorities are put in the
+  // reverse of the map's order, so that they leave in the file list's order.
+  std::reverse(_silentTaskList.begin(), _silentTaskList.end());
+  std::stable_sort(_silentTaskList.begin(), _silentTaskList.end(),
+                   [](const ResDownloadTaskPtr& a, const ResDownloadTaskPtr& b) { return a->priority < b->priority; });
+}
+
+void ResDownloadMgr::SetCoroutineNum(std::int32_t num) {
+  if (_silentDownloader) _silentDownloader->SetThreadNum(num);
+}
+
+void ResDownloadMgr::AddPriority(const std::string& bundleName, std::int32_t priority) {
+  if (const auto task = _taskMap.Find(bundleName)) task->priority += priority;
+}
+
+void ResDownloadMgr::AddPriorityByPath(const std::string& path, std::int32_t priority) {
+  if (!_taskKeys) return;
+  for (const auto& name : *_taskKeys) {
+    if (name.compare(0, path.size(), path) != 0 || !_taskMap.Contains(name)) continue;
+    if (_dependencyProvider) {
+      for (const auto& dependency : _dependencyProvider(name)) AddPriority(dependency, priority);
+    }
+    AddPriority(name, priority);
+  }
+}
+
+bool ResDownloadMgr::NeedDownload(const std::string& bundleName) const { return _taskMap.Contains(bundleName); }
+
+bool ResDownloadMgr::InsertDownloadTask(const std::string& bundleName) {
+  const auto task = _taskMap.Find(bundleName);
+  if (!task) return false;
+  if (task->isDownloading) return true;
+  std::erase(_silentTaskList, task);
+  if (std::find(_keyTaskList.begin(), _keyTaskList.end(), task) == _keyTaskList.end()) _keyTaskList.push_back(task);
+  return true;
+}
+
+ResDownloadTaskPtr ResDownloadMgr::FindTask(const std::string& bundleName) const { return _taskMap.Find(bundleName); }
+
+std::vector<std::string> ResDownloadMgr::GetDownloadList() const {
+  std::vector<std::string> names;
+  names.reserve(_taskMap.size());
+  for (const auto& task : _taskMap) names.push_back(task->bundleName);
+  return names;
+}
+
+std::int64_t ResDownloadMgr::GetTotalDownloadLength() const {
+  std::int64_t total = 0;
+  for (const auto& task : _taskMap) total += task->fileSize;
+  return total;
+}
+
+std::int64_t ResDownloadMgr::GetDownloadLengthByPriority(std::int32_t priority) const {
+  std::int64_t total = 0;
+  for (const auto& task : _taskMap)
+    if (task->priority >= priority) total += task->fileSize;
+  return total;
+}
+
+// --- listeners ------------------------------------------------------------------------------
+
+void ResDownloadMgr::AddFileFinishCallback(FileFinishDelegate callback) {
+  if (callback) _fileFinishCallback.push_back(std::move(callback));
+}
+
+void ResDownloadMgr::RemoveFileFinishCallback(const FileFinishDelegate& callback) {
+  // The most recently added equal listener goes, as with a multicast delegate.
+  for (auto it = _fileFinishCallback.rbegin(); it != _fileFinishCallback.rend(); ++it) {
+    if (*it == callback) {
+      _fileFinishCallback.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+// --- the hand-over routine and the reports ----------------------------------------------------
+
+void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list) {
+  if (list.empty() || downloader.IsFullWork()) return;
+  const ResDownloadTaskPtr task = list.back();
+  // A task that is with a downloader already, or that has finished and left the map
+  // meanwhile (it may sit in both lists), is not handed over again.
+  if (task->isDownloading || _taskMap.Find(task->bundleName) != task) {
+    list.pop_back();
+    return;
+  }
+  if (downloader.AddDownloadTask(task)) {
+    task->isDownloading = true;
+    list.pop_back();
+  }
+}
+
+engine::Routine ResDownloadMgr::Update(std::uint64_t generation) {
+  while (generation == _startGeneration) {
+    _keyDownloader->Update();
+    if (generation != _startGeneration) break;  // a listener stopped the manager
+    HandOver(*_keyDownloader, _keyTaskList);
+    _silentDownloader->Update();
+    if (generation != _startGeneration) break;
+    HandOver(*_silentDownloader, _silentTaskList);
+    co_await engine::NextFrame{};
+  }
+}
+
+void ResDownloadMgr::OnDownloadData(std::int64_t count, std::int32_t tag) {
+  if (tag == _downloadTag) _dataCurLength += count;
+}
+
+void ResDownloadMgr::OnDownloadFinish(const std::string& bundleName, bool isSuccess) {
+  const ResDownloadTaskPtr task = _taskMap.Find(bundleName);
+  if (!task) return;
+  task->isDownloading = false;
+  if (task->tag == _downloadTag && task->countedTag != _downloadTag) {
+    task->countedTag = _downloadTag;
+    ++_downloadCurNum;
+    _downloadCurLength += task->fileSize;
+  }
+  // A copy: listeners may add or remove listeners, which counts from the next report.
+  const std::vector<FileFinishDelegate> listeners = _fileFinishCallback;
+  for (const auto& listener : listeners) listener(bundleName, task->url, isSuccess);
+  // Only this task: a listener may have started a comparison that made a new one.
+  if (isSuccess && _taskMap.Find(bundleName) == task) _taskMap.Remove(bundleName);
+}
+
+}  // namespace client
