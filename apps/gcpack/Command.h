@@ -16,6 +16,7 @@ using AddCommand = void (*)(CLI::App& app);
 void AddSealConfig(CLI::App& app);
 void AddSealUrl(CLI::App& app);
 void AddCrc(CLI::App& app);
+void AddBundle(CLI::App& app);
 void AddFilelist(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having

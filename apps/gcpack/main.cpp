@@ -10,6 +10,7 @@ constexpr gcpack::AddCommand kCommands[] = {
     &gcpack::AddSealConfig,
     &gcpack::AddSealUrl,
     &gcpack::AddCrc,
+    &gcpack::AddBundle,
     &gcpack::AddFilelist,
 };
 

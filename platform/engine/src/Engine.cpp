@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "AssetSystem.h"
 #include "EngineState.h"
 #include "NetworkThread.h"
 #include "PreferenceStore.h"
@@ -77,6 +78,13 @@ NetworkThread& Engine::network() {
   return *_state->network;
 }
 
+AssetSystem& Engine::assets() {
+  if (!_state->assets) _state->assets = std::make_unique<AssetSystem>(*this);
+  return *_state->assets;
+}
+
+bool Engine::WaitForLoads(double timeoutSeconds) { return !_state->assets || _state->assets->WaitIdle(timeoutSeconds); }
+
 // ---------------------------------------------------------------------------------------
 // The frame loop
 
@@ -87,6 +95,9 @@ void Engine::RunFrame() {
   if (s.frame > 1) s.time += dt;
   s.deltaTime = static_cast<float>(dt);
   Log::SetFrame(s.frame);
+
+  if (s.assets) s.assets->FrameStart();
+  ProcessDestroys();
 
   RunPhase(FramePhase::Input);
   ProcessDestroys();
@@ -325,6 +336,31 @@ void Engine::LoadEmptyScene(const std::string& name) {
   _state->activeScene = fresh;
 }
 
+bool Engine::UnloadScene(const std::shared_ptr<Scene>& scene, std::string* error) {
+  auto fail = [error](std::string why) {
+    if (error != nullptr) *error = std::move(why);
+    return false;
+  };
+  if (!scene || !scene->IsAlive() || !scene->_loaded ||
+      std::find(_state->scenes.begin(), _state->scenes.end(), scene) == _state->scenes.end())
+    return fail("the scene is not loaded");
+  if (scene == _state->persistentScene) return fail("the scene of objects that survive scene loads cannot be unloaded");
+  std::shared_ptr<Scene> next;
+  for (const auto& s : _state->scenes)
+    if (s != scene && s != _state->persistentScene) {
+      next = s;
+      break;
+    }
+  if (!next) return fail("the last loaded scene cannot be unloaded");
+  auto roots = scene->roots();
+  for (auto& go : roots) DestroyGameObject(*go);
+  scene->_loaded = false;
+  scene->MarkDestroyed();
+  std::erase(_state->scenes, scene);
+  if (_state->activeScene == scene) _state->activeScene = next;
+  return true;
+}
+
 void Engine::DontDestroyOnLoad(GameObject& go) {
   if (!go.IsAlive() || go.transform().parent() != nullptr) return;
   auto self = std::static_pointer_cast<GameObject>(go.shared_from_this());
@@ -437,6 +473,7 @@ void Engine::Shutdown() {
   _shutDown = true;
   _state->routines.clear();
   _state->behaviours.clear();
+  if (_state->assets) _state->assets->Shutdown();
   _state->preferences->SaveIfChanged();
   if (_state->network) _state->network->Stop();
 }

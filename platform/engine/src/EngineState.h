@@ -16,6 +16,7 @@ namespace engine {
 
 class PreferenceStore;
 class NetworkThread;
+class AssetSystem;
 
 struct RoutineEntry {
   std::uint64_t id = 0;
@@ -74,6 +75,7 @@ struct Engine::State {
 
   std::unique_ptr<PreferenceStore> preferences;
   std::unique_ptr<NetworkThread> network;
+  std::unique_ptr<AssetSystem> assets;  // bundles, resources and the loader thread, made on first use
 };
 
 }  // namespace engine

@@ -10,6 +10,9 @@
 //   4. late updates
 //   5. render         (camera hooks of the Render phase, then OnGUI)
 //   6. end of frame   (routines waiting for the end of the frame)
+// Before the input phase, loads that the loader thread has finished are handed over to
+// the main thread (their objects are made and their operations marked done), so that a
+// load is never done in the frame that started it.
 // Objects destroyed during a phase go between phases; delayed destroys go when their
 // game time has come.
 #pragma once
@@ -33,6 +36,7 @@ class GameObject;
 class Scene;
 class NetworkThread;
 class PreferenceStore;
+class AssetSystem;
 
 enum class FramePhase : std::uint8_t { Input, Update, Routines, LateUpdate, Render, EndOfFrame };
 
@@ -43,6 +47,9 @@ struct EngineOptions {
   std::string dataPath;             // the application package's Data directory
   std::string streamingAssetsPath;  // the application package's StreamingAssets directory
   std::string persistentDataPath;   // the writable directory (created when missing)
+  // The application package's Resources directory (built-in resources); when empty, the
+  // Resources directory beside dataPath.
+  std::string resourcesPath;
   int screenWidth = 1280;
   int screenHeight = 720;
   float dpi = 320.0f;
@@ -80,6 +87,10 @@ class Engine {
   // Destroys every root object of the loaded scenes except the persistent ones, then
   // makes a fresh scene of this name active.
   void LoadEmptyScene(const std::string& name);
+  // Destroys a loaded scene's objects and takes it out of the loaded scenes; when it was
+  // active, the first other loaded scene becomes active. The persistent scene and the
+  // last loaded scene cannot be unloaded (false and *error).
+  bool UnloadScene(const std::shared_ptr<Scene>& scene, std::string* error = nullptr);
   // Moves a root object into the scene that survives scene loads.
   void DontDestroyOnLoad(GameObject& go);
   // Destroys at the end of the current phase, or after delay seconds of game time.
@@ -96,6 +107,11 @@ class Engine {
   bool IsRoutineRunning(RoutineHandle handle) const;
   std::size_t RunningRoutineCount() const;
 
+  // Blocks until the loader thread has no work left, or the time-out has passed; the
+  // results are handed over at the start of the next frame. For tools and tests that
+  // must not spin frames while a load runs; a game never blocks its frames on this.
+  bool WaitForLoads(double timeoutSeconds);
+
   // Hooks that platform layers run in a phase (the UI stage's input, camera renders).
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(int id);
@@ -110,6 +126,7 @@ class Engine {
   State& state() { return *_state; }
   PreferenceStore& preferences();
   NetworkThread& network();
+  AssetSystem& assets();
 
  private:
   void RunPhase(FramePhase phase);

@@ -1,0 +1,439 @@
+// The asset objects that bundles and built-in resources hold: textures, text assets,
+// shaders, materials, meshes, fonts, audio clips, animation clips, animator controllers,
+// navigation-mesh data, scene-object templates, scenes, and data assets (the framework's
+// descriptors). docs/bundles.md gives the stored form of each.
+//
+// Every asset is an engine Object owned through std::shared_ptr. Assets are made by the
+// loaders (AssetBundle, Resources) or by code; once published they are main-thread objects.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Transform;
+
+// ---------------------------------------------------------------------------------------
+// Textures
+
+class Texture2D final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "Texture";
+  // Images larger than this on either side are refused rather than allocated.
+  static constexpr int kMaxSize = 16384;
+
+  // A blank (all zero) texture of the given size.
+  Texture2D(std::string name, int width, int height);
+  const char* TypeName() const override { return "Texture2D"; }
+
+  int width() const { return _width; }
+  int height() const { return _height; }
+  // RGBA, 8 bits per channel, rows from the top.
+  const std::vector<std::uint8_t>& pixels() const { return _pixels; }
+  // The pixel's RGBA; (0,0,0,0) outside the texture.
+  std::array<std::uint8_t, 4> GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba);
+
+  // Decodes a PNG or JPEG file into this texture, taking the image's size. On bad data
+  // the texture is left as it was and the reason goes to *error.
+  bool LoadImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+  static std::shared_ptr<Texture2D> FromImage(std::string name, std::span<const std::uint8_t> bytes,
+                                              std::string* error = nullptr);
+
+ private:
+  int _width;
+  int _height;
+  std::vector<std::uint8_t> _pixels;
+};
+
+// ---------------------------------------------------------------------------------------
+// Text assets and raw data
+
+class TextAsset final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "TextAsset";
+  TextAsset(std::string name, std::vector<std::uint8_t> bytes);
+  const char* TypeName() const override { return "TextAsset"; }
+
+  const std::vector<std::uint8_t>& bytes() const { return _bytes; }
+  std::string_view text() const { return {reinterpret_cast<const char*>(_bytes.data()), _bytes.size()}; }
+
+ private:
+  std::vector<std::uint8_t> _bytes;
+};
+
+// The baked navigation mesh, kept as bytes for the navigation layer to read.
+class NavMeshData final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "NavMeshData";
+  NavMeshData(std::string name, std::vector<std::uint8_t> bytes);
+  const char* TypeName() const override { return "NavMeshData"; }
+  const std::vector<std::uint8_t>& bytes() const { return _bytes; }
+
+ private:
+  std::vector<std::uint8_t> _bytes;
+};
+
+// ---------------------------------------------------------------------------------------
+// Shaders and materials
+
+// The numbering is the one that data assets store.
+enum class ShaderPropertyType : std::uint8_t { Texture = 0, Color = 1, Float = 2, Int = 3, Vector = 4 };
+
+struct ShaderProperty {
+  std::string name;
+  int id = 0;  // Shader::PropertyToID(name)
+  ShaderPropertyType type = ShaderPropertyType::Float;
+  glm::vec4 defaultValue{0.0f};  // a float or int default is in x
+};
+
+class Shader final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "Shader";
+  Shader(std::string name, std::vector<ShaderProperty> properties, std::vector<std::string> keywords = {},
+         int renderQueue = 2000);
+  const char* TypeName() const override { return "Shader"; }
+
+  const std::vector<ShaderProperty>& properties() const { return _properties; }
+  const ShaderProperty* FindProperty(int id) const;
+  // The keywords the shader has variants for.
+  const std::vector<std::string>& keywords() const { return _keywords; }
+  int renderQueue() const { return _renderQueue; }
+
+  // The process-wide number of a property name: the same name always gives the same
+  // number. Any thread.
+  static int PropertyToID(std::string_view name);
+  // The name of a number PropertyToID gave; empty for any other number.
+  static std::string PropertyName(int id);
+
+ private:
+  std::vector<ShaderProperty> _properties;
+  std::vector<std::string> _keywords;
+  int _renderQueue;
+};
+
+class Material final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "Material";
+  explicit Material(std::string name, std::shared_ptr<Shader> shader = nullptr);
+  const char* TypeName() const override { return "Material"; }
+
+  // A new material with the same name, shader, keywords and values.
+  std::shared_ptr<Material> Copy() const;
+
+  const std::shared_ptr<Shader>& shader() const { return _shader; }
+  void SetShader(std::shared_ptr<Shader> shader);
+  // The shader's name; a material stored with only a shader name keeps that name.
+  const std::string& shaderName() const { return _shaderName; }
+  void SetShaderName(std::string name) { _shaderName = std::move(name); }
+  int renderQueue() const { return _renderQueue >= 0 ? _renderQueue : (_shader ? _shader->renderQueue() : 2000); }
+  void SetRenderQueue(int queue) { _renderQueue = queue; }
+
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+  const std::vector<std::string>& shaderKeywords() const { return _keywords; }
+
+  // With a shader: whether it declares the property or the material holds a value for
+  // it. Without one: whether the material holds a value.
+  bool HasProperty(int id) const;
+  bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+
+  // Integers are kept as floats. A property never set reads as the shader's default,
+  // else zero (black with full alpha for colours, none for textures).
+  void SetFloat(int id, float value) { _floats[id] = value; }
+  void SetInt(int id, int value) { _floats[id] = static_cast<float>(value); }
+  void SetColor(int id, const glm::vec4& value) { _colors[id] = value; }
+  void SetVector(int id, const glm::vec4& value) { _vectors[id] = value; }
+  void SetTexture(int id, std::shared_ptr<Texture2D> texture) { _textures[id] = std::move(texture); }
+  float GetFloat(int id) const;
+  int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
+  glm::vec4 GetColor(int id) const;
+  glm::vec4 GetVector(int id) const;
+  std::shared_ptr<Texture2D> GetTexture(int id) const;
+
+  void SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
+  void SetInt(std::string_view name, int value) { SetInt(Shader::PropertyToID(name), value); }
+  void SetColor(std::string_view name, const glm::vec4& value) { SetColor(Shader::PropertyToID(name), value); }
+  void SetVector(std::string_view name, const glm::vec4& value) { SetVector(Shader::PropertyToID(name), value); }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
+    SetTexture(Shader::PropertyToID(name), std::move(t));
+  }
+  float GetFloat(std::string_view name) const { return GetFloat(Shader::PropertyToID(name)); }
+  int GetInt(std::string_view name) const { return GetInt(Shader::PropertyToID(name)); }
+  glm::vec4 GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
+  glm::vec4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
+  std::shared_ptr<Texture2D> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
+
+ private:
+  std::shared_ptr<Shader> _shader;
+  std::string _shaderName;
+  int _renderQueue = -1;
+  std::vector<std::string> _keywords;
+  std::map<int, float> _floats;
+  std::map<int, glm::vec4> _colors;
+  std::map<int, glm::vec4> _vectors;
+  std::map<int, std::shared_ptr<Texture2D>> _textures;
+};
+
+// ---------------------------------------------------------------------------------------
+// Meshes, fonts, audio and animation
+
+class Mesh final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "Mesh";
+  explicit Mesh(std::string name) : Object(std::move(name)) {}
+  const char* TypeName() const override { return "Mesh"; }
+
+  std::vector<glm::vec3> vertices;
+  std::vector<glm::vec3> normals;        // empty or one per vertex
+  std::vector<glm::vec2> uv;             // empty or one per vertex
+  std::vector<std::uint32_t> triangles;  // three vertex indices per triangle
+  glm::vec3 boundsMin{0.0f};
+  glm::vec3 boundsMax{0.0f};
+
+  void RecalculateBounds();
+};
+
+// A TrueType font: the file's bytes and its vertical metrics.
+class Font final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "Font";
+  // Checks the file's tables before anything reads them; nullptr and *error on bad data.
+  static std::shared_ptr<Font> FromTrueType(std::string name, std::vector<std::uint8_t> bytes,
+                                            std::string* error = nullptr);
+  ~Font() override;
+  const char* TypeName() const override { return "Font"; }
+
+  const std::vector<std::uint8_t>& bytes() const;
+  // In font units; unitsPerEm scales them.
+  int ascent() const;
+  int descent() const;
+  int lineGap() const;
+  int unitsPerEm() const;
+  bool HasCharacter(char32_t codepoint) const;
+
+  struct Impl;
+  explicit Font(std::string name, std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> _impl;
+};
+
+// An audio clip as a timed state: its length and format, no samples.
+class AudioClip final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "AudioClip";
+  AudioClip(std::string name, float length, int frequency, int channels)
+      : Object(std::move(name)), _length(length), _frequency(frequency), _channels(channels) {}
+  const char* TypeName() const override { return "AudioClip"; }
+  float length() const { return _length; }
+  int frequency() const { return _frequency; }
+  int channels() const { return _channels; }
+  std::int64_t samples() const { return static_cast<std::int64_t>(static_cast<double>(_length) * _frequency); }
+
+ private:
+  float _length;
+  int _frequency;
+  int _channels;
+};
+
+class AnimationClip final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "AnimationClip";
+  AnimationClip(std::string name, float length, float frameRate, bool loop)
+      : Object(std::move(name)), _length(length), _frameRate(frameRate), _loop(loop) {}
+  const char* TypeName() const override { return "AnimationClip"; }
+  float length() const { return _length; }
+  float frameRate() const { return _frameRate; }
+  bool isLooping() const { return _loop; }
+
+ private:
+  float _length;
+  float _frameRate;
+  bool _loop;
+};
+
+class AnimatorController final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "AnimatorController";
+  enum class ParameterType : std::uint8_t { Float, Int, Bool, Trigger };
+  struct Parameter {
+    std::string name;
+    ParameterType type = ParameterType::Float;
+    float defaultValue = 0.0f;
+  };
+  struct State {
+    std::string name;
+    std::shared_ptr<AnimationClip> clip;  // none for an empty state
+    float speed = 1.0f;
+  };
+
+  explicit AnimatorController(std::string name) : Object(std::move(name)) {}
+  const char* TypeName() const override { return "AnimatorController"; }
+
+  std::vector<Parameter> parameters;
+  std::vector<State> states;
+  std::string defaultState;  // the first state when the stored form names none
+
+  const State* FindState(std::string_view name) const;
+};
+
+// ---------------------------------------------------------------------------------------
+// Scene-object templates and scenes
+
+// A property value of a component in a template: nothing, a flag, a number, a text, a
+// list of numbers (vectors, colours), an object or a list of objects (other assets).
+using TemplateValue =
+    std::variant<std::monostate, bool, double, std::string, std::vector<double>, ObjectPtr, std::vector<ObjectPtr>>;
+
+class TemplateProperties {
+ public:
+  void Set(std::string key, TemplateValue value) { _values[std::move(key)] = std::move(value); }
+  const TemplateValue* Find(std::string_view key) const;
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+
+  // Typed reads; a missing key or a value of another kind gives the fallback.
+  double Number(std::string_view key, double fallback = 0.0) const;
+  bool Bool(std::string_view key, bool fallback = false) const;
+  std::string String(std::string_view key, std::string fallback = {}) const;
+  std::vector<double> Numbers(std::string_view key) const;
+  ObjectPtr GetObject(std::string_view key) const;
+  template <class T>
+  std::shared_ptr<T> Get(std::string_view key) const {
+    return std::dynamic_pointer_cast<T>(GetObject(key));
+  }
+  std::vector<ObjectPtr> GetObjects(std::string_view key) const;
+
+  const std::map<std::string, TemplateValue, std::less<>>& values() const { return _values; }
+
+ private:
+  std::map<std::string, TemplateValue, std::less<>> _values;
+};
+
+struct TemplateComponent {
+  std::string type;  // the name it is registered under (ComponentRegistry)
+  TemplateProperties properties;
+};
+
+struct TemplateNode {
+  std::string name;
+  int layer = 0;
+  bool active = true;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  std::vector<TemplateComponent> components;
+  std::vector<TemplateNode> children;
+};
+
+// A serialised object tree, instantiated with engine::Instantiate.
+class GameObjectTemplate final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "GameObject";
+  GameObjectTemplate(std::string name, TemplateNode root) : Object(std::move(name)), _root(std::move(root)) {}
+  const char* TypeName() const override { return "GameObjectTemplate"; }
+  const TemplateNode& root() const { return _root; }
+
+ private:
+  TemplateNode _root;
+};
+
+// A scene as stored: its path and its root objects. SceneManager loads it into a Scene.
+class SceneAsset final : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "Scene";
+  SceneAsset(std::string name, std::string path, std::vector<TemplateNode> roots)
+      : Object(std::move(name)), _path(std::move(path)), _roots(std::move(roots)) {}
+  const char* TypeName() const override { return "SceneAsset"; }
+  const std::string& path() const { return _path; }
+  const std::vector<TemplateNode>& roots() const { return _roots; }
+
+ private:
+  std::string _path;
+  std::vector<TemplateNode> _roots;
+};
+
+// Adds a component of a registered type to an object and gives it the template's
+// properties. Awake has run by the time the properties are given (AddComponent runs it),
+// so a component that needs them at start reads them in Start.
+using ComponentFactory = std::function<std::shared_ptr<Component>(GameObject&, const TemplateProperties&)>;
+
+// The component types that templates may name. Process-wide; main thread.
+class ComponentRegistry {
+ public:
+  static void Register(std::string typeName, ComponentFactory factory);
+  static void Unregister(std::string_view typeName);
+  static bool IsRegistered(std::string_view typeName);
+  static const ComponentFactory* Find(std::string_view typeName);
+};
+
+// New scene objects from a template, at the root of the active scene or under a parent
+// (local values taken from the template). A dead template gives nullptr and an error line;
+// a component type nobody registered is skipped with a warning.
+std::shared_ptr<GameObject> Instantiate(const GameObjectTemplate& tpl, Transform* parent = nullptr);
+std::shared_ptr<GameObject> Instantiate(const std::shared_ptr<GameObjectTemplate>& tpl, Transform* parent = nullptr);
+
+// ---------------------------------------------------------------------------------------
+// Data assets
+
+// What a data asset is made from: its name and type as the bundle lists them, its JSON
+// payload and the objects its stored references resolved to, in the stored order.
+struct DataAssetSource {
+  std::string name;
+  std::string type;
+  std::string json;
+  std::vector<ObjectPtr> references;
+};
+
+// The base of the framework's descriptors. The engine knows them only by type name: a
+// type with a registered factory is made by it, any other comes back as a plain DataAsset.
+class DataAsset : public Object {
+ public:
+  static constexpr std::string_view kBundleType = "DataAsset";  // matches every data type
+  explicit DataAsset(const DataAssetSource& source)
+      : Object(source.name), _type(source.type), _json(source.json), _references(source.references) {}
+  const char* TypeName() const override { return _type.c_str(); }
+
+  const std::string& dataType() const { return _type; }
+  const std::string& json() const { return _json; }
+  const std::vector<ObjectPtr>& references() const { return _references; }
+
+ private:
+  std::string _type;
+  std::string _json;
+  std::vector<ObjectPtr> _references;
+};
+
+// Makes a data asset of one type, or answers nullptr with the reason in error (the load
+// then fails with it). Main thread.
+using DataAssetFactory = std::function<std::shared_ptr<DataAsset>(const DataAssetSource&, std::string& error)>;
+
+// The factories by data type name. Process-wide; main thread.
+class DataAssetRegistry {
+ public:
+  static void Register(std::string typeName, DataAssetFactory factory);
+  static void Unregister(std::string_view typeName);
+  static bool IsRegistered(std::string_view typeName);
+  static std::shared_ptr<DataAsset> Create(const DataAssetSource& source, std::string& error);
+};
+
+}  // namespace engine

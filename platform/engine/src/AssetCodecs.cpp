@@ -1,0 +1,655 @@
+#include "AssetCodecs.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <stb/stb_image.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "AssetTable.h"
+#include "engine/Assets.h"
+
+namespace engine {
+namespace {
+
+using rapidjson::Value;
+
+// ---------------------------------------------------------------------------------------
+// Reading JSON with references
+
+// One pass over an asset's JSON. Decoding runs it to check the data (objects are null);
+// building runs it again with the resolved references.
+struct Reader {
+  const AssetEntry& entry;
+  std::span<const ObjectPtr> refs;  // empty while checking
+  std::string& error;
+
+  bool building() const { return !refs.empty() || entry.refs.empty(); }
+
+  bool Fail(const std::string& what) {
+    error = what;
+    return false;
+  }
+
+  static bool IsRef(const Value& v) { return v.IsObject() && v.MemberCount() == 1 && v.HasMember("ref"); }
+
+  // {"ref": N}: the N-th of the entry's references.
+  bool Ref(const Value& v, const std::string& where, ObjectPtr& out) {
+    const Value& n = v["ref"];
+    if (!n.IsUint() || n.GetUint() >= entry.refs.size())
+      return Fail(where + ": {\"ref\": N} needs N below the " + std::to_string(entry.refs.size()) +
+                  " references listed");
+    out = refs.empty() ? nullptr : refs[n.GetUint()];
+    return true;
+  }
+
+  template <class T>
+  bool TypedRef(const Value& v, const std::string& where, const char* kind, std::shared_ptr<T>& out) {
+    ObjectPtr o;
+    if (!Ref(v, where, o)) return false;
+    if (!o) return true;  // checking
+    out = std::dynamic_pointer_cast<T>(o);
+    if (!out) return Fail(where + ": refers to " + o->GetName() + ", a " + o->TypeName() + ", not " + kind);
+    return true;
+  }
+
+  bool Number(const Value& obj, const char* key, double& out, const std::string& where) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return true;
+    if (!it->value.IsNumber()) return Fail(where + ": \"" + key + "\" must be a number");
+    out = it->value.GetDouble();
+    return true;
+  }
+
+  bool Bool(const Value& obj, const char* key, bool& out, const std::string& where) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return true;
+    if (!it->value.IsBool()) return Fail(where + ": \"" + key + "\" must be true or false");
+    out = it->value.GetBool();
+    return true;
+  }
+
+  bool String(const Value& obj, const char* key, std::string& out, const std::string& where) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return true;
+    if (!it->value.IsString()) return Fail(where + ": \"" + key + "\" must be a string");
+    out.assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
+  }
+
+  // An array of `count` numbers (or, when minCount is less, at least minCount of them).
+  bool Floats(const Value& v, std::size_t minCount, std::size_t count, float* out, const std::string& where) {
+    if (!v.IsArray() || v.Size() < minCount || v.Size() > count)
+      return Fail(where + " must be an array of " + std::to_string(count) + " numbers");
+    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+      if (!v[i].IsNumber()) return Fail(where + " must be an array of " + std::to_string(count) + " numbers");
+      out[i] = static_cast<float>(v[i].GetDouble());
+    }
+    return true;
+  }
+
+  const Value* Array(const Value& obj, const char* key, const std::string& where, bool& ok) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return nullptr;
+    if (!it->value.IsArray()) ok = Fail(where + ": \"" + key + "\" must be an array");
+    return ok ? &it->value : nullptr;
+  }
+
+  const Value* Object(const Value& obj, const char* key, const std::string& where, bool& ok) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return nullptr;
+    if (!it->value.IsObject()) ok = Fail(where + ": \"" + key + "\" must be an object");
+    return ok ? &it->value : nullptr;
+  }
+};
+
+std::string Key(const Value& k) { return std::string(k.GetString(), k.GetStringLength()); }
+
+// ---------------------------------------------------------------------------------------
+// Templates and scenes
+
+constexpr int kMaxTemplateDepth = 64;
+
+bool ReadValue(Reader& r, const Value& v, const std::string& where, TemplateValue& out) {
+  if (v.IsNull()) {
+    out = std::monostate{};
+  } else if (v.IsBool()) {
+    out = v.GetBool();
+  } else if (v.IsNumber()) {
+    out = v.GetDouble();
+  } else if (v.IsString()) {
+    out = std::string(v.GetString(), v.GetStringLength());
+  } else if (Reader::IsRef(v)) {
+    ObjectPtr o;
+    if (!r.Ref(v, where, o)) return false;
+    out = std::move(o);
+  } else if (v.IsArray()) {
+    bool refs = v.Size() > 0 && Reader::IsRef(v[0]);
+    if (refs) {
+      std::vector<ObjectPtr> list;
+      for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+        ObjectPtr o;
+        if (!Reader::IsRef(v[i])) return r.Fail(where + ": a list must hold only numbers or only references");
+        if (!r.Ref(v[i], where, o)) return false;
+        list.push_back(std::move(o));
+      }
+      out = std::move(list);
+    } else {
+      std::vector<double> list;
+      for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+        if (!v[i].IsNumber()) return r.Fail(where + ": a list must hold only numbers or only references");
+        list.push_back(v[i].GetDouble());
+      }
+      out = std::move(list);
+    }
+  } else {
+    return r.Fail(where + ": a property is null, true/false, a number, a string, a list or {\"ref\": N}");
+  }
+  return true;
+}
+
+bool ReadNode(Reader& r, const Value& v, const std::string& where, int depth, TemplateNode& n) {
+  if (depth > kMaxTemplateDepth)
+    return r.Fail(where + ": objects nest deeper than " + std::to_string(kMaxTemplateDepth));
+  if (!v.IsObject()) return r.Fail(where + " must be an object");
+  n.name = "GameObject";
+  if (!r.String(v, "name", n.name, where)) return false;
+  const std::string here = where + " (" + n.name + ")";
+  double layer = 0;
+  if (!r.Number(v, "layer", layer, here)) return false;
+  if (layer < 0 || layer > 31 || layer != std::floor(layer))
+    return r.Fail(here + ": \"layer\" must be a whole number 0 to 31");
+  n.layer = static_cast<int>(layer);
+  if (!r.Bool(v, "active", n.active, here)) return false;
+  if (auto it = v.FindMember("position"); it != v.MemberEnd())
+    if (!r.Floats(it->value, 3, 3, &n.position.x, here + " position")) return false;
+  if (auto it = v.FindMember("scale"); it != v.MemberEnd())
+    if (!r.Floats(it->value, 3, 3, &n.scale.x, here + " scale")) return false;
+  if (auto it = v.FindMember("rotation"); it != v.MemberEnd()) {
+    // Four numbers are a quaternion (x, y, z, w); three are Euler angles in degrees.
+    float q[4] = {0, 0, 0, 1};
+    if (!r.Floats(it->value, 3, 4, q, here + " rotation")) return false;
+    if (it->value.Size() == 4)
+      n.rotation = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+    else
+      n.rotation = glm::quat(glm::radians(glm::vec3(q[0], q[1], q[2])));
+  }
+  bool ok = true;
+  if (const Value* comps = r.Array(v, "components", here, ok)) {
+    for (const auto& c : comps->GetArray()) {
+      const std::string cw = here + " component " + std::to_string(n.components.size());
+      if (!c.IsObject()) return r.Fail(cw + " must be an object");
+      TemplateComponent tc;
+      auto type = c.FindMember("type");
+      if (type == c.MemberEnd() || !type->value.IsString() || type->value.GetStringLength() == 0)
+        return r.Fail(cw + ": \"type\" must be a non-empty string");
+      tc.type = Key(type->value);
+      if (const Value* props = r.Object(c, "properties", cw, ok)) {
+        for (const auto& m : props->GetObject()) {
+          TemplateValue value;
+          if (!ReadValue(r, m.value, cw + " " + tc.type + "." + Key(m.name), value)) return false;
+          tc.properties.Set(Key(m.name), std::move(value));
+        }
+      }
+      if (!ok) return false;
+      n.components.push_back(std::move(tc));
+    }
+  }
+  if (!ok) return false;
+  if (const Value* children = r.Array(v, "children", here, ok)) {
+    n.children.reserve(children->Size());
+    for (const auto& c : children->GetArray()) {
+      n.children.emplace_back();
+      if (!ReadNode(r, c, here + " child " + std::to_string(n.children.size() - 1), depth + 1, n.children.back()))
+        return false;
+    }
+  }
+  return ok;
+}
+
+ObjectPtr ReadTemplate(Reader& r, const Value& v) {
+  TemplateNode root;
+  if (!ReadNode(r, v, "object", 0, root)) return nullptr;
+  return std::make_shared<GameObjectTemplate>(r.entry.name, std::move(root));
+}
+
+ObjectPtr ReadScene(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("a scene must be an object with \"roots\""), nullptr;
+  bool ok = true;
+  std::vector<TemplateNode> roots;
+  if (const Value* list = r.Array(v, "roots", "scene", ok)) {
+    roots.reserve(list->Size());
+    for (const auto& n : list->GetArray()) {
+      roots.emplace_back();
+      if (!ReadNode(r, n, "root " + std::to_string(roots.size() - 1), 0, roots.back())) return nullptr;
+    }
+  }
+  if (!ok) return nullptr;
+  return std::make_shared<SceneAsset>(SceneNameOfPath(r.entry.name), r.entry.name, std::move(roots));
+}
+
+// ---------------------------------------------------------------------------------------
+// Shaders and materials
+
+bool PropertyType(std::string_view s, ShaderPropertyType& out) {
+  static constexpr std::pair<std::string_view, ShaderPropertyType> kTypes[] = {
+      {"Texture", ShaderPropertyType::Texture}, {"Color", ShaderPropertyType::Color},
+      {"Float", ShaderPropertyType::Float},     {"Int", ShaderPropertyType::Int},
+      {"Vector", ShaderPropertyType::Vector},
+  };
+  for (const auto& [name, t] : kTypes)
+    if (name == s) {
+      out = t;
+      return true;
+    }
+  return false;
+}
+
+bool StringList(Reader& r, const Value& obj, const char* key, const std::string& where, std::vector<std::string>& out) {
+  bool ok = true;
+  if (const Value* list = r.Array(obj, key, where, ok)) {
+    for (const auto& k : list->GetArray()) {
+      if (!k.IsString() || k.GetStringLength() == 0)
+        return r.Fail(where + ": \"" + key + "\" must hold non-empty strings");
+      out.push_back(Key(k));
+    }
+  }
+  return ok;
+}
+
+ObjectPtr ReadShader(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("a shader must be a JSON object"), nullptr;
+  std::string name = r.entry.name;
+  double queue = 2000;
+  std::vector<std::string> keywords;
+  if (!r.String(v, "name", name, "shader") || !r.Number(v, "renderQueue", queue, "shader") ||
+      !StringList(r, v, "keywords", "shader", keywords))
+    return nullptr;
+  std::vector<ShaderProperty> props;
+  bool ok = true;
+  if (const Value* list = r.Array(v, "properties", "shader", ok)) {
+    for (const auto& p : list->GetArray()) {
+      const std::string where = "shader property " + std::to_string(props.size());
+      if (!p.IsObject()) return r.Fail(where + " must be an object"), nullptr;
+      ShaderProperty sp;
+      std::string type;
+      if (!r.String(p, "name", sp.name, where) || !r.String(p, "type", type, where)) return nullptr;
+      if (sp.name.empty()) return r.Fail(where + ": \"name\" is missing"), nullptr;
+      if (!PropertyType(type, sp.type))
+        return r.Fail(where + " (" + sp.name + "): \"type\" must be Texture, Color, Float, Int or Vector"), nullptr;
+      if (auto d = p.FindMember("default"); d != p.MemberEnd()) {
+        if (d->value.IsNumber())
+          sp.defaultValue.x = static_cast<float>(d->value.GetDouble());
+        else if (!r.Floats(d->value, 3, 4, &sp.defaultValue.x, where + " (" + sp.name + ") default"))
+          return nullptr;
+        else if (d->value.Size() == 3)
+          sp.defaultValue.w = 1.0f;
+      } else if (sp.type == ShaderPropertyType::Color) {
+        sp.defaultValue = glm::vec4(0, 0, 0, 1);
+      }
+      sp.id = Shader::PropertyToID(sp.name);
+      props.push_back(std::move(sp));
+    }
+  }
+  if (!ok) return nullptr;
+  return std::make_shared<Shader>(name, std::move(props), std::move(keywords), static_cast<int>(queue));
+}
+
+ObjectPtr ReadMaterial(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("a material must be a JSON object"), nullptr;
+  auto m = std::make_shared<Material>(r.entry.name);
+  if (auto s = v.FindMember("shader"); s != v.MemberEnd()) {
+    if (s->value.IsString()) {
+      m->SetShaderName(Key(s->value));
+    } else if (Reader::IsRef(s->value)) {
+      std::shared_ptr<Shader> shader;
+      if (!r.TypedRef(s->value, "material shader", "a shader", shader)) return nullptr;
+      if (shader) m->SetShader(shader);
+    } else {
+      return r.Fail("material: \"shader\" must be a shader name or {\"ref\": N}"), nullptr;
+    }
+  }
+  double queue = -1;
+  if (!r.Number(v, "renderQueue", queue, "material")) return nullptr;
+  m->SetRenderQueue(static_cast<int>(queue));
+  std::vector<std::string> keywords;
+  if (!StringList(r, v, "keywords", "material", keywords)) return nullptr;
+  for (const auto& k : keywords) m->EnableKeyword(k);
+  bool ok = true;
+  if (const Value* floats = r.Object(v, "floats", "material", ok))
+    for (const auto& p : floats->GetObject()) {
+      if (!p.value.IsNumber()) return r.Fail("material float " + Key(p.name) + " must be a number"), nullptr;
+      m->SetFloat(Key(p.name), static_cast<float>(p.value.GetDouble()));
+    }
+  if (const Value* ints = ok ? r.Object(v, "ints", "material", ok) : nullptr)
+    for (const auto& p : ints->GetObject()) {
+      if (!p.value.IsInt()) return r.Fail("material int " + Key(p.name) + " must be a whole number"), nullptr;
+      m->SetInt(Key(p.name), p.value.GetInt());
+    }
+  for (const char* key : {"colors", "vectors"}) {
+    const Value* list = ok ? r.Object(v, key, "material", ok) : nullptr;
+    if (!list) continue;
+    const bool color = key[0] == 'c';
+    for (const auto& p : list->GetObject()) {
+      glm::vec4 c(0, 0, 0, 1);
+      if (!r.Floats(p.value, color ? 3 : 4, 4, &c.x,
+                    std::string("material ") + (color ? "colour " : "vector ") + Key(p.name)))
+        return nullptr;
+      if (color)
+        m->SetColor(Key(p.name), c);
+      else
+        m->SetVector(Key(p.name), c);
+    }
+  }
+  if (const Value* textures = ok ? r.Object(v, "textures", "material", ok) : nullptr)
+    for (const auto& p : textures->GetObject()) {
+      std::shared_ptr<Texture2D> t;
+      if (p.value.IsNull()) {
+        m->SetTexture(Key(p.name), nullptr);
+        continue;
+      }
+      if (!Reader::IsRef(p.value))
+        return r.Fail("material texture " + Key(p.name) + " must be {\"ref\": N} or null"), nullptr;
+      if (!r.TypedRef(p.value, "material texture " + Key(p.name), "a texture", t)) return nullptr;
+      m->SetTexture(Key(p.name), std::move(t));
+    }
+  return ok ? m : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Meshes, audio and animation
+
+ObjectPtr ReadMesh(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("a mesh must be a JSON object"), nullptr;
+  auto mesh = std::make_shared<Mesh>(r.entry.name);
+  bool ok = true;
+  auto floats = [&](const char* key, std::size_t width, std::vector<float>& out) {
+    const Value* list = r.Array(v, key, "mesh", ok);
+    if (!list) return ok;
+    if (list->Size() % width != 0)
+      return r.Fail("mesh: \"" + std::string(key) + "\" must hold " + std::to_string(width) + " numbers per vertex");
+    out.reserve(list->Size());
+    for (const auto& n : list->GetArray()) {
+      if (!n.IsNumber()) return r.Fail("mesh: \"" + std::string(key) + "\" must hold numbers");
+      out.push_back(static_cast<float>(n.GetDouble()));
+    }
+    return true;
+  };
+  std::vector<float> vertices, normals, uv;
+  if (!floats("vertices", 3, vertices) || !floats("normals", 3, normals) || !floats("uv", 2, uv)) return nullptr;
+  const std::size_t count = vertices.size() / 3;
+  if (!normals.empty() && normals.size() / 3 != count) return r.Fail("mesh: one normal per vertex, or none"), nullptr;
+  if (!uv.empty() && uv.size() / 2 != count) return r.Fail("mesh: one uv per vertex, or none"), nullptr;
+  for (std::size_t i = 0; i < count; ++i)
+    mesh->vertices.emplace_back(vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2]);
+  for (std::size_t i = 0; i < normals.size() / 3; ++i)
+    mesh->normals.emplace_back(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
+  for (std::size_t i = 0; i < uv.size() / 2; ++i) mesh->uv.emplace_back(uv[i * 2], uv[i * 2 + 1]);
+  if (const Value* tris = r.Array(v, "triangles", "mesh", ok)) {
+    if (tris->Size() % 3 != 0) return r.Fail("mesh: \"triangles\" must hold three indices per triangle"), nullptr;
+    for (const auto& n : tris->GetArray()) {
+      if (!n.IsUint() || n.GetUint() >= count) return r.Fail("mesh: a triangle index is not a vertex index"), nullptr;
+      mesh->triangles.push_back(n.GetUint());
+    }
+  }
+  if (!ok) return nullptr;
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+ObjectPtr ReadAnimationClip(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("an animation clip must be a JSON object"), nullptr;
+  double length = 0, rate = 30;
+  bool loop = false;
+  if (!r.Number(v, "length", length, "animation clip") || !r.Number(v, "frameRate", rate, "animation clip") ||
+      !r.Bool(v, "loop", loop, "animation clip"))
+    return nullptr;
+  if (length < 0 || rate <= 0)
+    return r.Fail("animation clip: the length must not be negative and the frame rate must be positive"), nullptr;
+  return std::make_shared<AnimationClip>(r.entry.name, static_cast<float>(length), static_cast<float>(rate), loop);
+}
+
+ObjectPtr ReadAudioJson(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("an audio clip is a WAV file or a JSON object"), nullptr;
+  double length = -1, frequency = 44100, channels = 2;
+  if (!r.Number(v, "length", length, "audio clip") || !r.Number(v, "frequency", frequency, "audio clip") ||
+      !r.Number(v, "channels", channels, "audio clip"))
+    return nullptr;
+  if (length < 0) return r.Fail("audio clip: \"length\" (seconds, not negative) is missing"), nullptr;
+  if (frequency < 1 || frequency > 384000 || channels < 1 || channels > 8)
+    return r.Fail("audio clip: the frequency or the channel count is out of range"), nullptr;
+  return std::make_shared<AudioClip>(r.entry.name, static_cast<float>(length), static_cast<int>(frequency),
+                                     static_cast<int>(channels));
+}
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+std::uint16_t Le16(const std::string& b, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// A RIFF/WAVE file: the clip's length comes from the size of its data chunk.
+ObjectPtr ReadWave(const AssetEntry& entry, const std::string& b, std::string& error) {
+  if (b.size() < 12 || b.compare(8, 4, "WAVE") != 0) return error = "not a WAVE file", nullptr;
+  std::size_t at = 12;
+  std::uint16_t channels = 0;
+  std::uint32_t rate = 0, byteRate = 0;
+  bool haveFormat = false;
+  while (at + 8 <= b.size()) {
+    const std::uint32_t size = Le32(b, at + 4);
+    const std::size_t body = at + 8;
+    if (size > b.size() - body) return error = "WAVE chunk runs past the end of the file", nullptr;
+    if (b.compare(at, 4, "fmt ") == 0) {
+      if (size < 16) return error = "WAVE format chunk is too short", nullptr;
+      channels = Le16(b, body + 2);
+      rate = Le32(b, body + 4);
+      byteRate = Le32(b, body + 8);
+      haveFormat = true;
+    } else if (b.compare(at, 4, "data") == 0) {
+      if (!haveFormat || channels < 1 || channels > 8 || rate < 1 || byteRate < 1)
+        return error = "WAVE data comes without a valid format chunk", nullptr;
+      return std::make_shared<AudioClip>(entry.name, static_cast<float>(static_cast<double>(size) / byteRate),
+                                         static_cast<int>(rate), channels);
+    }
+    at = body + size + (size & 1);  // chunks are padded to an even size
+  }
+  return error = "WAVE file has no data chunk", nullptr;
+}
+
+ObjectPtr ReadAnimator(Reader& r, const Value& v) {
+  if (!v.IsObject()) return r.Fail("an animator controller must be a JSON object"), nullptr;
+  auto c = std::make_shared<AnimatorController>(r.entry.name);
+  bool ok = true;
+  if (const Value* params = r.Array(v, "parameters", "animator", ok)) {
+    for (const auto& p : params->GetArray()) {
+      const std::string where = "animator parameter " + std::to_string(c->parameters.size());
+      if (!p.IsObject()) return r.Fail(where + " must be an object"), nullptr;
+      AnimatorController::Parameter param;
+      std::string type = "Float";
+      if (!r.String(p, "name", param.name, where) || !r.String(p, "type", type, where)) return nullptr;
+      if (param.name.empty()) return r.Fail(where + ": \"name\" is missing"), nullptr;
+      if (type == "Float")
+        param.type = AnimatorController::ParameterType::Float;
+      else if (type == "Int")
+        param.type = AnimatorController::ParameterType::Int;
+      else if (type == "Bool")
+        param.type = AnimatorController::ParameterType::Bool;
+      else if (type == "Trigger")
+        param.type = AnimatorController::ParameterType::Trigger;
+      else
+        return r.Fail(where + ": \"type\" must be Float, Int, Bool or Trigger"), nullptr;
+      if (auto d = p.FindMember("default"); d != p.MemberEnd()) {
+        if (d->value.IsBool())
+          param.defaultValue = d->value.GetBool() ? 1.0f : 0.0f;
+        else if (d->value.IsNumber())
+          param.defaultValue = static_cast<float>(d->value.GetDouble());
+        else
+          return r.Fail(where + ": \"default\" must be a number or true/false"), nullptr;
+      }
+      c->parameters.push_back(std::move(param));
+    }
+  }
+  std::set<std::string, std::less<>> names;
+  if (const Value* states = ok ? r.Array(v, "states", "animator", ok) : nullptr) {
+    for (const auto& s : states->GetArray()) {
+      const std::string where = "animator state " + std::to_string(c->states.size());
+      if (!s.IsObject()) return r.Fail(where + " must be an object"), nullptr;
+      AnimatorController::State state;
+      double speed = 1;
+      if (!r.String(s, "name", state.name, where) || !r.Number(s, "speed", speed, where)) return nullptr;
+      if (state.name.empty() || !names.insert(state.name).second)
+        return r.Fail(where + ": every state needs a name of its own"), nullptr;
+      state.speed = static_cast<float>(speed);
+      if (auto clip = s.FindMember("clip"); clip != s.MemberEnd() && !clip->value.IsNull()) {
+        if (!Reader::IsRef(clip->value)) return r.Fail(where + ": \"clip\" must be {\"ref\": N} or null"), nullptr;
+        if (!r.TypedRef(clip->value, where + " clip", "an animation clip", state.clip)) return nullptr;
+      }
+      c->states.push_back(std::move(state));
+    }
+  }
+  if (!ok || !r.String(v, "defaultState", c->defaultState, "animator")) return nullptr;
+  if (c->defaultState.empty() && !c->states.empty()) c->defaultState = c->states.front().name;
+  if (!c->defaultState.empty() && !names.contains(c->defaultState))
+    return r.Fail("animator: the default state " + c->defaultState + " is not one of its states"), nullptr;
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------
+// The decoded forms
+
+class ReadyAsset final : public DecodedAsset {
+ public:
+  explicit ReadyAsset(ObjectPtr o) : _object(std::move(o)) {}
+  ObjectPtr Build(const AssetEntry&, std::span<const ObjectPtr>, std::string&) override { return _object; }
+
+ private:
+  ObjectPtr _object;
+};
+
+using JsonReadFn = ObjectPtr (*)(Reader&, const Value&);
+
+// JSON whose objects link to other assets: checked now, read again when the references
+// are known.
+class LinkedJsonAsset final : public DecodedAsset {
+ public:
+  LinkedJsonAsset(rapidjson::Document doc, JsonReadFn read) : _doc(std::move(doc)), _read(read) {}
+  ObjectPtr Build(const AssetEntry& entry, std::span<const ObjectPtr> refs, std::string& error) override {
+    Reader r{entry, refs, error};
+    return _read(r, _doc);
+  }
+
+ private:
+  rapidjson::Document _doc;
+  JsonReadFn _read;
+};
+
+class DataAssetDecoded final : public DecodedAsset {
+ public:
+  explicit DataAssetDecoded(std::string json) : _json(std::move(json)) {}
+  ObjectPtr Build(const AssetEntry& entry, std::span<const ObjectPtr> refs, std::string& error) override {
+    DataAssetSource source{entry.name, entry.type, _json, std::vector<ObjectPtr>(refs.begin(), refs.end())};
+    return DataAssetRegistry::Create(source, error);
+  }
+
+ private:
+  std::string _json;
+};
+
+struct JsonType {
+  std::string_view type;
+  JsonReadFn read;
+  bool linked;  // reads references, so the object is made on the main thread
+};
+
+constexpr JsonType kJsonTypes[] = {
+    {"Shader", &ReadShader, false},
+    {"Mesh", &ReadMesh, false},
+    {"AnimationClip", &ReadAnimationClip, false},
+    {"AudioClip", &ReadAudioJson, false},
+    {"Material", &ReadMaterial, true},
+    {"AnimatorController", &ReadAnimator, true},
+    {"GameObject", &ReadTemplate, true},
+    {"Scene", &ReadScene, true},
+};
+
+bool ParseJson(const std::string& bytes, rapidjson::Document& doc, std::string& error) {
+  // Iterative, so that deeply nested input cannot exhaust the stack.
+  doc.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+  if (doc.HasParseError()) {
+    error = std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
+            std::to_string(doc.GetErrorOffset());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> ToBytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height, std::vector<std::uint8_t>& rgba,
+                 std::string& error) {
+  if (bytes.empty()) return error = "no image data", false;
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return error = "image file too large", false;
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  int w = 0, h = 0, comp = 0;
+  // The header first: an image that claims a huge size is refused before any allocation.
+  if (!stbi_info_from_memory(data, size, &w, &h, &comp)) return error = "not a PNG or JPEG image", false;
+  if (w < 1 || h < 1 || w > Texture2D::kMaxSize || h > Texture2D::kMaxSize)
+    return error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range", false;
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4);
+  if (pixels == nullptr) return error = "damaged PNG or JPEG data", false;
+  rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  width = w;
+  height = h;
+  return true;
+}
+
+std::unique_ptr<DecodedAsset> DecodeAsset(const AssetEntry& entry, std::string bytes, std::string& error) {
+  const std::string& type = entry.type;
+  if (type == "Texture") {
+    auto t = std::make_shared<Texture2D>(entry.name, 0, 0);
+    if (!t->LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &error)) return nullptr;
+    return std::make_unique<ReadyAsset>(std::move(t));
+  }
+  if (type == "TextAsset") return std::make_unique<ReadyAsset>(std::make_shared<TextAsset>(entry.name, ToBytes(bytes)));
+  if (type == "NavMeshData")
+    return std::make_unique<ReadyAsset>(std::make_shared<NavMeshData>(entry.name, ToBytes(bytes)));
+  if (type == "Font") {
+    auto f = Font::FromTrueType(entry.name, ToBytes(bytes), &error);
+    if (!f) return nullptr;
+    return std::make_unique<ReadyAsset>(std::move(f));
+  }
+  if (type == "AudioClip" && bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0) {
+    auto clip = ReadWave(entry, bytes, error);
+    if (!clip) return nullptr;
+    return std::make_unique<ReadyAsset>(std::move(clip));
+  }
+  for (const auto& jt : kJsonTypes) {
+    if (jt.type != type) continue;
+    rapidjson::Document doc;
+    if (!ParseJson(bytes, doc, error)) return nullptr;
+    Reader check{entry, {}, error};
+    ObjectPtr o = jt.read(check, doc);
+    if (!o) return nullptr;
+    if (!jt.linked) return std::make_unique<ReadyAsset>(std::move(o));
+    return std::make_unique<LinkedJsonAsset>(std::move(doc), jt.read);
+  }
+  if (IsEngineAssetType(type)) return error = "no reader for type " + type, nullptr;
+  // Any other type is a data asset: its payload is JSON for the factory of its type.
+  rapidjson::Document doc;
+  if (!ParseJson(bytes, doc, error)) return nullptr;
+  return std::make_unique<DataAssetDecoded>(std::move(bytes));
+}
+
+}  // namespace engine

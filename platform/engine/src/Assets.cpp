@@ -1,0 +1,517 @@
+#include "engine/Assets.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "AssetCodecs.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------
+// Texture2D
+
+Texture2D::Texture2D(std::string name, int width, int height)
+    : Object(std::move(name)),
+      _width(std::clamp(width, 0, kMaxSize)),
+      _height(std::clamp(height, 0, kMaxSize)),
+      _pixels(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0) {}
+
+std::array<std::uint8_t, 4> Texture2D::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  return {_pixels[at], _pixels[at + 1], _pixels[at + 2], _pixels[at + 3]};
+}
+
+void Texture2D::SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  std::copy(rgba.begin(), rgba.end(), _pixels.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* error) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  std::string why;
+  if (!DecodeImage(bytes, w, h, rgba, why)) {
+    if (error != nullptr) *error = std::move(why);
+    return false;
+  }
+  _width = w;
+  _height = h;
+  _pixels = std::move(rgba);
+  return true;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromImage(std::string name, std::span<const std::uint8_t> bytes,
+                                                std::string* error) {
+  auto t = std::make_shared<Texture2D>(std::move(name), 0, 0);
+  if (!t->LoadImage(bytes, error)) return nullptr;
+  return t;
+}
+
+TextAsset::TextAsset(std::string name, std::vector<std::uint8_t> bytes)
+    : Object(std::move(name)), _bytes(std::move(bytes)) {}
+NavMeshData::NavMeshData(std::string name, std::vector<std::uint8_t> bytes)
+    : Object(std::move(name)), _bytes(std::move(bytes)) {}
+
+// ---------------------------------------------------------------------------------------
+// Shaders and materials
+
+namespace {
+
+// Property names to numbers, for the whole process: decoders on the loader thread ask
+// too, hence the lock.
+struct PropertyIds {
+  std::mutex mutex;
+  std::unordered_map<std::string, int> ids;
+  std::vector<std::string> names{""};  // 0 is no property
+};
+
+PropertyIds& Ids() {
+  static PropertyIds ids;
+  return ids;
+}
+
+}  // namespace
+
+Shader::Shader(std::string name, std::vector<ShaderProperty> properties, std::vector<std::string> keywords,
+               int renderQueue)
+    : Object(std::move(name)),
+      _properties(std::move(properties)),
+      _keywords(std::move(keywords)),
+      _renderQueue(renderQueue) {
+  for (auto& p : _properties) p.id = PropertyToID(p.name);
+}
+
+const ShaderProperty* Shader::FindProperty(int id) const {
+  for (const auto& p : _properties)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+int Shader::PropertyToID(std::string_view name) {
+  auto& t = Ids();
+  std::lock_guard lock(t.mutex);
+  auto [it, added] = t.ids.try_emplace(std::string(name), static_cast<int>(t.names.size()));
+  if (added) t.names.emplace_back(name);
+  return it->second;
+}
+
+std::string Shader::PropertyName(int id) {
+  auto& t = Ids();
+  std::lock_guard lock(t.mutex);
+  return id > 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)]
+                                                                 : std::string();
+}
+
+Material::Material(std::string name, std::shared_ptr<Shader> shader) : Object(std::move(name)) {
+  SetShader(std::move(shader));
+}
+
+std::shared_ptr<Material> Material::Copy() const {
+  auto m = std::make_shared<Material>(GetName(), _shader);
+  m->_shaderName = _shaderName;
+  m->_renderQueue = _renderQueue;
+  m->_keywords = _keywords;
+  m->_floats = _floats;
+  m->_colors = _colors;
+  m->_vectors = _vectors;
+  m->_textures = _textures;
+  return m;
+}
+
+void Material::SetShader(std::shared_ptr<Shader> shader) {
+  _shader = std::move(shader);
+  if (_shader) _shaderName = _shader->GetName();
+}
+
+void Material::EnableKeyword(std::string_view keyword) {
+  if (!IsKeywordEnabled(keyword)) _keywords.emplace_back(keyword);
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+  std::erase_if(_keywords, [keyword](const std::string& k) { return k == keyword; });
+}
+
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  return std::find(_keywords.begin(), _keywords.end(), keyword) != _keywords.end();
+}
+
+bool Material::HasProperty(int id) const {
+  if (_shader && _shader->FindProperty(id) != nullptr) return true;
+  return _floats.contains(id) || _colors.contains(id) || _vectors.contains(id) || _textures.contains(id);
+}
+
+float Material::GetFloat(int id) const {
+  if (auto it = _floats.find(id); it != _floats.end()) return it->second;
+  if (const ShaderProperty* p = _shader ? _shader->FindProperty(id) : nullptr) return p->defaultValue.x;
+  return 0.0f;
+}
+
+glm::vec4 Material::GetColor(int id) const {
+  if (auto it = _colors.find(id); it != _colors.end()) return it->second;
+  if (const ShaderProperty* p = _shader ? _shader->FindProperty(id) : nullptr) return p->defaultValue;
+  return glm::vec4(0, 0, 0, 1);
+}
+
+glm::vec4 Material::GetVector(int id) const {
+  if (auto it = _vectors.find(id); it != _vectors.end()) return it->second;
+  if (const ShaderProperty* p = _shader ? _shader->FindProperty(id) : nullptr) return p->defaultValue;
+  return glm::vec4(0.0f);
+}
+
+std::shared_ptr<Texture2D> Material::GetTexture(int id) const {
+  auto it = _textures.find(id);
+  return it == _textures.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Meshes, animation
+
+void Mesh::RecalculateBounds() {
+  if (vertices.empty()) {
+    boundsMin = boundsMax = glm::vec3(0.0f);
+    return;
+  }
+  boundsMin = boundsMax = vertices.front();
+  for (const auto& v : vertices) {
+    boundsMin = glm::min(boundsMin, v);
+    boundsMax = glm::max(boundsMax, v);
+  }
+}
+
+const AnimatorController::State* AnimatorController::FindState(std::string_view name) const {
+  for (const auto& s : states)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fonts
+
+struct Font::Impl {
+  std::vector<std::uint8_t> bytes;
+  stbtt_fontinfo info{};
+  int ascent = 0;
+  int descent = 0;
+  int lineGap = 0;
+  int unitsPerEm = 0;
+};
+
+namespace {
+
+std::uint16_t Be16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
+}
+std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+         static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+struct FontTable {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  bool found = false;
+};
+
+// stb_truetype trusts the file it is given, so everything it will read is bounds-checked
+// here first: the table directory, the tables it needs, and the character map it picked
+// (every address a glyph lookup can reach).
+bool CheckTables(const std::vector<std::uint8_t>& b, FontTable& cmap, std::string& error) {
+  const std::uint64_t size = b.size();
+  if (size < 12) return error = "too short for a TrueType font", false;
+  const std::uint32_t tag = Be32(b, 0);
+  if (tag != 0x00010000u && tag != 0x74727565u)
+    return error = "not a TrueType font (collections and CFF outlines are not read)", false;
+  const std::uint16_t count = Be16(b, 4);
+  if (12 + 16ull * count > size) return error = "the font's table directory runs past its end", false;
+  struct Need {
+    const char* tag;
+    std::uint64_t minLength;
+    FontTable table;
+  } needs[] = {{"cmap", 4, {}}, {"head", 54, {}}, {"hhea", 36, {}}, {"maxp", 6, {}},
+               {"hmtx", 0, {}}, {"loca", 0, {}},  {"glyf", 0, {}}};
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::size_t rec = 12 + 16 * static_cast<std::size_t>(i);
+    const std::uint64_t off = Be32(b, rec + 8), len = Be32(b, rec + 12);
+    if (off + len > size) return error = "a font table runs past the end of the file", false;
+    for (auto& n : needs)
+      if (std::equal(n.tag, n.tag + 4, b.begin() + static_cast<std::ptrdiff_t>(rec)) && !n.table.found)
+        n.table = {off, len, true};
+  }
+  for (const auto& n : needs) {
+    if (!n.table.found) return error = std::string("the font has no ") + n.tag + " table", false;
+    if (n.table.length < n.minLength) return error = std::string("the font's ") + n.tag + " table is too short", false;
+  }
+  cmap = needs[0].table;
+  const std::uint64_t subtables = Be16(b, cmap.offset + 2);
+  if (4 + 8 * subtables > cmap.length) return error = "the font's character map directory runs past its table", false;
+  for (std::uint64_t i = 0; i < subtables; ++i)
+    if (Be32(b, cmap.offset + 4 + 8 * i + 4) + 4ull > cmap.length)
+      return error = "a character map lies outside its table", false;
+  return true;
+}
+
+bool CheckCharacterMap(const std::vector<std::uint8_t>& b, const FontTable& cmap, std::uint64_t at,
+                       std::string& error) {
+  const std::uint64_t end = cmap.offset + cmap.length;
+  auto fits = [&](std::uint64_t from, std::uint64_t len) { return from + len <= end; };
+  const std::uint16_t format = Be16(b, at);
+  switch (format) {
+    case 0:
+      if (!fits(at, 6 + 256)) return error = "the font's character map is cut short", false;
+      return true;
+    case 6:
+      if (!fits(at, 10) || !fits(at, 10 + 2ull * Be16(b, at + 8)))
+        return error = "the font's character map is cut short", false;
+      return true;
+    case 12:
+    case 13:
+      if (!fits(at, 16) || !fits(at, 16 + 12ull * Be32(b, at + 12)))
+        return error = "the font's character map is cut short", false;
+      return true;
+    case 4: {
+      if (!fits(at, 16)) return error = "the font's character map is cut short", false;
+      const std::uint64_t segs = Be16(b, at + 6) / 2;
+      if (segs == 0 || !fits(at, 16 + 8 * segs)) return error = "the font's character map is cut short", false;
+      // The binary search stb_truetype runs relies on the header's search values and on
+      // sorted segment ends finishing at 0xFFFF.
+      std::uint64_t pow = 1, log = 0;
+      while (pow * 2 <= segs) pow *= 2, ++log;
+      if (Be16(b, at + 8) != 2 * pow || Be16(b, at + 10) != log || Be16(b, at + 12) != 2 * segs - 2 * pow)
+        return error = "the font's character map has inconsistent search values", false;
+      const std::uint64_t ends = at + 14, starts = ends + 2 * segs + 2, ranges = starts + 4 * segs;
+      for (std::uint64_t i = 0; i < segs; ++i) {
+        const std::uint16_t last = Be16(b, ends + 2 * i), first = Be16(b, starts + 2 * i);
+        if (i > 0 && last < Be16(b, ends + 2 * (i - 1))) return error = "the font's character map is not sorted", false;
+        const std::uint16_t rangeOffset = Be16(b, ranges + 2 * i);
+        if (rangeOffset != 0 && first <= last && !fits(ranges + 2 * i + rangeOffset, 2ull * (last - first) + 2))
+          return error = "the font's character map points outside its table", false;
+      }
+      if (Be16(b, ends + 2 * (segs - 1)) != 0xFFFF)
+        return error = "the font's character map does not end at 0xFFFF", false;
+      return true;
+    }
+    default:
+      return error = "the font's character map format " + std::to_string(format) + " is not read", false;
+  }
+}
+
+}  // namespace
+
+Font::Font(std::string name, std::unique_ptr<Impl> impl) : Object(std::move(name)), _impl(std::move(impl)) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::FromTrueType(std::string name, std::vector<std::uint8_t> bytes, std::string* error) {
+  std::string why;
+  FontTable cmap;
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(bytes);
+  const auto& b = impl->bytes;
+  if (!CheckTables(b, cmap, why) || stbtt_InitFont(&impl->info, b.data(), 0) == 0 ||
+      !CheckCharacterMap(b, cmap, static_cast<std::uint64_t>(impl->info.index_map), why)) {
+    if (why.empty()) why = "the font has no Unicode character map";
+    if (error != nullptr) *error = std::move(why);
+    return nullptr;
+  }
+  stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+  impl->unitsPerEm = Be16(b, static_cast<std::size_t>(impl->info.head) + 18);
+  return std::make_shared<Font>(std::move(name), std::move(impl));
+}
+
+const std::vector<std::uint8_t>& Font::bytes() const { return _impl->bytes; }
+int Font::ascent() const { return _impl->ascent; }
+int Font::descent() const { return _impl->descent; }
+int Font::lineGap() const { return _impl->lineGap; }
+int Font::unitsPerEm() const { return _impl->unitsPerEm; }
+bool Font::HasCharacter(char32_t codepoint) const {
+  return stbtt_FindGlyphIndex(&_impl->info, static_cast<int>(codepoint)) != 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Template properties
+
+const TemplateValue* TemplateProperties::Find(std::string_view key) const {
+  auto it = _values.find(key);
+  return it == _values.end() ? nullptr : &it->second;
+}
+
+double TemplateProperties::Number(std::string_view key, double fallback) const {
+  const TemplateValue* v = Find(key);
+  return v != nullptr && std::holds_alternative<double>(*v) ? std::get<double>(*v) : fallback;
+}
+
+bool TemplateProperties::Bool(std::string_view key, bool fallback) const {
+  const TemplateValue* v = Find(key);
+  return v != nullptr && std::holds_alternative<bool>(*v) ? std::get<bool>(*v) : fallback;
+}
+
+std::string TemplateProperties::String(std::string_view key, std::string fallback) const {
+  const TemplateValue* v = Find(key);
+  return v != nullptr && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : fallback;
+}
+
+std::vector<double> TemplateProperties::Numbers(std::string_view key) const {
+  const TemplateValue* v = Find(key);
+  return v != nullptr && std::holds_alternative<std::vector<double>>(*v) ? std::get<std::vector<double>>(*v)
+                                                                         : std::vector<double>{};
+}
+
+ObjectPtr TemplateProperties::GetObject(std::string_view key) const {
+  const TemplateValue* v = Find(key);
+  return v != nullptr && std::holds_alternative<ObjectPtr>(*v) ? std::get<ObjectPtr>(*v) : nullptr;
+}
+
+std::vector<ObjectPtr> TemplateProperties::GetObjects(std::string_view key) const {
+  const TemplateValue* v = Find(key);
+  return v != nullptr && std::holds_alternative<std::vector<ObjectPtr>>(*v) ? std::get<std::vector<ObjectPtr>>(*v)
+                                                                            : std::vector<ObjectPtr>{};
+}
+
+// ---------------------------------------------------------------------------------------
+// Registries
+
+namespace {
+
+template <class Fn>
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, Fn, std::less<>> map;
+};
+
+Registry<ComponentFactory>& Components() {
+  static Registry<ComponentFactory> r;
+  return r;
+}
+
+Registry<DataAssetFactory>& DataFactories() {
+  static Registry<DataAssetFactory> r;
+  return r;
+}
+
+}  // namespace
+
+void ComponentRegistry::Register(std::string typeName, ComponentFactory factory) {
+  std::lock_guard lock(Components().mutex);
+  Components().map[std::move(typeName)] = std::move(factory);
+}
+
+void ComponentRegistry::Unregister(std::string_view typeName) {
+  std::lock_guard lock(Components().mutex);
+  if (auto it = Components().map.find(typeName); it != Components().map.end()) Components().map.erase(it);
+}
+
+bool ComponentRegistry::IsRegistered(std::string_view typeName) { return Find(typeName) != nullptr; }
+
+const ComponentFactory* ComponentRegistry::Find(std::string_view typeName) {
+  std::lock_guard lock(Components().mutex);
+  auto it = Components().map.find(typeName);
+  return it == Components().map.end() ? nullptr : &it->second;
+}
+
+void DataAssetRegistry::Register(std::string typeName, DataAssetFactory factory) {
+  std::lock_guard lock(DataFactories().mutex);
+  DataFactories().map[std::move(typeName)] = std::move(factory);
+}
+
+void DataAssetRegistry::Unregister(std::string_view typeName) {
+  std::lock_guard lock(DataFactories().mutex);
+  if (auto it = DataFactories().map.find(typeName); it != DataFactories().map.end()) DataFactories().map.erase(it);
+}
+
+bool DataAssetRegistry::IsRegistered(std::string_view typeName) {
+  std::lock_guard lock(DataFactories().mutex);
+  return DataFactories().map.contains(typeName);
+}
+
+std::shared_ptr<DataAsset> DataAssetRegistry::Create(const DataAssetSource& source, std::string& error) {
+  DataAssetFactory factory;
+  {
+    std::lock_guard lock(DataFactories().mutex);
+    if (auto it = DataFactories().map.find(source.type); it != DataFactories().map.end()) factory = it->second;
+  }
+  if (!factory) return std::make_shared<DataAsset>(source);
+  std::shared_ptr<DataAsset> made;
+  try {
+    made = factory(source, error);
+  } catch (const std::exception& e) {
+    error = std::string("the factory of ") + source.type + " failed: " + e.what();
+    return nullptr;
+  }
+  if (!made && error.empty()) error = "the factory of " + source.type + " made nothing";
+  return made;
+}
+
+// ---------------------------------------------------------------------------------------
+// Instantiate
+
+namespace {
+
+std::shared_ptr<GameObject> InstantiateNode(const TemplateNode& node, Transform* parent, Scene* scene,
+                                            const std::string& origin) {
+  auto go = GameObject::Create(node.name);
+  if (parent != nullptr)
+    go->transform().SetParent(parent, false);
+  else if (scene != nullptr)
+    scene->AddRoot(go);
+  go->SetLayer(node.layer);
+  Transform& t = go->transform();
+  t.SetLocalPosition(node.position);
+  t.SetLocalRotation(node.rotation);
+  t.SetLocalScale(node.scale);
+  for (const auto& c : node.components) {
+    const ComponentFactory* found = ComponentRegistry::Find(c.type);
+    if (found == nullptr) {
+      Log::Warning("Instantiate {}: no component type {} is registered; {} goes without it", origin, c.type, node.name);
+      continue;
+    }
+    ComponentFactory factory = *found;  // the factory may register others
+    try {
+      factory(*go, c.properties);
+    } catch (const std::exception& e) {
+      Log::Error("Instantiate {}: the component {} of {} failed: {}", origin, c.type, node.name, e.what());
+    }
+  }
+  for (const auto& child : node.children) InstantiateNode(child, &t, nullptr, origin);
+  go->SetActive(node.active);
+  return go;
+}
+
+}  // namespace
+
+std::shared_ptr<GameObject> InstantiateInto(const TemplateNode& node, Scene* scene, const std::string& origin) {
+  return InstantiateNode(node, nullptr, scene, origin);
+}
+
+std::shared_ptr<GameObject> Instantiate(const GameObjectTemplate& tpl, Transform* parent) {
+  if (!tpl.IsAlive()) {
+    Log::Error("Instantiate: the template {} has been destroyed", tpl.GetName());
+    return nullptr;
+  }
+  if (parent != nullptr && (parent->gameObject() == nullptr || !parent->gameObject()->IsAlive())) {
+    Log::Error("Instantiate {}: the parent has been destroyed", tpl.GetName());
+    return nullptr;
+  }
+  return InstantiateNode(tpl.root(), parent, nullptr, tpl.GetName());
+}
+
+std::shared_ptr<GameObject> Instantiate(const std::shared_ptr<GameObjectTemplate>& tpl, Transform* parent) {
+  if (!tpl) {
+    Log::Error("Instantiate: no template");
+    return nullptr;
+  }
+  return Instantiate(*tpl, parent);
+}
+
+}  // namespace engine
