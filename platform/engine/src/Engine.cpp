@@ -146,8 +146,8 @@ void Engine::RunPhase(FramePhase phase) {
   const std::size_t n = hooks.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (hooks[i].phase != phase || !hooks[i].fn) continue;
-    auto fn = hooks[i].fn;  // the hook may remove itself
-    Guarded("Frame hook", "engine", fn);
+    auto fn = hooks[i].fn;  // the hook may remove itself; this keeps it alive while it runs
+    Guarded("Frame hook", "engine", *fn);
   }
 }
 
@@ -186,7 +186,7 @@ void Engine::RenderPhase() {
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
   const int id = _state->nextHookId++;
-  _state->hooks.push_back({id, phase, std::move(hook)});
+  _state->hooks.push_back({id, phase, std::make_shared<std::function<void()>>(std::move(hook))});
   return id;
 }
 

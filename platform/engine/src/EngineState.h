@@ -61,7 +61,9 @@ struct Engine::State {
   struct Hook {
     int id = 0;
     FramePhase phase = FramePhase::Input;
-    std::function<void()> fn;
+    // Shared so that a hook can be run while it removes itself, without copying the
+    // function (and whatever it captured) every frame.
+    std::shared_ptr<std::function<void()>> fn;
   };
   std::vector<Hook> hooks;
   int nextHookId = 1;

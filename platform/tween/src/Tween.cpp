@@ -1,0 +1,330 @@
+#include "tween/Tween.h"
+
+#include <glm/common.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace tween {
+
+// The pool and the active list. Tweeners belong to the engine that ran them: when the
+// runner object goes (the engine shuts down), every tweener is dropped without callbacks
+// and the generation changes, so handles taken before it see nothing.
+class TweenManager {
+ public:
+  static TweenManager& Get() {
+    // Never destroyed: objects torn down at process exit may still let go of their
+    // handles, whatever the order in which statics go.
+    static TweenManager* m = new TweenManager();
+    return *m;
+  }
+
+  Tweener& Acquire(glm::vec4 start, glm::vec4 end, float duration) {
+    if (!engine::Engine::Exists()) {
+      engine::Log::Error("Tween: no engine runs; the tween is ignored");
+      return Inert();
+    }
+    EnsureRunner();
+    Tweener* t = nullptr;
+    if (!_free.empty()) {
+      t = _pool[_free.back()].get();
+      _free.pop_back();
+    } else if (_pool.size() < Tween::kCapacity) {
+      _pool.push_back(std::make_unique<Tweener>());
+      t = _pool.back().get();
+      t->_index = static_cast<std::uint32_t>(_pool.size() - 1);
+    } else {
+      if (!_warnedFull) engine::Log::Error("Tween: all {} tweeners are running; the new one is refused", Tween::kCapacity);
+      _warnedFull = true;
+      return Inert();
+    }
+    t->Reset();
+    ++t->_serial;
+    t->_killed = false;
+    t->_start = start;
+    t->_end = end;
+    t->_value = start;
+    t->_duration = std::max(0.0f, duration);
+    t->_startFrame = engine::Time::frameCount();
+    _active.push_back(t);
+    return *t;
+  }
+
+  void Update(float dt) {
+    _updating = true;
+    const std::int64_t frame = engine::Time::frameCount();
+    // Tweeners made during this loop are appended and wait for the next frame.
+    for (std::size_t i = 0; i < _active.size(); ++i) {
+      Tweener* t = _active[i];
+      if (t->_killed || t->_startFrame >= frame) continue;
+      t->Advance(dt);
+    }
+    _updating = false;
+    Compact();
+  }
+
+  void Compact() {
+    std::erase_if(_active, [this](Tweener* t) {
+      if (!t->_killed) return false;
+      t->Reset();
+      ++t->_serial;  // handles to the finished tweener see nothing from now on
+      t->_killed = true;
+      _free.push_back(t->_index);
+      return true;
+    });
+    _warnedFull = false;
+  }
+
+  // The runner's object died: the engine that ran the tweeners is going.
+  void OnRunnerGone() {
+    for (Tweener* t : _active) t->_killed = true;
+    ++_generation;
+    if (!_updating) Compact();
+  }
+
+  Tweener* Find(std::uint32_t generation, std::uint32_t index, std::uint32_t serial) {
+    if (generation != _generation || index >= _pool.size()) return nullptr;
+    Tweener* t = _pool[index].get();
+    return (t->_serial == serial && !t->_killed) ? t : nullptr;
+  }
+
+  std::uint32_t generation() const { return _generation; }
+  std::vector<Tweener*>& active() { return _active; }
+
+ private:
+  class Runner final : public engine::Component {
+   public:
+    const char* TypeName() const override { return "TweenRunner"; }
+    void Update() override { TweenManager::Get().Update(engine::Time::deltaTime()); }
+    void OnDestroy() override { TweenManager::Get().OnRunnerGone(); }
+  };
+
+  TweenManager() {
+    _pool.reserve(Tween::kCapacity);
+    _free.reserve(Tween::kCapacity);
+    _active.reserve(Tween::kCapacity);
+    _inert._inert = true;
+    _inert._killed = true;
+  }
+
+  Tweener& Inert() {
+    _inert._value = glm::vec4(0.0f);
+    return _inert;
+  }
+
+  void EnsureRunner() {
+    if (auto go = _runner.lock(); go && go->IsAlive()) return;
+    auto go = engine::GameObject::Create("TweenRunner");
+    engine::Engine::Current().DontDestroyOnLoad(*go);
+    go->AddComponent<Runner>();
+    _runner = go;
+  }
+
+  std::vector<std::unique_ptr<Tweener>> _pool;
+  std::vector<std::uint32_t> _free;
+  std::vector<Tweener*> _active;
+  std::weak_ptr<engine::GameObject> _runner;
+  std::uint32_t _generation = 1;
+  bool _updating = false;
+  bool _warnedFull = false;
+  Tweener _inert;
+};
+
+namespace {
+constexpr float kEpsilon = 1e-5f;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tweener
+
+Tweener& Tweener::SetDelay(float seconds) {
+  if (!_inert) _delay = _delayLeft = std::max(0.0f, seconds);
+  return *this;
+}
+Tweener& Tweener::SetEase(Ease ease) {
+  if (!_inert) _ease = ease;
+  return *this;
+}
+Tweener& Tweener::SetRepeat(int times, bool yoyo) {
+  if (!_inert) {
+    _repeat = times < 0 ? -1 : times;
+    _yoyo = yoyo;
+  }
+  return *this;
+}
+Tweener& Tweener::SetTimeScale(float scale) {
+  if (!_inert) _timeScale = std::max(0.0f, scale);
+  return *this;
+}
+Tweener& Tweener::SetPaused(bool paused) {
+  if (!_inert) _paused = paused;
+  return *this;
+}
+Tweener& Tweener::SetTarget(const void* target) {
+  if (!_inert) _target = target;
+  return *this;
+}
+Tweener& Tweener::OnUpdate(Callback cb) {
+  if (!_inert) _onUpdate = std::move(cb);
+  return *this;
+}
+Tweener& Tweener::OnRepeat(Callback cb) {
+  if (!_inert) _onRepeat = std::move(cb);
+  return *this;
+}
+Tweener& Tweener::OnComplete(Callback cb) {
+  if (!_inert) _onComplete = std::move(cb);
+  return *this;
+}
+
+float Tweener::normalizedTime() const { return _duration <= kEpsilon ? 1.0f : std::clamp(_elapsed / _duration, 0.0f, 1.0f); }
+
+TweenHandle Tweener::handle() const {
+  TweenHandle h;
+  if (_inert) return h;
+  h._generation = TweenManager::Get().generation();
+  h._index = _index;
+  h._serial = _serial;
+  return h;
+}
+
+void Tweener::Reset() {
+  _start = _end = _value = glm::vec4(0.0f);
+  _duration = _delay = _delayLeft = _elapsed = 0.0f;
+  _timeScale = 1.0f;
+  _repeat = _completedCycles = 0;
+  _yoyo = _paused = _killed = false;
+  _ease = Ease::QuadOut;
+  _target = nullptr;
+  _onUpdate = nullptr;
+  _onRepeat = nullptr;
+  _onComplete = nullptr;
+}
+
+void Tweener::Apply(float cycleProgress) {
+  const bool backwards = _yoyo && (_completedCycles % 2 == 1);
+  const float p = backwards ? 1.0f - cycleProgress : cycleProgress;
+  const float k = Evaluate(_ease, p);
+  _value = _start + (_end - _start) * k;
+}
+
+bool Tweener::Advance(float dt) {
+  if (_killed) return false;
+  if (_paused) return true;
+  dt *= _timeScale;
+  if (_delayLeft > 0.0f) {
+    _delayLeft -= dt;
+    if (_delayLeft > kEpsilon) return true;
+    dt = std::max(0.0f, -_delayLeft);
+    _delayLeft = 0.0f;
+  }
+  _elapsed += dt;
+  for (;;) {
+    if (_elapsed + kEpsilon < _duration) {
+      Apply(_elapsed / _duration);
+      if (_onUpdate) _onUpdate(*this);
+      return !_killed;
+    }
+    const float overflow = std::max(0.0f, _elapsed - _duration);
+    Apply(1.0f);
+    const bool more = _repeat < 0 || _completedCycles < _repeat;
+    if (!more) {
+      _elapsed = _duration;
+      if (_onUpdate) _onUpdate(*this);
+      if (!_killed) Finish(true);
+      return false;
+    }
+    if (_onUpdate) _onUpdate(*this);
+    ++_completedCycles;
+    _elapsed = overflow;
+    if (_onRepeat && !_killed) _onRepeat(*this);
+    if (_killed) return false;
+    // A cycle of no length repeats once per frame, never in a loop within one; a cycle
+    // that ended exactly on this frame has nothing of the next one to show yet.
+    if (_duration <= kEpsilon || _elapsed <= kEpsilon) return true;
+  }
+}
+
+void Tweener::Finish(bool callComplete) {
+  _killed = true;
+  if (callComplete && _onComplete) _onComplete(*this);
+}
+
+void Tweener::Kill(bool complete) {
+  if (_killed) return;
+  if (complete) {
+    _elapsed = _duration;
+    _delayLeft = 0.0f;
+    Apply(1.0f);
+    if (_onUpdate) _onUpdate(*this);
+    if (_killed) return;
+    Finish(true);
+  } else {
+    _killed = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// TweenHandle and the facade
+
+Tweener* TweenHandle::get() const {
+  if (_serial == 0) return nullptr;
+  return TweenManager::Get().Find(_generation, _index, _serial);
+}
+
+void TweenHandle::Kill(bool complete) {
+  if (Tweener* t = get()) t->Kill(complete);
+}
+
+Tweener& Tween::To(float start, float end, float duration) {
+  return TweenManager::Get().Acquire(glm::vec4(start, 0, 0, 0), glm::vec4(end, 0, 0, 0), duration);
+}
+Tweener& Tween::To(glm::vec2 start, glm::vec2 end, float duration) {
+  return TweenManager::Get().Acquire(glm::vec4(start, 0, 0), glm::vec4(end, 0, 0), duration);
+}
+Tweener& Tween::To(glm::vec3 start, glm::vec3 end, float duration) {
+  return TweenManager::Get().Acquire(glm::vec4(start, 0), glm::vec4(end, 0), duration);
+}
+Tweener& Tween::To(glm::vec4 start, glm::vec4 end, float duration) {
+  return TweenManager::Get().Acquire(start, end, duration);
+}
+Tweener& Tween::DelayedCall(float delay) {
+  return TweenManager::Get().Acquire(glm::vec4(0.0f), glm::vec4(0.0f), delay).SetEase(Ease::Linear);
+}
+
+bool Tween::IsTweening(const void* target) {
+  if (target == nullptr) return false;
+  for (Tweener* t : TweenManager::Get().active())
+    if (!t->_killed && t->_target == target) return true;
+  return false;
+}
+
+void Tween::Kill(const void* target, bool complete) {
+  if (target == nullptr) return;
+  auto& active = TweenManager::Get().active();
+  // Completing may start new tweeners: walk by index over the ones that exist now.
+  const std::size_t n = active.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!active[i]->_killed && active[i]->_target == target) active[i]->Kill(complete);
+}
+
+void Tween::KillAll() {
+  auto& active = TweenManager::Get().active();
+  for (Tweener* t : active) t->_killed = true;
+}
+
+std::size_t Tween::ActiveCount() {
+  std::size_t n = 0;
+  for (Tweener* t : TweenManager::Get().active())
+    if (!t->_killed) ++n;
+  return n;
+}
+
+}  // namespace tween
