@@ -12,10 +12,10 @@
  * include Lua), and Lua functions are passed as registry references (int32_t) into the
  * registered state.
  *
- * What is built today: the tools group (logger, MD5, cipher). The network, area of
- * interest and profiler groups are declared here so that the whole interface is in one
- * place, but the library does not define them yet: they are built later, and a caller
- * that uses one of them now fails to link.
+ * What is built today: the tools group (logger, MD5, cipher), the network group and the
+ * area-of-interest group. The profiler group is declared here so that the whole interface
+ * is in one place, but the library does not define it yet: a caller that uses it now
+ * fails to link.
  *
  * Threads: the logger callback may be called from any thread; the MD5 and cipher exports
  * may be called from any thread; everything else belongs to the main thread unless its
@@ -47,41 +47,112 @@ typedef struct RavelinAoi RavelinAoi;
 typedef struct RavelinProfile RavelinProfile;
 
 /* ------------------------------------------------------------------------------------
- * Network (declared only; built later).
+ * Network (built). docs/protocol.md has the wire format and the details.
  *
- * NetWork_UpdateThread blocks on the caller's own thread until NetWork_StopThread.
- * NetWork_Send may also be called from a heart-beat thread. Lua handlers run only on the
- * main thread, inside NetWork_Update, protected under the registered error handler.
- * NetWork_StopThread and NetWork_Stop may be called twice harmlessly.
+ * Calling order: NetWork_Create; NetWork_RegisterLuaState; NetWork_Start; NetWork_UpdateThread
+ * on a thread of its own (it blocks until NetWork_StopThread); NetWork_RegisterLuaHandler;
+ * then connects, sends and NetWork_Update once a frame; at the end NetWork_StopThread, join
+ * that thread, NetWork_Stop. Stop-thread and stop may come twice; the network does not
+ * start again after them.
+ *
+ * Threads: NetWork_Send may be called from any thread (the heart beat does). Everything
+ * else belongs to the main thread, and Lua is touched only there: inside NetWork_Update
+ * and the two protocol calls.
+ *
+ * Handlers are registry references into the registered state, called protected with the
+ * registered error handler (errRef) as message handler; an error is logged and the pump
+ * goes on. Their arguments:
+ *   connect(id, true)            a connection opened
+ *   connect(id, false, reason)   a NetWork_ConnectAsyn attempt failed ("connection refused",
+ *                                "timed out after 300 ms", ...)
+ *   disconnect(id, reason)       an open connection ended, for any cause, once, after its
+ *                                last message ("closed by the peer", "closed by
+ *                                NetWork_Disconnect", "frame of ... exceeds the maximum ...")
+ *   receive(id, cmd, body)       body: a table when cmd has a registered definition, else
+ *                                the payload as a Lua string of raw bytes
+ *   receive(id, cmd, raw, why)   a payload that does not match its definition: the raw
+ *                                bytes and the reason
+ * The connect handler is called exactly once for every nonzero id that a connect returned.
  * ---------------------------------------------------------------------------------- */
 RAVELIN_API RavelinNetwork* NetWork_Create(void);
 RAVELIN_API void NetWork_RegisterLuaState(RavelinNetwork* net, struct lua_State* L, int32_t errRef);
+/* From here on connects are taken. */
 RAVELIN_API void NetWork_Start(RavelinNetwork* net);
+/* Runs the network's I/O on the calling thread until NetWork_StopThread. */
 RAVELIN_API void NetWork_UpdateThread(RavelinNetwork* net);
+/* Hands every event queued before the call to the Lua handlers, in order, and returns.
+ * Called from inside a handler it does nothing. */
 RAVELIN_API void NetWork_Update(RavelinNetwork* net);
 RAVELIN_API void NetWork_RegisterLuaHandler(RavelinNetwork* net, int32_t conHandle, int32_t disHandle,
                                             int32_t rcvHandle);
-/* Both return the connection id that NetWork_Send and NetWork_Disconnect take. */
+/* `ip` is a numeric IPv4 or IPv6 address (no host names). Ids count up from 1; 0 means no
+ * connection (the reason is logged).
+ * NetWork_Connect blocks until the connection is open or has failed (default time-out
+ * 5000 ms): it returns the id once open, 0 on failure. A success also reaches the connect
+ * handler in a later NetWork_Update.
+ * NetWork_ConnectAsyn returns at once: the id of the attempt (0 only for an address it
+ * cannot use, or before NetWork_Start / after NetWork_StopThread). The outcome reaches the
+ * connect handler. `timeout` is in milliseconds; 0 takes the default. */
 RAVELIN_API int32_t NetWork_Connect(RavelinNetwork* net, const char* ip, uint16_t port);
 RAVELIN_API int32_t NetWork_ConnectAsyn(RavelinNetwork* net, const char* ip, uint16_t port, uint64_t timeout);
-/* `data` is `datalen` raw bytes; they are not changed. */
+/* Queues one frame of command `cmd` with `datalen` raw bytes (not changed) on connection
+ * `id`. True when the frame was taken: it is written in order, before any later one, and
+ * before a later NetWork_Disconnect closes. False (logged) for an id that is not open, a
+ * payload past the maximum frame size, NULL `data` with a nonzero length, or a peer that
+ * has stopped reading for so long that the unsent bytes reached their limit. */
 RAVELIN_API bool NetWork_Send(RavelinNetwork* net, int32_t id, int32_t cmd, const unsigned char* data,
                               uint32_t datalen);
-/* The protocol exports read the script's call arguments from the registered Lua state. */
+/* The protocol calls read their arguments from the top of the registered state's stack
+ * (values below them, such as the NetManager the script called the method on, are not
+ * looked at) and leave the stack as it was. Call them from the main coroutine: the library
+ * reads the registered state, not a coroutine's.
+ * NetWork_RegisterLuaProtocal reads one value: an array of message definitions
+ *   { { id = 2, name = "LoginRequest", fields = { { name = "account", type = "string" }, ... } }, ... }
+ * (types: bool, int8, uint8, int16, uint16, int32, uint32, int64, float, double, string,
+ * the name of another definition, any of them followed by "[]" for an array; a definition
+ * without id only nests). It replaces the registered set as a whole and returns true.
+ * NetWork_SendLuaProtocal reads three: connection id, message (id or name), table; it
+ * encodes the table by the definition and sends it like NetWork_Send (false as there).
+ * A bad definition, or a table that does not fit its definition, raises a Lua error that
+ * names the place ("LoginRequest.items[2].count: int32 expected, got string"); nothing
+ * is registered or sent then. Both return false (logged) without a registered state. */
 RAVELIN_API bool NetWork_RegisterLuaProtocal(RavelinNetwork* net);
 RAVELIN_API bool NetWork_SendLuaProtocal(RavelinNetwork* net);
+/* Closes connection `id`: sends are refused from now on, frames taken before still go out
+ * (for at most 2000 ms), received ones that arrive meanwhile are dropped, and the
+ * disconnect handler gets "closed by NetWork_Disconnect". A pending NetWork_ConnectAsyn
+ * is cancelled (connect handler: false, "cancelled by NetWork_Disconnect"). */
 RAVELIN_API void NetWork_Disconnect(RavelinNetwork* net, int32_t id);
+/* Closes every connection (reason "stopped") and makes NetWork_UpdateThread return. */
 RAVELIN_API void NetWork_StopThread(RavelinNetwork* net);
+/* Does what NetWork_StopThread does if that has not happened, waits until
+ * NetWork_UpdateThread has returned, then drops the events still queued. */
 RAVELIN_API void NetWork_Stop(RavelinNetwork* net);
 
 /* ------------------------------------------------------------------------------------
- * Area of interest (declared only; built later). Main thread only; the enter and leave
- * handlers run inside AoiManager_Update or the script's own calls, and the handler of
- * AoiManager_GetAoiZoneObjs runs before that call returns.
+ * Area of interest (built). Main thread only. docs/protocol.md states the rule exactly.
+ *
+ * A map of mapW x mapH points cut into zones of zoneW x zoneH. Objects have a position, a
+ * type (0 to 31) and a user number; watchers a position, a rectangle of w x h points
+ * around it (x - w/2 .. x - w/2 + w - 1, integer halves, and the same for y) and a type
+ * mask. A watcher sees an object when the object's zone (its position clamped to the map)
+ * is one of the zones its rectangle covers (clipped to the map) and bit `type` of the
+ * mask is set. Moves apply at once; a move within a zone changes nothing else.
+ *
+ * AoiManager_Update reports the change since the previous Update through the handlers,
+ * enter(watcherId, objectId, type, userData) and leave(same arguments), every leave before
+ * every enter, and returns the number of events. A new watcher gets an enter for all it
+ * sees; a removed watcher gets nothing; a removed object that was seen gets a leave.
+ * Handlers may call the other exports (their changes are for the next Update).
+ *
+ * Ids count up from 1 and are not reused; 0 means refused (logged: before InitAoiInfo, a
+ * type outside 0..31, a rectangle smaller than 1 x 1). Unknown ids are logged and ignored.
  * ---------------------------------------------------------------------------------- */
 RAVELIN_API RavelinAoi* AoiManager_Create(void);
 RAVELIN_API void AoiManager_RegisterLuaState(RavelinAoi* aoi, struct lua_State* L, int32_t errRef);
 RAVELIN_API void AoiManager_RegisterLuaHandler(RavelinAoi* aoi, int32_t enterHandler, int32_t leaveHandler);
+/* Empties the grid and sets its sizes; bad sizes (below 1, more than 262144 zones) are
+ * logged and leave the grid as it was. */
 RAVELIN_API void AoiManager_InitAoiInfo(RavelinAoi* aoi, int32_t mapW, int32_t mapH, int32_t zoneW,
                                         int32_t zoneH);
 RAVELIN_API int32_t AoiManager_AddObj(RavelinAoi* aoi, int32_t x, int32_t y, int32_t type, int32_t userData);
@@ -91,8 +162,13 @@ RAVELIN_API int32_t AoiManager_AddWatcher(RavelinAoi* aoi, int32_t x, int32_t y,
                                           int32_t mask);
 RAVELIN_API void AoiManager_UpdateWatcher(RavelinAoi* aoi, int32_t id, int32_t x, int32_t y);
 RAVELIN_API void AoiManager_DelWatcher(RavelinAoi* aoi, int32_t id);
+/* Calls handler(watcherId, list) before it returns, with what watcher `id` sees now (by
+ * the present positions, whether or not an Update has reported them): an array, in id
+ * order, of { id =, type =, userData =, x =, y = }. An unknown watcher is logged and the
+ * handler is not called. */
 RAVELIN_API void AoiManager_GetAoiZoneObjs(RavelinAoi* aoi, int32_t id, int32_t handler);
 RAVELIN_API int32_t AoiManager_Update(RavelinAoi* aoi);
+/* Removes every object and watcher without events; sizes and handlers stay. */
 RAVELIN_API void AoiManager_Clear(RavelinAoi* aoi);
 
 /* ------------------------------------------------------------------------------------

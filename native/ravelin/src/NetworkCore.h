@@ -1,0 +1,134 @@
+// The network group below the C interface: connections on standalone Asio, driven by the
+// update thread, with their events handed to the main thread's Lua handlers.
+//
+// Threads:
+// - the update thread runs the I/O (RunUpdateThread) and is the only one that touches a
+//   socket's Asio object;
+// - any thread may Send (the heart beat does): the frame is queued under the connection's
+//   lock, and written at once from the calling thread when nothing else is queued;
+// - everything else, and every touch of Lua, belongs to the main thread.
+#pragma once
+
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "NetworkEvents.h"
+#include "ProtocolLua.h"
+#include "ProtocolWire.h"
+
+struct lua_State;
+
+namespace ravelin {
+
+class Connection;
+struct ConnectWaiter;
+
+struct NetworkOptions {
+  // Frames (header included) larger than this are neither sent nor accepted.
+  std::uint32_t maxFrameSize = wire::kDefaultMaxFrameSize;
+  // NetWork_Connect's limit, and NetWork_ConnectAsyn's when it is given 0.
+  std::chrono::milliseconds defaultConnectTimeout{5000};
+  // Bytes a connection may hold unsent (a peer that stops reading); past it Send refuses.
+  std::size_t maxPendingSendBytes = 8u << 20;
+  // Received bytes waiting for the main thread; past it connections pause reading.
+  std::size_t maxQueuedReceiveBytes = 16u << 20;
+  // How long NetWork_Disconnect lets queued frames drain before it closes regardless.
+  std::chrono::milliseconds closeLinger{2000};
+};
+
+// How a protocol call ended: done, refused (logged, the export returns false), or a fault
+// of the script's arguments that the export raises as a Lua error.
+enum class LuaCall { Ok, Refused, RaiseError };
+
+class Network {
+ public:
+  explicit Network(NetworkOptions options = {});
+  // The update thread must have returned (StopThread) before the object goes.
+  ~Network();
+  Network(const Network&) = delete;
+  Network& operator=(const Network&) = delete;
+
+  void RegisterLuaState(lua_State* L, int errRef);
+  void Start();
+  void RunUpdateThread();
+  void Update();
+  void RegisterLuaHandlers(int conHandle, int disHandle, int rcvHandle);
+  std::int32_t Connect(const char* ip, std::uint16_t port);
+  std::int32_t ConnectAsync(const char* ip, std::uint16_t port, std::uint64_t timeoutMs);
+  bool Send(std::int32_t id, std::int32_t cmd, const unsigned char* data, std::uint32_t length);
+  LuaCall RegisterLuaProtocol();
+  LuaCall SendLuaProtocol();
+  void Disconnect(std::int32_t id);
+  void StopThread();
+  void Stop();
+
+  lua_State* LuaState() const { return _L; }
+  // The message of the last RaiseError, kept here so that the export can raise it with no
+  // C++ object of its own alive.
+  const std::string& LuaErrorText() const { return _luaError; }
+
+  // For suites and benchmarks: sleeps until an event is queued (or `timeout` passes), so
+  // that a test can wait for the network without spinning. The client pumps once a frame
+  // instead.
+  bool WaitForEvents(std::chrono::milliseconds timeout) { return _events.WaitNonEmpty(timeout); }
+
+ private:
+  friend class Connection;
+
+  std::int32_t BeginConnect(const char* what, const char* ip, std::uint16_t port, std::chrono::milliseconds timeout,
+                            std::shared_ptr<ConnectWaiter> waiter);
+  std::shared_ptr<Connection> Find(std::int32_t id);
+  void Forget(std::int32_t id);  // update thread, when a connection has closed
+  void CloseAll(std::string_view reason);
+  void Deliver(const Event& event);
+  bool HandlerSet(int ref) const { return ref > 0; }
+
+  // Declared first so that it goes last: the sockets and timers of the connections below
+  // belong to it.
+  asio::io_context _io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> _work;
+  const NetworkOptions _options;
+  EventQueue _events;
+
+  std::mutex _connMutex;
+  std::unordered_map<std::int32_t, std::shared_ptr<Connection>> _connections;
+  std::atomic<std::int32_t> _nextId{1};
+
+  std::mutex _runMutex;
+  std::condition_variable _runChanged;
+  bool _inRun = false;
+  bool _stopRequested = false;  // under _runMutex; mirrored in _stopping for lock-free reads
+  std::atomic<bool> _stopping{false};
+  std::atomic<bool> _started{false};
+  bool _stopped = false;  // main thread
+
+  // Main thread only.
+  lua_State* _L = nullptr;
+  int _errRef = 0;
+  int _conRef = 0;
+  int _disRef = 0;
+  int _rcvRef = 0;
+  ProtocolRegistry _protocols;
+  EventBatch _delivering;
+  std::vector<std::shared_ptr<Connection>> _parked;
+  bool _inUpdate = false;
+  std::vector<unsigned char> _encodeScratch;
+  std::string _luaError;
+};
+
+}  // namespace ravelin
+
+// The opaque handle of the C interface.
+struct RavelinNetwork {
+  ravelin::Network network;
+};

@@ -1,0 +1,131 @@
+// The hand-over of network events from the update thread to the main thread.
+//
+// The update thread appends events and their bytes to one batch under a lock; the main
+// thread swaps the whole batch for its own emptied one and delivers it without the lock.
+// Both batches keep their capacity, so once they have grown to the traffic's size neither
+// side allocates per frame.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace ravelin {
+
+class Connection;
+
+enum class EventKind : std::uint8_t {
+  Connected,      // id
+  ConnectFailed,  // id, text = reason
+  Received,       // id, cmd, text = payload
+  Disconnected,   // id, text = reason
+};
+
+struct Event {
+  EventKind kind;
+  std::int32_t id;
+  std::int32_t cmd;
+  std::size_t offset;  // of the event's bytes in the batch
+  std::size_t length;
+};
+
+struct EventBatch {
+  std::vector<Event> events;
+  std::vector<unsigned char> bytes;
+
+  void Clear() {
+    events.clear();
+    bytes.clear();
+  }
+  void Add(EventKind kind, std::int32_t id, std::int32_t cmd, const unsigned char* data, std::size_t length) {
+    events.push_back({kind, id, cmd, bytes.size(), length});
+    bytes.insert(bytes.end(), data, data + length);
+  }
+  const unsigned char* Data(const Event& e) const { return bytes.data() + e.offset; }
+  std::string_view Text(const Event& e) const {
+    return {reinterpret_cast<const char*>(bytes.data()) + e.offset, e.length};
+  }
+  std::size_t Footprint() const { return bytes.size() + events.size() * sizeof(Event); }
+};
+
+class EventQueue {
+ public:
+  // Once the queued events take more than `maxBytes`, connections stop reading (the
+  // sender is held back by TCP) until the main thread has taken the queue.
+  explicit EventQueue(std::size_t maxBytes) : _maxBytes(maxBytes) {}
+
+  void Push(EventKind kind, std::int32_t id, std::string_view text) {
+    {
+      std::lock_guard lock(_mutex);
+      _queued.Add(kind, id, 0, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    }
+    _nonEmpty.notify_one();
+  }
+
+  // Runs feed(add) under the lock, where add(cmd, data, length) queues one received frame,
+  // so that all the frames of one read cost one lock. Returns false when the queue is now
+  // past its limit: the connection is then parked, and handed back by TakeAll so that it
+  // resumes reading once the main thread has drained the queue.
+  template <class Feed>
+  bool PushFrames(std::int32_t id, const std::shared_ptr<Connection>& connection, Feed&& feed) {
+    bool roomLeft = true;
+    bool added = false;
+    {
+      std::lock_guard lock(_mutex);
+      auto add = [&](std::int32_t cmd, const unsigned char* data, std::size_t length) {
+        _queued.Add(EventKind::Received, id, cmd, data, length);
+        added = true;
+      };
+      feed(add);
+      if (_queued.Footprint() > _maxBytes) {
+        _parked.push_back(connection);
+        roomLeft = false;
+      }
+    }
+    if (added) _nonEmpty.notify_one();
+    return roomLeft;
+  }
+
+  // Main thread: swaps the queued batch into `into` (which is emptied first, keeping its
+  // capacity) and takes the parked connections.
+  void TakeAll(EventBatch& into, std::vector<std::shared_ptr<Connection>>& parked) {
+    into.Clear();
+    parked.clear();
+    std::lock_guard lock(_mutex);
+    std::swap(_queued, into);
+    std::swap(_parked, parked);
+  }
+
+  // Sleeps until an event is queued, the queue is closed or `timeout` passes.
+  bool WaitNonEmpty(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(_mutex);
+    return _nonEmpty.wait_for(lock, timeout, [&] { return !_queued.events.empty() || _closed; }) &&
+           !_queued.events.empty();
+  }
+
+  // Drops what is queued and wakes every waiter for good.
+  void Close() {
+    {
+      std::lock_guard lock(_mutex);
+      _queued.Clear();
+      _parked.clear();
+      _closed = true;
+    }
+    _nonEmpty.notify_all();
+  }
+
+ private:
+  const std::size_t _maxBytes;
+  std::mutex _mutex;
+  std::condition_variable _nonEmpty;
+  EventBatch _queued;
+  std::vector<std::shared_ptr<Connection>> _parked;
+  bool _closed = false;
+};
+
+}  // namespace ravelin
