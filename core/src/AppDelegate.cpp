@@ -1,5 +1,7 @@
 #include "core/AppDelegate.h"
 
+#include "assets/AssetManager.h"
+#include "assets/UpdateManagerLink.h"
 #include "core/AppInterface.h"
 #include "core/FPSMonitor.h"
 #include "core/GameConfig.h"
@@ -12,6 +14,7 @@
 #include "engine/Log.h"
 #include "ravelin/ravelin.h"
 #include "update/AssetPathCache.h"
+#include "update/ResDownloadMgr.h"
 #include "update/UserRecord.h"
 
 namespace client {
@@ -33,8 +36,13 @@ void AppDelegate::Start() {
   if (GameConfig::GetClientConfigBool("ShowFPS", false) && AppInterface::AddComponent)
     AppInterface::AddComponent(engine::ComponentType::Of<FPSMonitor>("FPSMonitor"));
 
-  // Not yet built: the managers (script, asset, UI, SDK, download and voice managers)
-  // are started here, in that order, by the changes that bring them.
+  // The managers, in the system's order. Not yet built: the script manager (first), the
+  // UI manager and the SDK bridge's start (after the asset manager), the voice manager
+  // (last).
+  AssetManager::Instance().Start();
+  ResDownloadMgr::Instance().Start();
+  // On-demand downloads of bundles and the dependency table cross here.
+  ConnectUpdateManager(AssetManager::Instance());
 
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
 
@@ -51,13 +59,16 @@ void AppDelegate::Start() {
 }
 
 void AppDelegate::Update() {
-  // The asset manager and the voice manager are updated before the states once they exist.
+  AssetManager::Instance().Update();
+  // The voice manager is updated here once it exists.
   GameStateMachine::Instance().Update();
 }
 
 void AppDelegate::Destroy() {
-  // The voice, download, UI, network and asset managers are stopped here, in that order,
-  // once they exist.
+  // Not yet built: the voice manager (first), the UI manager and the network bridge (after
+  // the download manager).
+  ResDownloadMgr::Instance().Stop();
+  AssetManager::Instance().Stop();
   AssetPathCache::Instance().CloseDB();
   UserRecord::Instance().CloseDB();
   GameTool_SetLoggerFunc(nullptr);

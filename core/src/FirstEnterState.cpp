@@ -1,0 +1,37 @@
+#include "core/StartupStates.h"
+
+#include "core/AppDelegate.h"
+#include "core/AppInterface.h"
+#include "core/GameConfig.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "host/Activity.h"
+#include "update/AssetPathCache.h"
+#include "update/UserRecord.h"
+
+namespace client {
+
+void FirstEnterState::StateEnter() {
+  engine::Log::Info("GameClient FirstEnterState Enter!");
+  if (GameConfig::GetClientConfigBool("ResRawMode", false) || !AppDelegate::Instance().IsFirstEnterGame()) {
+    GameStateMachine::Instance().ChangeState(GameStateID::GetServerInfo);
+    return;
+  }
+  // The loading view's text and percentage are set here once the boot screens exist.
+  AppInterface::Start(ResetRoutine());
+}
+
+engine::Routine FirstEnterState::ResetRoutine() {
+  // One step per frame. "AppDate" is written last: a start that stops half-way still finds
+  // the package new next time and runs the whole reset again.
+  co_await engine::NextFrame{};
+  UserRecord::Instance().SetInt("ResVersion", 0);
+  co_await engine::NextFrame{};
+  AssetPathCache::Instance().DropDB();
+  co_await engine::NextFrame{};
+  UserRecord::Instance().SetString("AppDate", GameConfig::GetClientConfig("AppDate", ""));
+  co_await engine::NextFrame{};
+  GameStateMachine::Instance().ChangeState(GameStateID::GetServerInfo);
+}
+
+}  // namespace client
