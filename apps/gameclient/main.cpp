@@ -2,7 +2,7 @@
 //
 //   gameclient --app DIR [--data DIR] [--frames N] [--seconds S] [--clock real|virtual]
 //              [--network wifi|carrier|none] [--platform android|iphone] [--host FILE]
-//              [--message FRAME:TEXT]... [--log FILE] [--force-log]
+//              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--ui-dump FILE] [--log FILE] [--force-log]
 //
 // Runs frames until the scripts quit the application or a limit is reached.
 #include <CLI/CLI.hpp>
@@ -15,12 +15,16 @@
 #include <system_error>
 #include <vector>
 
+#include <fstream>
+
 #include "core/GameClient.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
+#include "uitk/Dump.h"
+#include "uitk/Stage.h"
 
 namespace {
 
@@ -30,6 +34,23 @@ struct TimedMessage {
 };
 
 // "FRAME:TEXT" -> {FRAME, TEXT}; the text may itself hold colons.
+// A press and release at a screen point, in stage pixels from the top-left corner.
+struct TimedTap {
+  std::int64_t frame = 0;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+bool ParseTimedTap(const std::string& s, TimedTap& out) {
+  long long frame = 0;
+  float x = 0.0f, y = 0.0f;
+  int used = 0;
+  if (std::sscanf(s.c_str(), "%lld:%f,%f%n", &frame, &x, &y, &used) != 3 || used != static_cast<int>(s.size()) || frame < 1)
+    return false;
+  out = {frame, x, y};
+  return true;
+}
+
 bool ParseTimedMessage(const std::string& s, TimedMessage& out) {
   const auto colon = s.find(':');
   if (colon == std::string::npos || colon == 0) return false;
@@ -80,6 +101,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--host", hostFile, "JSON file with the host activity's answers");
   cli.add_option("--message", messages, "FRAME:TEXT, a native message delivered at a frame");
+  std::vector<std::string> taps;
+  std::string uiDump;
+  cli.add_option("--tap", taps, "FRAME:X,Y, a touch pressed and released at a screen point at a frame");
+  cli.add_option("--ui-dump", uiDump, "write the open UI panels as JSON to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
   CLI11_PARSE(cli, argc, argv);
@@ -95,6 +120,13 @@ int main(int argc, char** argv) {
     TimedMessage t;
     if (!ParseTimedMessage(m, t)) return Fail("--message wants FRAME:TEXT with FRAME >= 1, got '" + m + "'");
     timed.push_back(std::move(t));
+  }
+
+  std::vector<TimedTap> timedTaps;
+  for (const auto& t : taps) {
+    TimedTap tap;
+    if (!ParseTimedTap(t, tap)) return Fail("--tap wants FRAME:X,Y with FRAME >= 1, got '" + t + "'");
+    timedTaps.push_back(tap);
   }
 
   if (!logFile.empty() && !engine::Log::SetFile(logFile)) return Fail("cannot write the log file '" + logFile + "'");
@@ -131,6 +163,18 @@ int main(int argc, char** argv) {
           if (m.frame == frame && client->IsAlive()) client->OnNativeMessage(m.text);
       });
     }
+    // The press and the release go into the stage's queue together, so the stage's
+    // own hit testing and click rules decide what was tapped, as for a finger.
+    if (!timedTaps.empty()) {
+      engine.AddFrameHook(engine::FramePhase::Input, [&timedTaps] {
+        const auto frame = engine::Time::frameCount();
+        for (const auto& t : timedTaps) {
+          if (t.frame != frame) continue;
+          uitk::Stage::InjectTouch(0, t.x, t.y, uitk::TouchPhase::Down);
+          uitk::Stage::InjectTouch(0, t.x, t.y, uitk::TouchPhase::Up);
+        }
+      });
+    }
     // Said once the entry component has started, so that it obeys the configuration's
     // log switch like every other line.
     int startHook = 0;
@@ -141,6 +185,11 @@ int main(int argc, char** argv) {
     });
     const auto ran = engine.Run(frames, seconds);
     engine::Log::Info("gameclient: stopped after {} frames, {:.2f} s of game time", ran, engine::Time::timeAsDouble());
+    if (!uiDump.empty()) {
+      std::ofstream out(uiDump, std::ios::binary | std::ios::trunc);
+      out << uitk::DumpStageJson(true) << '\n';
+      if (!out) status = Fail("cannot write the UI dump '" + uiDump + "'");
+    }
     engine.Shutdown();
   }
   host::SetCurrent(nullptr);

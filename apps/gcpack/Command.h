@@ -18,6 +18,8 @@ void AddSealUrl(CLI::App& app);
 void AddCrc(CLI::App& app);
 void AddBundle(CLI::App& app);
 void AddFilelist(CLI::App& app);
+void AddUi(CLI::App& app);
+void AddScripts(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having
 // written nothing half-done.

@@ -12,6 +12,8 @@ constexpr gcpack::AddCommand kCommands[] = {
     &gcpack::AddCrc,
     &gcpack::AddBundle,
     &gcpack::AddFilelist,
+    &gcpack::AddUi,
+    &gcpack::AddScripts,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace gcserver {
 using AddCommand = void (*)(CLI::App& app);
 
 void AddGame(CLI::App& app);
+void AddHttp(CLI::App& app);
 
 // A server that cannot start: main prints the message and exits with status 1.
 class Failure : public std::runtime_error {

@@ -18,10 +18,10 @@ void WaitForSignal(const std::function<void()>& stop) {
 
 namespace {
 
-// The subcommands, in the order the help lists them. The HTTP servers (server information,
-// content) join this table as they are built.
+// The subcommands, in the order the help lists them.
 constexpr gcserver::AddCommand kCommands[] = {
     &gcserver::AddGame,
+    &gcserver::AddHttp,
 };
 
 }  // namespace

@@ -8,11 +8,17 @@
 #include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
 #include "core/StartupStates.h"
+#include "core/UpdateStates.h"
 #include "crash/CrashReporter.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "native/NetManager.h"
+#include "native/SdkHelper.h"
 #include "ravelin/ravelin.h"
+#include "scene/SkeletonAnimation.h"
+#include "script/ScriptManager.h"
+#include "ui/UIManager.h"
 #include "update/AssetPathCache.h"
 #include "update/ResDownloadMgr.h"
 #include "update/UserRecord.h"
@@ -36,22 +42,30 @@ void AppDelegate::Start() {
   if (GameConfig::GetClientConfigBool("ShowFPS", false) && AppInterface::AddComponent)
     AppInterface::AddComponent(engine::ComponentType::Of<FPSMonitor>("FPSMonitor"));
 
-  // The managers, in the system's order. Not yet built: the script manager (first), the
-  // UI manager and the SDK bridge's start (after the asset manager), the voice manager
-  // (last).
+  // The managers, in the system's order. Not yet built here: the voice manager (last).
+  // The VM starts first because its start runs over frames, while the rest of the boot
+  // goes on.
+  ScriptManager::Instance().Start();
   AssetManager::Instance().Start();
+  RegisterSkeletonComponents();
+  UIManager::Instance().Start();
+  SdkHelper::Instance().Start();
   ResDownloadMgr::Instance().Start();
   // On-demand downloads of bundles and the dependency table cross here.
   ConnectUpdateManager(AssetManager::Instance());
 
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
 
-  // The states are registered in the system's order; the five that talk to the content
-  // server come with the update states.
+  // The nine states, registered in the system's order.
   auto& machine = GameStateMachine::Instance();
   if (!machine.HasState(GameStateID::Init)) {
     machine.AddState(GameStateID::Init, std::make_shared<InitialState>());
     machine.AddState(GameStateID::FirstEnter, std::make_shared<FirstEnterState>());
+    machine.AddState(GameStateID::CheckRes, std::make_shared<CheckResState>());
+    machine.AddState(GameStateID::GetFileList, std::make_shared<GetFileListState>());
+    machine.AddState(GameStateID::CompareFileList, std::make_shared<CompareFileListState>());
+    machine.AddState(GameStateID::UpdateRes, std::make_shared<UpdateResState>());
+    machine.AddState(GameStateID::GetServerInfo, std::make_shared<GetServerInfoState>());
     machine.AddState(GameStateID::Loading, std::make_shared<LoadingState>());
     machine.AddState(GameStateID::Playing, std::make_shared<PlayingState>());
   }
@@ -65,9 +79,10 @@ void AppDelegate::Update() {
 }
 
 void AppDelegate::Destroy() {
-  // Not yet built: the voice manager (first), the UI manager and the network bridge (after
-  // the download manager).
+  // Not yet built: the voice manager (first).
   ResDownloadMgr::Instance().Stop();
+  UIManager::Instance().Stop();
+  NetManager::Instance().Stop();
   AssetManager::Instance().Stop();
   AssetPathCache::Instance().CloseDB();
   UserRecord::Instance().CloseDB();
@@ -79,11 +94,11 @@ bool AppDelegate::IsFirstEnterGame() {
   return GameConfig::GetClientConfig("AppDate", "") != UserRecord::Instance().GetString("AppDate", "");
 }
 
-// The script manager does not exist yet: until it does, these events are dropped, which
-// is also what happens to them while the scripts are not loaded.
-void AppDelegate::OnPause(bool /*pauseStatus*/) {}
-void AppDelegate::OnFocus(bool /*hasFocus*/) {}
-void AppDelegate::OnQuit() {}
-void AppDelegate::OnAppLowMemory() {}
+// Until the scripts are loaded the script manager drops these silently, which is what the
+// boot wants: there is no one to tell yet.
+void AppDelegate::OnPause(bool pauseStatus) { ScriptManager::Instance().CallFunction("OnPause", pauseStatus); }
+void AppDelegate::OnFocus(bool hasFocus) { ScriptManager::Instance().CallFunction("OnFocus", hasFocus); }
+void AppDelegate::OnQuit() { ScriptManager::Instance().CallFunction("OnQuit"); }
+void AppDelegate::OnAppLowMemory() { ScriptManager::Instance().CallFunction("OnAppLowMemory"); }
 
 }  // namespace client

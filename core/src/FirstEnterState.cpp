@@ -3,6 +3,8 @@
 #include "core/AppDelegate.h"
 #include "core/AppInterface.h"
 #include "core/GameConfig.h"
+#include "core/GameConstants.h"
+#include "core/InitModule.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "host/Activity.h"
@@ -17,7 +19,11 @@ void FirstEnterState::StateEnter() {
     GameStateMachine::Instance().ChangeState(GameStateID::GetServerInfo);
     return;
   }
-  // The loading view's text and percentage are set here once the boot screens exist.
+  auto& view = InitModule::Instance().GetInitLoadingView();
+  view.SetLoadingPercent(0.0f);
+  const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
+                         GameConfig::GetClientConfigBool("CustomResMode", false);
+  view.SetLoadingText(std::string(GameConstants::LoadingWords[customIos ? 10 : 7]));
   AppInterface::Start(ResetRoutine());
 }
 

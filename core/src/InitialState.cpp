@@ -2,11 +2,15 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppInterface.h"
+#include "assets/AssetDesc.h"
+#include "assets/AssetManager.h"
 #include "core/GameConfig.h"
+#include "core/InitModule.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "update/AssetPathCache.h"
+#include "ui/UIManager.h"
 #include "update/UserRecord.h"
 
 namespace client {
@@ -23,17 +27,21 @@ void InitialState::StateEnter() {
 }
 
 engine::Routine InitialState::PreloadRoutine() {
-  // Not yet built: the boot preload (shader, default descriptor, boot UI, background),
-  // the default asset descriptor, the UI's default font and the material manager come
-  // with the asset system and the boot screens. Until then the preload has nothing to
-  // wait for and ends on the next frame.
-  co_await engine::NextFrame{};
+  co_await InitModule::Instance().PreloadAsset();
+  GameConfig::SetDefaultAssetDesc(
+      AssetManager::Instance().GetAssetObjWithType<AssetDesc>("default.ab", std::string(AssetDesc::Name)));
+  if (const auto& desc = GameConfig::DefaultAssetDesc()) UIManager::Instance().SetDefaultFont(desc->GetObject<engine::Font>("font"));
+  // Not yet built: the material manager, started here with the descriptor's
+  // "material_desc", comes with the scene layer's materials.
   _loadFinish = true;
 }
 
 void InitialState::StateUpdate() {
-  // The loading view opens here once the boot screens exist.
   if (!_loadFinish) return;
+  // The view may already be open (a restart of the boot, or the scripts): the boot goes
+  // on either way rather than waiting for a view that never closes by itself.
+  auto& view = InitModule::Instance().GetInitLoadingView();
+  if (!view.IsOpen()) view.OpenView();
   if (engine::Application::platform() == engine::RuntimePlatform::Android) host::Current()->Call(kEngineLoadedMethod);
   GameStateMachine::Instance().ChangeState(GameStateID::FirstEnter);
 }

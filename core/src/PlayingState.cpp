@@ -1,21 +1,40 @@
-#include "core/StartupStates.h"
-
-#include "core/AppDelegate.h"
-#include "core/AppInterface.h"
 #include "core/GameConfig.h"
+#include "core/StartupStates.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "host/Activity.h"
-#include "update/AssetPathCache.h"
-#include "update/UserRecord.h"
+#include "native/NetManager.h"
+#include "native/SdkHelper.h"
+#include "script/ScriptManager.h"
+#include "update/ResDownloadMgr.h"
 
 namespace client {
 
 void PlayingState::StateEnter() {
   engine::Log::Info("GameClient PlayingState Enter!");
   engine::Application::SetTargetFrameRate(GameConfig::GetClientConfigInt("FPS", 45));
-  // Not yet built: the download-finish listener, the network manager, the scripts'
-  // "Start" and "Update", and stopping the scripts' garbage collector.
+  ResDownloadMgr::Instance().AddFileFinishCallback({this, &PlayingState::OnDownloadFinish});
+  NetManager::Instance().Start();
+  auto& sm = ScriptManager::Instance();
+  sm.CallFunction("Start");
+  // From here on the scripts decide when to collect: a collection in the middle of a
+  // frame is a stall the player sees.
+  sm.StopGC();
+}
+
+void PlayingState::StateUpdate() {
+  SdkHelper::Instance().Update();
+  // The scripts' network handlers run inside this pump, before their "Update".
+  NetManager::Instance().Update();
+  ScriptManager::Instance().OnUpdate();
+}
+
+void PlayingState::StateQuit() {
+  ResDownloadMgr::Instance().RemoveFileFinishCallback({this, &PlayingState::OnDownloadFinish});
+  NetManager::Instance().Stop();
+}
+
+void PlayingState::OnDownloadFinish(const std::string& bundleName, const std::string& url, bool success) {
+  if (!success) ScriptManager::Instance().CallFunction("OnDownloadFail", bundleName, url);
 }
 
 }  // namespace client

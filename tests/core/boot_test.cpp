@@ -19,14 +19,6 @@ using namespace client;
 
 namespace {
 
-// Stands in for the server-information state, which the update states bring.
-struct EnteredProbe : GameStateBase {
-  std::int64_t enteredAt = -1;
-  void StateEnter() override { enteredAt = engine::Time::frameCount(); }
-  void StateUpdate() override {}
-  void StateQuit() override {}
-};
-
 int RowCount(const std::string& db) {
   sqlite3* h = nullptr;
   if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -46,8 +38,6 @@ class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app.Write("StreamingAssets/config.game", R"({"AppDate": "2026-12-01", "UpdateResEnable": true})");
-    if (!GameStateMachine::Instance().HasState(GameStateID::GetServerInfo))
-      GameStateMachine::Instance().AddState(GameStateID::GetServerInfo, probe);
   }
 
   engine::EngineOptions Options() const {
@@ -65,9 +55,20 @@ class BootTest : public ::testing::Test {
     e.RunFrame();
   }
 
+  // Runs frames until the server-information state has entered; returns the frames at
+  // which FirstEnter and then GetServerInfo entered (-1 for none).
+  std::pair<std::int64_t, std::int64_t> RunUntilServerInfo(engine::Engine& e, engine::LogCapture& log) {
+    std::int64_t firstEnterAt = -1, serverInfoAt = -1;
+    for (int i = 0; i < 300 && serverInfoAt < 0; ++i) {
+      e.RunFrame();
+      if (firstEnterAt < 0 && log.Contains("FirstEnterState Enter!")) firstEnterAt = engine::Time::frameCount();
+      if (log.Contains("GetServerInfoState Enter!")) serverInfoAt = engine::Time::frameCount();
+    }
+    return {firstEnterAt, serverInfoAt};
+  }
+
   testsupport::TempDir app;
   testsupport::TempDir data;
-  static inline std::shared_ptr<EnteredProbe> probe = std::make_shared<EnteredProbe>();
 };
 
 }  // namespace
@@ -80,14 +81,9 @@ TEST_F(BootTest, AFirstStartResetsOverFourFramesAndASecondStartSkipsTheReset) {
     UserRecord::Instance().SetInt("ResVersion", 7);
     AssetPathCache::Instance().UpdateDBCache("ui/a.ab", "ui/a.ab", "123", 7);
     ASSERT_EQ(RowCount(data.Str() + "/game.ndb"), 1);
-    probe->enteredAt = -1;
-    std::int64_t firstEnterAt = -1;
-    for (int i = 0; i < 10 && probe->enteredAt < 0; ++i) {
-      e.RunFrame();
-      if (firstEnterAt < 0 && log.Contains("FirstEnterState Enter!")) firstEnterAt = engine::Time::frameCount();
-    }
+    const auto [firstEnterAt, serverInfoAt] = RunUntilServerInfo(e, log);
     ASSERT_GT(firstEnterAt, 0);
-    EXPECT_EQ(probe->enteredAt, firstEnterAt + 4);
+    EXPECT_EQ(serverInfoAt, firstEnterAt + 4);
     EXPECT_EQ(UserRecord::Instance().GetInt("ResVersion", -1), 0);
     EXPECT_EQ(UserRecord::Instance().GetString("AppDate"), "2026-12-01");
     EXPECT_EQ(RowCount(data.Str() + "/game.ndb"), 0);  // the rows are gone, the table stays
@@ -95,14 +91,10 @@ TEST_F(BootTest, AFirstStartResetsOverFourFramesAndASecondStartSkipsTheReset) {
   {
     engine::Engine e(Options());
     StartClient(e);
-    probe->enteredAt = -1;
-    std::int64_t firstEnterAt = -1;
     log.Clear();
-    for (int i = 0; i < 10 && probe->enteredAt < 0; ++i) {
-      e.RunFrame();
-      if (firstEnterAt < 0 && log.Contains("FirstEnterState Enter!")) firstEnterAt = engine::Time::frameCount();
-    }
+    const auto [firstEnterAt, serverInfoAt] = RunUntilServerInfo(e, log);
+    ASSERT_GT(firstEnterAt, 0);
     EXPECT_FALSE(AppDelegate::Instance().IsFirstEnterGame());
-    EXPECT_EQ(probe->enteredAt, firstEnterAt);  // the same frame: no reset
+    EXPECT_EQ(serverInfoAt, firstEnterAt);  // the same frame: no reset
   }
 }

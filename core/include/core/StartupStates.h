@@ -3,6 +3,9 @@
 // preload) and Playing (every frame goes to the scripts).
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/GameStateMachine.h"
 #include "engine/Routine.h"
 
@@ -37,12 +40,16 @@ class LoadingState final : public GameStateBase {
  public:
   void StateEnter() override;
   void StateUpdate() override;
-  void StateQuit() override {}
+  void StateQuit() override;
 
   // The loading percentage of the scripts' preload: 20 to 100 as the items finish. With
   // no items at all there is nothing left to wait for, so it is 100 rather than a
   // division by zero.
   static float PreloadPercent(int loadCurNum, int loadTotalNum);
+  // A count from "Preload" or "UpdatePreload": none counts 0, a fraction goes to the
+  // nearest integer with halves to even, beyond the int range it is clamped.
+  static int ScriptCount(std::optional<double> value);
+  int LoadStep() const { return _loadState; }
 
  private:
   int _loadTotalNum = 0;
@@ -53,8 +60,12 @@ class LoadingState final : public GameStateBase {
 class PlayingState final : public GameStateBase {
  public:
   void StateEnter() override;
-  void StateUpdate() override {}
-  void StateQuit() override {}
+  void StateUpdate() override;
+  void StateQuit() override;
+
+  // The update manager's file-finish listener during play: a failed file reaches the
+  // scripts' "OnDownloadFail"; a successful one is not reported.
+  void OnDownloadFinish(const std::string& bundleName, const std::string& url, bool success);
 };
 
 }  // namespace client

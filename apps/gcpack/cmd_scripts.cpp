@@ -1,0 +1,85 @@
+// gcpack scripts SRC OUT: the two script bundles from a Lua tree. Modules whose names begin
+// with "config" (the top-level items of SRC whose names do) go into "config.ab", all others
+// into "game.ab"; each archive is enciphered as a whole with the script seed, the same
+// build setting the client deciphers with, and stored as the bundle's one text asset.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "client/ClientSecrets.h"
+#include "engine/BundleWriter.h"
+#include "ravelin/ravelin.h"
+#include "update/ZipUtility.h"
+
+namespace gcpack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only Lua sources go in; editor backups and notes beside them stay out.
+bool LeaveOut(const std::string& name, bool isDir) { return !isDir && !name.ends_with(".lua"); }
+
+void WriteScriptBundle(const std::vector<std::string>& items, const fs::path& tmpDir, const std::string& bundleName,
+                       const std::string& assetName, const fs::path& outDir) {
+  const fs::path zipPath = tmpDir / (assetName + ".zip");
+  std::vector<std::uint8_t> bytes;
+  if (!items.empty()) {
+    if (!client::ZipUtility::ZipFileList(items, zipPath.string(), {}, &LeaveOut))
+      throw Failure("scripts: cannot archive the modules of " + bundleName);
+    bytes = ReadWholeFile(zipPath.string());
+  } else {
+    // No module of this kind: an empty archive still opens, so the client loads the other.
+    bytes = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  }
+  const std::size_t plainSize = bytes.size();
+  GameTool_EncryptData(bytes.data(), static_cast<std::uint32_t>(bytes.size()), client::secrets::kScriptSeed);
+  engine::BundleWriter writer(bundleName);
+  writer.AddAsset(assetName, "TextAsset", std::string(bytes.begin(), bytes.end()));
+  std::string error;
+  const fs::path out = outDir / bundleName;
+  if (!writer.WriteFile(out.string(), error)) throw Failure("scripts: " + out.string() + ": " + error);
+  std::cout << "scripts " << bundleName << " -> " << out.string() << " (" << items.size() << " top-level items, "
+            << plainSize << " archive bytes)\n";
+}
+
+void Scripts(const std::string& src, const std::string& out) {
+  std::error_code ec;
+  if (!fs::is_directory(src, ec)) throw Failure("scripts: '" + src + "' is not a directory");
+  fs::create_directories(out, ec);
+  if (ec) throw Failure("scripts: cannot create '" + out + "': " + ec.message());
+  std::vector<std::string> config;
+  std::vector<std::string> game;
+  for (const auto& entry : fs::directory_iterator(src, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_directory() && !name.ends_with(".lua")) continue;
+    (name.starts_with("config") ? config : game).push_back(entry.path().string());
+  }
+  if (ec) throw Failure("scripts: cannot list '" + src + "': " + ec.message());
+  if (!fs::exists(fs::path(src) / "main.lua")) std::cerr << "gcpack: scripts: warning: no main.lua in " << src << '\n';
+  const fs::path tmp = fs::path(out) / ".gcpack-scripts.tmp";
+  fs::create_directories(tmp, ec);
+  try {
+    WriteScriptBundle(config, tmp, "config.ab", "config", out);
+    WriteScriptBundle(game, tmp, "game.ab", "game", out);
+  } catch (...) {
+    fs::remove_all(tmp, ec);
+    throw;
+  }
+  fs::remove_all(tmp, ec);
+}
+
+}  // namespace
+
+void AddScripts(CLI::App& app) {
+  auto* cmd = app.add_subcommand("scripts", "Build the two enciphered script bundles from a Lua tree");
+  auto src = std::make_shared<std::string>();
+  auto out = std::make_shared<std::string>();
+  cmd->add_option("SRC", *src, "the Lua tree (main.lua at its top)")->required();
+  cmd->add_option("OUT", *out, "the directory that receives config.ab and game.ab")->required();
+  cmd->callback([src, out] { Scripts(*src, *out); });
+}
+
+}  // namespace gcpack

@@ -1,0 +1,267 @@
+// gcpack ui FOLDER OUT: builds the bundle of one UI package. The folder holds
+//   package.json   the description without its atlas (components, and optionally extra
+//                  "sprites" members such as "rotated" are not taken: sprites come from
+//                  the pictures),
+//   sprites/*.png  the pictures; each file's name without ".png" is its sprite's name,
+//   extra.json     optional: more assets of the bundle, as the "assets" of a bundle
+//                  manifest (files relative to the folder), listed in the descriptor too.
+// The pictures are packed into one atlas with a shelf packer; the description gets its
+// "atlases" and "sprites" and goes into the bundle as the text asset "{P}_fui", the atlas
+// as the texture "{P}_atlas0", and the descriptor "asset_desc" names them all.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <stb/stb_image.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include "Command.h"
+#include "engine/BundleWriter.h"
+
+namespace gcpack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Atlases larger than this are refused: the engine refuses larger textures too, and a
+// package that needs more should be split.
+constexpr int kMaxAtlasSize = 4096;
+// Pixels left between sprites, so that filtering never bleeds one into the next.
+constexpr int kPadding = 2;
+
+struct Picture {
+  std::string name;
+  int w = 0;
+  int h = 0;
+  std::vector<unsigned char> rgba;
+  int x = 0;
+  int y = 0;
+};
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw Failure("ui: cannot read " + p.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+std::vector<Picture> LoadPictures(const fs::path& dir) {
+  std::vector<Picture> pics;
+  if (!fs::is_directory(dir)) return pics;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".png") files.push_back(e.path());
+  std::sort(files.begin(), files.end());  // the same atlas for the same folder
+  for (const auto& f : files) {
+    const std::string bytes = ReadText(f);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (px == nullptr) throw Failure("ui: " + f.string() + ": not a PNG picture (" + stbi_failure_reason() + ")");
+    Picture p;
+    p.name = f.stem().string();
+    p.w = w;
+    p.h = h;
+    p.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(px);
+    if (w + kPadding > kMaxAtlasSize || h + kPadding > kMaxAtlasSize)
+      throw Failure("ui: " + f.string() + ": larger than an atlas may be");
+    pics.push_back(std::move(p));
+  }
+  return pics;
+}
+
+// Tallest first onto shelves of the atlas width; the width is the smallest power of two
+// that holds the widest picture and keeps the atlas roughly square.
+void Pack(std::vector<Picture>& pics, int& atlasW, int& atlasH) {
+  std::vector<Picture*> order;
+  long long area = 0;
+  int widest = 1;
+  for (auto& p : pics) {
+    order.push_back(&p);
+    area += static_cast<long long>(p.w + kPadding) * (p.h + kPadding);
+    widest = std::max(widest, p.w + kPadding);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Picture* a, const Picture* b) { return a->h > b->h; });
+  atlasW = std::max(NextPow2(widest), 64);
+  while (static_cast<long long>(atlasW) * atlasW < area && atlasW < kMaxAtlasSize) atlasW <<= 1;
+  int x = 0, y = 0, shelf = 0;
+  for (Picture* p : order) {
+    if (x + p->w + kPadding > atlasW) {
+      y += shelf;
+      x = 0;
+      shelf = 0;
+    }
+    p->x = x;
+    p->y = y;
+    x += p->w + kPadding;
+    shelf = std::max(shelf, p->h + kPadding);
+  }
+  atlasH = std::max(NextPow2(y + shelf), 64);
+  if (atlasH > kMaxAtlasSize) throw Failure("ui: the pictures do not fit into one atlas");
+}
+
+std::string EncodeAtlas(const std::vector<Picture>& pics, int w, int h) {
+  std::vector<unsigned char> atlas(static_cast<std::size_t>(w) * h * 4, 0);
+  for (const auto& p : pics)
+    for (int row = 0; row < p.h; ++row)
+      std::copy_n(&p.rgba[static_cast<std::size_t>(row) * p.w * 4], static_cast<std::size_t>(p.w) * 4,
+                  &atlas[(static_cast<std::size_t>(p.y + row) * w + p.x) * 4]);
+  std::string out;
+  auto sink = [](void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (stbi_write_png_to_func(sink, &out, w, h, 4, atlas.data(), w * 4) == 0) throw Failure("ui: the atlas could not be encoded");
+  return out;
+}
+
+// Every image's sprite must be a picture of the folder; the toolkit checks the rest when
+// the package is added, but this is the mistake a content folder makes most.
+void CheckSprites(const rapidjson::Value& components, const std::map<std::string, const Picture*>& byName) {
+  for (auto c = components.MemberBegin(); c != components.MemberEnd(); ++c) {
+    if (!c->value.IsObject() || !c->value.HasMember("children")) continue;
+    const auto& children = c->value["children"];
+    if (!children.IsArray()) throw Failure(std::string("ui: component '") + c->name.GetString() + "': children is not a list");
+    for (const auto& ch : children.GetArray()) {
+      if (!ch.IsObject() || !ch.HasMember("sprite") || !ch["sprite"].IsString()) continue;
+      if (!byName.contains(ch["sprite"].GetString()))
+        throw Failure(std::string("ui: component '") + c->name.GetString() + "': sprite '" + ch["sprite"].GetString() +
+                      "' has no picture in sprites/");
+    }
+  }
+}
+
+void Ui(const std::string& folder, const std::string& out, std::string name) {
+  const fs::path dir(folder);
+  if (name.empty()) name = dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
+  rapidjson::Document doc;
+  const std::string descText = ReadText(dir / "package.json");
+  if (doc.Parse(descText.c_str(), descText.size()).HasParseError() || !doc.IsObject())
+    throw Failure("ui: " + (dir / "package.json").string() + ": not a JSON object");
+  if (!doc.HasMember("components") || !doc["components"].IsObject())
+    throw Failure("ui: " + (dir / "package.json").string() + ": no \"components\"");
+
+  auto pics = LoadPictures(dir / "sprites");
+  std::map<std::string, const Picture*> byName;
+  for (const auto& p : pics) byName[p.name] = &p;
+  CheckSprites(doc["components"], byName);
+
+  int atlasW = 64, atlasH = 64;
+  if (!pics.empty()) Pack(pics, atlasW, atlasH);
+  auto& a = doc.GetAllocator();
+  if (doc.HasMember("atlases")) doc.RemoveMember("atlases");
+  if (doc.HasMember("sprites")) doc.RemoveMember("sprites");
+  rapidjson::Value atlases(rapidjson::kArrayType);
+  rapidjson::Value atlas0(rapidjson::kObjectType);
+  atlas0.AddMember("width", atlasW, a);
+  atlas0.AddMember("height", atlasH, a);
+  atlases.PushBack(atlas0, a);
+  doc.AddMember("atlases", atlases, a);
+  rapidjson::Value sprites(rapidjson::kObjectType);
+  for (const auto& p : pics) {
+    rapidjson::Value s(rapidjson::kObjectType);
+    s.AddMember("atlas", 0, a);
+    rapidjson::Value rect(rapidjson::kArrayType);
+    rect.PushBack(p.x, a).PushBack(p.y, a).PushBack(p.w, a).PushBack(p.h, a);
+    s.AddMember("rect", rect, a);
+    sprites.AddMember(rapidjson::Value(p.name.c_str(), a), s, a);
+  }
+  doc.AddMember("sprites", sprites, a);
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  doc.Accept(w);
+
+  const std::string bundleName = "ui/" + name + ".ab";
+  engine::BundleWriter writer(bundleName);
+  const std::string descName = name + "_fui";
+  const std::string atlasName = name + "_atlas0";
+  writer.AddAsset(descName, "TextAsset", std::string(buf.GetString(), buf.GetSize()), {}, ".bytes");
+  writer.AddAsset(atlasName, "Texture", EncodeAtlas(pics, atlasW, atlasH), {}, ".png");
+  std::vector<engine::BundleRef> descRefs{{"", descName}, {"", atlasName}};
+
+  if (fs::exists(dir / "extra.json")) {
+    const std::string extraText = ReadText(dir / "extra.json");
+    rapidjson::Document extra;
+    if (extra.Parse(extraText.c_str(), extraText.size()).HasParseError() || !extra.IsObject() ||
+        !extra.HasMember("assets") || !extra["assets"].IsArray())
+      throw Failure("ui: " + (dir / "extra.json").string() + ": not an object with \"assets\"");
+    // The writer reads every asset back as the loader will before it writes, so the
+    // extra assets are checked exactly as gcpack bundle checks them.
+    for (const auto& asset : extra["assets"].GetArray()) {
+      if (!asset.IsObject() || !asset.HasMember("name") || !asset["name"].IsString())
+        throw Failure("ui: " + (dir / "extra.json").string() + ": an asset without a name");
+      descRefs.push_back({std::string(), std::string(asset["name"].GetString())});
+    }
+    for (const auto& asset : extra["assets"].GetArray()) {
+      const std::string an = asset["name"].GetString();
+      const std::string type = asset.HasMember("type") && asset["type"].IsString() ? asset["type"].GetString() : "";
+      std::vector<engine::BundleRef> refs;
+      if (asset.HasMember("refs") && asset["refs"].IsArray())
+        for (const auto& r : asset["refs"].GetArray())
+          if (r.IsObject() && r.HasMember("asset") && r["asset"].IsString())
+            refs.push_back({std::string(r.HasMember("bundle") && r["bundle"].IsString() ? r["bundle"].GetString() : ""),
+                            std::string(r["asset"].GetString())});
+      if (asset.HasMember("file") && asset["file"].IsString()) {
+        writer.AddAsset(an, type, ReadText(dir / asset["file"].GetString()), refs);
+      } else if (asset.HasMember("data")) {
+        if (asset["data"].IsString()) {
+          writer.AddInlineAsset(an, type, asset["data"].GetString(), refs);
+        } else {
+          rapidjson::StringBuffer db;
+          rapidjson::Writer<rapidjson::StringBuffer> dw(db);
+          asset["data"].Accept(dw);
+          writer.AddInlineAsset(an, type, std::string(db.GetString(), db.GetSize()), refs);
+        }
+      }
+    }
+  }
+  writer.AddInlineAsset("asset_desc", "AssetDesc", "{}", descRefs);
+
+  engine::BundleWriteSummary summary;
+  std::string error;
+  if (!writer.WriteFile(out, error, &summary)) throw Failure("ui: " + folder + ": " + error);
+  std::cout << "ui package " << name << " -> " << out << " (" << summary.fileSize << " bytes, " << pics.size()
+            << " sprites in a " << atlasW << "x" << atlasH << " atlas)\n";
+}
+
+}  // namespace
+
+void AddUi(CLI::App& app) {
+  auto* cmd = app.add_subcommand("ui", "Build the bundle ui/P.ab of a UI package from its folder");
+  auto folder = std::make_shared<std::string>();
+  auto out = std::make_shared<std::string>();
+  auto name = std::make_shared<std::string>();
+  cmd->add_option("FOLDER", *folder, "package folder: package.json, sprites/*.png, optional extra.json")->required();
+  cmd->add_option("OUT", *out, "the bundle file to write")->required();
+  cmd->add_option("--name", *name, "the package name (default: the folder's name)");
+  cmd->callback([folder, out, name] { Ui(*folder, *out, *name); });
+}
+
+}  // namespace gcpack

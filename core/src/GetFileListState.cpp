@@ -1,0 +1,23 @@
+#include "core/GameConstants.h"
+#include "core/UpdateStates.h"
+#include "engine/Log.h"
+#include "update/ResDownloadMgr.h"
+
+namespace client {
+
+void GetFileListState::StateEnter() {
+  engine::Log::Info("GameClient GetFileListState Enter!");
+  UpdateStateScreen& screen = UpdateStateScreen::Current();
+  screen.SetLoadingPercent(0);
+  screen.SetLoadingText(std::string(GameConstants::LoadingWords[5]));
+  ResDownloadMgr::Instance().StartGetFileList();
+}
+
+void GetFileListState::StateUpdate() {
+  const ResDownloadMgr& mgr = ResDownloadMgr::Instance();
+  if (!mgr.IsGetFileListFinish()) return;
+  GameStateMachine::Instance().ChangeState(mgr.IsGetFileListSuccess() ? GameStateID::CompareFileList
+                                                                      : GameStateID::Loading);
+}
+
+}  // namespace client

@@ -1,0 +1,248 @@
+#include "script/ScriptManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+#include "assets/AssetManager.h"
+#include "client/ClientSecrets.h"
+#include "core/AppInterface.h"
+#include "core/GameConfig.h"
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "ravelin/ravelin.h"
+#include "update/FileUtils.h"
+#include "update/ZipUtility.h"
+
+namespace client {
+
+namespace {
+
+std::function<std::vector<lua::Binding>()>& BindingProvider() {
+  static std::function<std::vector<lua::Binding>()> provider;
+  return provider;
+}
+
+}  // namespace
+
+void ScriptManager::SetBindings(std::function<std::vector<lua::Binding>()> provider) {
+  BindingProvider() = std::move(provider);
+}
+
+// The seed is a build setting shared with the packing tool, never a literal here.
+ScriptManager::ScriptManager() : _scriptDecryptSeed(secrets::kScriptSeed), _initProgressFunc([](int) {}) {}
+
+std::string ScriptManager::ModuleFileName(std::string_view moduleName) {
+  std::string file(moduleName);
+  std::replace(file.begin(), file.end(), '.', '/');
+  file += ".lua";
+  return file;
+}
+
+// A plain prefix test: "configuration" also lives in the config bundle, which is what the
+// packing tool does too.
+bool ScriptManager::IsConfigModule(std::string_view moduleName) { return moduleName.starts_with("config"); }
+
+void ScriptManager::Start() {
+  if (_luaServer) return;  // one VM per process
+  _initSuccess = false;
+  _isRawMode = GameConfig::GetClientConfigBool("ScriptRawMode", false);
+  _luaServer = std::make_unique<lua::MainState>();
+  _luaServer->SetErrorDelegate([this](std::string_view text) { OnError(text); });
+  if (_isRawMode) {
+    _scriptPath = FileUtils::CombinePath(engine::Application::dataPath(), GameConfig::GetClientConfig("ScriptRawPath", ""));
+    _luaServer->SetModuleLoader([this](const std::string& name) { return RawFileLoader(name); });
+  } else {
+    _luaServer->SetModuleLoader([this](const std::string& name) { return ResFileLoader(name); });
+  }
+  std::vector<lua::Binding> bindings = BindingProvider() ? BindingProvider()()
+                                                         : lua::BindRegistry::Collect({"engine", "tween", "custom"});
+  auto progress = _initProgressFunc;
+  _luaServer->Start(
+      std::move(bindings),
+      [progress](float p) {
+        if (progress) progress(static_cast<int>(std::lround(p * 100.0f)));
+      },
+      [this] { _initSuccess = true; });
+}
+
+void ScriptManager::StartLoadScript() {
+  if (_loadFinish || _loading || !_luaServer) return;
+  if (_isRawMode) {
+    OnLoadComplete();
+    return;
+  }
+  _loading = true;
+  AppInterface::Start(LoadScriptBundles());
+}
+
+engine::Routine ScriptManager::LoadScriptBundles() {
+  auto& assets = AssetManager::Instance();
+  std::map<std::int32_t, ScriptAsset*> byRequest;
+  for (ScriptAsset& sa : _scriptAssets) {
+    sa.success = false;
+    sa.finish = false;
+    sa.reqID = assets.LoadAssetAsync(sa.bundleName, sa.assetName, false);
+    sa.zipFile.reset();
+    byRequest[sa.reqID] = &sa;
+  }
+  co_await engine::NextFrame{};
+  while (!(_scriptAssets[0].finish && _scriptAssets[1].finish)) {
+    bool ok = false;
+    const std::int32_t id = assets.GetFinishRequest(ok);
+    // The finish queue is shared: an id that is not ours is gone for its other readers, as
+    // the system has it.
+    if (auto it = byRequest.find(id); id != 0 && it != byRequest.end() && !it->second->finish) {
+      ScriptAsset& sa = *it->second;
+      if (ok) {
+        ok = false;
+        if (auto text = assets.GetTextAsset(sa.bundleName, sa.assetName)) {
+          std::vector<std::uint8_t> bytes = text->bytes();
+          GameTool_DecryptData(bytes.data(), static_cast<std::uint32_t>(bytes.size()), _scriptDecryptSeed);
+          sa.zipFile = ZipUtility::CreateZipFile(std::move(bytes));
+          // A bundle that does not decipher to an archive cannot give a single module.
+          ok = sa.zipFile != nullptr;
+        }
+      }
+      sa.success = ok;
+      sa.finish = true;
+    }
+    co_await engine::NextFrame{};
+  }
+  _loading = false;
+  if (_scriptAssets[0].success && _scriptAssets[1].success) {
+    OnLoadComplete();
+  } else {
+    _loadFailed = true;
+    engine::Log::Error("ScriptManager: Load Script From Bundle Error!\tconfig: {0}\tgame:{1}", _scriptAssets[0].success,
+                       _scriptAssets[1].success);
+  }
+}
+
+void ScriptManager::OnLoadComplete() {
+  std::optional<lua::Ref> result = _luaServer->DoString("return require('main')", "=main");
+  if (!result || result->Type() != LUA_TTABLE) {
+    _loadFailed = true;
+    engine::Log::Error("ScriptManager: Load main.lua Error!");
+    return;
+  }
+  _luaGameObject = std::move(*result);
+  lua_State* L = _luaServer->GetState();
+  _luaGameObject.Push(L);
+  lua_getfield(L, -1, "Update");
+  if (lua_type(L, -1) == LUA_TFUNCTION) _luaUpdateFunc = lua::Ref(L, -1);
+  lua_pop(L, 2);
+  _loadFinish = true;
+}
+
+std::optional<std::vector<std::uint8_t>> ScriptManager::ResFileLoader(const std::string& name) {
+  const ScriptAsset& sa = _scriptAssets[IsConfigModule(name) ? 0 : 1];
+  std::optional<std::vector<std::uint8_t>> data;
+  if (sa.zipFile) data = ZipUtility::GetUnzipData(*sa.zipFile, ModuleFileName(name));
+  if (!data) engine::Log::Error("ScriptManager: Can't Find File {0}!", name);
+  return data;
+}
+
+std::optional<std::vector<std::uint8_t>> ScriptManager::RawFileLoader(const std::string& name) {
+  const std::string path = FileUtils::CombinePath(_scriptPath, ModuleFileName(name));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, ec);
+  // The binding layer turns the exception into the failed require's Lua error.
+  if (ec) throw std::runtime_error("cannot read " + path + ": " + ec.message());
+  if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max()))
+    throw std::runtime_error("script file too large: " + path);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + path);
+  return bytes;
+}
+
+bool ScriptManager::Checked(const std::string& name, lua::CallStatus status) {
+  if (status == lua::CallStatus::NotFunction) {
+    engine::Log::Error("ScriptManager : Function {0} Not Found!", name);
+    return false;
+  }
+  // A Lua error has been reported by the handler; the function was there and was called.
+  return status == lua::CallStatus::Ok || status == lua::CallStatus::LuaError ||
+         status == lua::CallStatus::BadResult;
+}
+
+std::optional<double> ScriptManager::NumberOf(const lua::Ref& value) {
+  lua_State* L = value.state();
+  if (L == nullptr || value.Type() != LUA_TNUMBER) return std::nullopt;
+  value.Push(L);
+  const double d = lua_tonumber(L, -1);
+  lua_pop(L, 1);
+  return d;
+}
+
+void ScriptManager::OnUpdate() {
+  if (!_loadFinish || !_luaUpdateFunc.IsValid()) return;
+  lua::Call<void>(_luaUpdateFunc);
+}
+
+int ScriptManager::GetMemory() {
+  if (!_luaServer) return 0;
+  return lua_gc(_luaServer->GetState(), LUA_GCCOUNT, 0);
+}
+
+int ScriptManager::RunGC(int step) {
+  if (!_luaServer) return 0;
+  lua_State* L = _luaServer->GetState();
+  if (step == 0) return lua_gc(L, LUA_GCCOLLECT, 0);
+  return lua_gc(L, LUA_GCSTEP, step);
+}
+
+void ScriptManager::StopGC() {
+  if (_luaServer) lua_gc(_luaServer->GetState(), LUA_GCSTOP, 0);
+}
+
+void ScriptManager::OnError(std::string_view err) {
+  engine::Log::Warning(err);
+  if (!_loadFinish || !_luaServer) return;
+  lua_State* L = _luaServer->GetState();
+  if (!lua_checkstack(L, 3)) return;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, _luaServer->GetErrorHandler());
+  if (lua_getglobal(L, "__G__TRACEBACK__") == LUA_TFUNCTION) {
+    lua_pushlstring(L, err.data(), err.size());
+    // Under the state's handler: an error inside the scripts' own hook is logged once by
+    // the binding layer rather than handed back here, so a broken hook cannot loop.
+    lua_pcall(L, 1, 0, top + 1);
+  }
+  lua_settop(L, top);
+}
+
+std::string ScriptManager::GetLuaTraceback() {
+  if (!_luaServer || _luaServer->GetState() == nullptr) return {};
+  lua_State* L = _luaServer->GetState();
+  const int top = lua_gettop(L);
+  std::string text;
+  lua_getglobal(L, "debug");
+  if (lua_type(L, -1) == LUA_TTABLE && lua_getfield(L, -1, "traceback") == LUA_TFUNCTION &&
+      lua_pcall(L, 0, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    text.assign(s, len);
+  }
+  lua_settop(L, top);
+  return text;
+}
+
+lua_State* ScriptManager::GetLuaState() const { return _luaServer ? _luaServer->GetState() : nullptr; }
+
+int ScriptManager::GetErrorHandlerRef() const { return _luaServer ? _luaServer->GetErrorHandler() : LUA_NOREF; }
+
+lua::MainState& ScriptManager::GetMainState() {
+  if (!_luaServer) throw std::logic_error("ScriptManager: the Lua state is not started");
+  return *_luaServer;
+}
+
+}  // namespace client
