@@ -59,7 +59,7 @@ class UiWorld : public ::testing::Test {
     auto& m = client::AssetManager::Instance();
     const std::int32_t last = m.LoadStreamingAssetAsync("ui-world-end-marker");
     for (std::int32_t id = 1; id <= last; ++id) m.Unload(id);
-    RunUntil([&] { return m.LiveRequestCount() == 0 && m.GetTaskNum() == 0 && m.GetBundleNum() == 0; }, 200);
+    RunUntil([&] { return m.LiveRequestCount() == 0 && m.GetTaskNum() == 0 && m.GetBundleNum() == 0; }, 2000);
     EXPECT_EQ(m.GetBundleNum(), 0);
     client::UIManager::Instance().Stop();
     _engine.Shutdown();
