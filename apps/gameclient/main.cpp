@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "core/GameClient.h"
+#include "script/ScriptManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -185,6 +186,12 @@ int main(int argc, char** argv) {
     });
     const auto ran = engine.Run(frames, seconds);
     engine::Log::Info("gameclient: stopped after {} frames, {:.2f} s of game time", ran, engine::Time::timeAsDouble());
+    // A content build with a broken script must not pass automation: when the frame or
+    // time limit ran out with the scripts failed, the run fails too.
+    if (!engine::Application::IsQuitRequested() && client::ScriptManager::Instance().HasLoadFailed()) {
+      std::fprintf(stderr, "gameclient: the scripts failed to load\n");
+      status = 1;
+    }
     if (!uiDump.empty()) {
       std::ofstream out(uiDump, std::ios::binary | std::ios::trunc);
       out << uitk::DumpStageJson(true) << '\n';
