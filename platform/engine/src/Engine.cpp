@@ -22,6 +22,9 @@ namespace {
 
 Engine* g_current = nullptr;
 
+// How long a virtual frame waits for the loader thread before going on regardless.
+constexpr double kVirtualLoadWaitSeconds = 30.0;
+
 // Runs a piece of user code (a component callback, a hook) so that an exception thrown
 // by it is logged and the frame goes on, as one faulty component must not stop the game.
 template <class Fn>
@@ -96,7 +99,14 @@ void Engine::RunFrame() {
   s.deltaTime = static_cast<float>(dt);
   Log::SetFrame(s.frame);
 
-  if (s.assets) s.assets->FrameStart();
+  if (s.assets) {
+    // Under the virtual clock a frame takes no wall time, so loader work would finish after
+    // an arbitrary number of frames. It counts as done within one frame instead: the next
+    // frame waits for it, which keeps virtual runs the same from one run to the next.
+    if (_options.clock == ClockKind::Virtual && !s.assets->WaitIdle(kVirtualLoadWaitSeconds))
+      Log::Warning("Engine: the loader thread is still busy after {} s", kVirtualLoadWaitSeconds);
+    s.assets->FrameStart();
+  }
   ProcessDestroys();
 
   RunPhase(FramePhase::Input);

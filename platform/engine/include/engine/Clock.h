@@ -2,7 +2,10 @@
 //
 // The real clock paces frames to the target frame rate with sleeps and measures each
 // frame's duration. The virtual clock advances game time by exactly one frame at the
-// target rate and never sleeps, so tests run minutes of game time in milliseconds.
+// target rate and never sleeps, so tests run minutes of game time in milliseconds. Under
+// the virtual clock, work handed to the loader thread counts as done within one frame:
+// each frame waits for it, so a virtual run does the same thing every time. Web requests
+// still take wall time.
 #pragma once
 
 #include <chrono>
