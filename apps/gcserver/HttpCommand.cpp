@@ -59,10 +59,10 @@ void RunHttp(const HttpArgs& args) {
   for (const std::string& m : args.members) options.infoMembers.push_back(SplitPair(m, "--member"));
   std::vector<std::pair<std::string, HttpFault>> faults;
   for (const std::string& f : args.faults) {
-    auto [path, spec] = SplitPair(f, "--fault");
-    const std::optional<HttpFault> fault = ParseHttpFault(spec);
+    auto [path, faultText] = SplitPair(f, "--fault");
+    const std::optional<HttpFault> fault = ParseHttpFault(faultText);
     if (!fault)
-      throw Failure("unknown fault '" + spec +
+      throw Failure("unknown fault '" + faultText +
                     "' (delay:MS, status:CODE, wrong-length:N, cut:N, drop, multiline, info0; optional xTIMES)");
     faults.emplace_back(path, *fault);
   }

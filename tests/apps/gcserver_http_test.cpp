@@ -153,7 +153,7 @@ TEST_F(HttpServerTest, FaultSwitchesMisbehaveAsNamedAndThenServeHonestly) {
   content.Write("android/version", "1234567890");
   StartServer();
   struct Case {
-    const char* spec;
+    const char* faultText;
     bool transportFails;  // the client sees no complete answer
     int status;
     std::string body;
@@ -165,21 +165,21 @@ TEST_F(HttpServerTest, FaultSwitchesMisbehaveAsNamedAndThenServeHonestly) {
       {"drop", true, 0, ""},
   };
   for (const Case& c : cases) {
-    const std::optional<HttpFault> fault = gcserver::ParseHttpFault(std::string(c.spec) + "x1");
-    ASSERT_TRUE(fault) << c.spec;
+    const std::optional<HttpFault> fault = gcserver::ParseHttpFault(std::string(c.faultText) + "x1");
+    ASSERT_TRUE(fault) << c.faultText;
     server->SetFault("/android/version", *fault);
     auto res = Get("/android/version");
     if (c.transportFails) {
-      EXPECT_TRUE(!res || res->body != "1234567890") << c.spec;
+      EXPECT_TRUE(!res || res->body != "1234567890") << c.faultText;
     } else {
-      ASSERT_TRUE(res) << c.spec;
-      EXPECT_EQ(res->status, c.status) << c.spec;
-      EXPECT_EQ(res->body, c.body) << c.spec;
+      ASSERT_TRUE(res) << c.faultText;
+      EXPECT_EQ(res->status, c.status) << c.faultText;
+      EXPECT_EQ(res->body, c.body) << c.faultText;
     }
     // Only the first request: the next one is honest.
     auto again = Get("/android/version");
-    ASSERT_TRUE(again) << c.spec;
-    EXPECT_EQ(again->body, "1234567890") << c.spec;
+    ASSERT_TRUE(again) << c.faultText;
+    EXPECT_EQ(again->body, "1234567890") << c.faultText;
   }
   server->SetFault("*", {.kind = HttpFaultKind::Delay, .value = 300});
   const auto start = std::chrono::steady_clock::now();
