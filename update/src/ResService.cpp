@@ -42,7 +42,7 @@ bool IsRedirect(long code) { return code == 301 || code == 302 || code == 303 ||
 struct ResService::Transfer {
   ResService* self = nullptr;
   bool headersDone = false;
-  bool lengthMismatch = false;  // a quiet failure: the spec'd check, not a fault to log
+  bool lengthMismatch = false;  // a quiet failure: the expected length check, not a fault to log
   std::string error;            // why a callback aborted the transfer
   SteadyClock::time_point started;
   SteadyClock::time_point lastByte;
