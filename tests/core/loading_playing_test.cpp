@@ -50,6 +50,7 @@ TEST(LoadingPlaying, ScriptsLoadPreloadAndPlayFrameByFrame) {
       add(name .. ":" .. keys .. ":" .. tostring(params.account))
     end
     function M.OnPause(p) add("Pause" .. tostring(p)) end
+    function M.OnDownloadFail(name, url) add("Fail:" .. name .. "@" .. url) end
     function __G__TRACEBACK__(msg) M.traced = msg end
     return M)");
   engine::EngineOptions o;
@@ -90,6 +91,11 @@ TEST(LoadingPlaying, ScriptsLoadPreloadAndPlayFrameByFrame) {
             "Init,Preload,UP1,UP2,Start,LoginSuccess:1:a1,LogoutSuccess:0:nil");
   AppDelegate::Instance().OnPause(false);
   EXPECT_EQ(Eval("require('main').log[8]"), "Pausefalse");
+  // A failed download during play reaches the scripts; a successful one is silent.
+  playing->OnDownloadFinish("ui/a.ab", "http://127.0.0.1/android/ui/a.ab", true);
+  playing->OnDownloadFinish("ui/b.ab", "http://127.0.0.1/android/ui/b.ab", false);
+  EXPECT_EQ(Eval("#require('main').log"), "9");
+  EXPECT_EQ(Eval("require('main').log[9]"), "Fail:ui/b.ab@http://127.0.0.1/android/ui/b.ab");
   EXPECT_FALSE(log.Contains("Not Found"));
   machine.ChangeState(GameStateID::Loading);  // leaves Playing: the network bridge stops
 }
