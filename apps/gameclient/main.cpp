@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "core/GameClient.h"
+#include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -74,6 +75,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  client::RegisterExportSurface();
   CLI::App cli{"gameclient: the game client on the headless engine"};
   std::string app;
   std::string data = "gameclient-data";
