@@ -3,7 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ void AddBundle(CLI::App& app);
 void AddFilelist(CLI::App& app);
 void AddUi(CLI::App& app);
 void AddScripts(CLI::App& app);
+void AddApp(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having
 // written nothing half-done.
@@ -27,6 +30,27 @@ class Failure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The subcommands' work as calls, so that `gcpack app` builds a whole project with exactly
+// the code that builds its pieces one at a time.
+void SealConfig(const std::string& in, const std::string& out);
+// `in` names the source in messages only.
+void SealConfigBytes(std::vector<std::uint8_t> bytes, const std::string& in, const std::string& out);
+// The checked entries Url1, Url2 and Url3 of a root URL.
+std::array<std::string, 3> SealUrlEntries(const std::string& url);
+void Bundle(const std::string& manifest, const std::string& out);
+void Ui(const std::string& folder, const std::string& out, std::string name);
+void Scripts(const std::string& src, const std::string& out);
+
+struct FilelistOptions {
+  std::string dir;
+  std::string out;
+  std::string priorityMap;
+  std::int32_t defaultPriority = 0;
+  std::vector<std::string> excludes;
+  std::optional<std::int32_t> resVersion;
+};
+void Filelist(const FilelistOptions& o);
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // The resource CRC of a whole file, read in pieces (resource files can be large), exactly

@@ -10,10 +10,9 @@
 
 namespace gcpack {
 
-namespace {
+void SealConfig(const std::string& in, const std::string& out) { SealConfigBytes(ReadWholeFile(in), in, out); }
 
-void SealConfig(const std::string& in, const std::string& out) {
-  std::vector<std::uint8_t> bytes = ReadWholeFile(in);
+void SealConfigBytes(std::vector<std::uint8_t> bytes, const std::string& in, const std::string& out) {
   // Editors put a byte-order mark in front of JSON files; it is not part of the text.
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     bytes.erase(bytes.begin(), bytes.begin() + 3);
@@ -32,8 +31,6 @@ void SealConfig(const std::string& in, const std::string& out) {
   WriteFileAtomically(out, bytes);
   std::cout << "sealed " << keys.size() << " keys into " << out << '\n';
 }
-
-}  // namespace
 
 void AddSealConfig(CLI::App& app) {
   auto* cmd =

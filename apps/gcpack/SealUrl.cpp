@@ -1,5 +1,6 @@
 // gcpack seal-url URL: the three enciphered entries "Url1", "Url2", "Url3" whose
 // deciphered texts, joined, are URL.
+#include <array>
 #include <iostream>
 #include <string_view>
 
@@ -22,7 +23,9 @@ std::string Seal(std::string_view part, std::int64_t seed) {
   return entry;
 }
 
-void SealUrl(const std::string& url) {
+}  // namespace
+
+std::array<std::string, 3> SealUrlEntries(const std::string& url) {
   // Each entry is deciphered and read as UTF-8 on its own, so the cuts fall between
   // characters; an entry may not be empty (the client takes that for a missing one).
   std::vector<std::size_t> starts;
@@ -34,7 +37,7 @@ void SealUrl(const std::string& url) {
   const std::size_t cut1 = starts[(n + 2) / 3];
   const std::size_t cut2 = starts[(n + 2) / 3 + (n + 1) / 3];
   const std::string_view u(url);
-  const std::string entries[3] = {
+  const std::array<std::string, 3> entries = {
       Seal(u.substr(0, cut1), client::GameConfig::Url1Seed),
       Seal(u.substr(cut1, cut2 - cut1), client::GameConfig::Url2Seed),
       Seal(u.substr(cut2), client::GameConfig::Url3Seed),
@@ -47,12 +50,15 @@ void SealUrl(const std::string& url) {
   } catch (const client::ConfigFormatError& e) {
     throw Failure(std::string("seal-url: the URL is not UTF-8 text (") + e.what() + ")");
   }
+  return entries;
+}
+
+void SealUrl(const std::string& url) {
+  const auto entries = SealUrlEntries(url);
   std::cout << "\"Url1\": \"" << entries[0] << "\",\n"
             << "\"Url2\": \"" << entries[1] << "\",\n"
             << "\"Url3\": \"" << entries[2] << "\"\n";
 }
-
-}  // namespace
 
 void AddSealUrl(CLI::App& app) {
   auto* cmd = app.add_subcommand(

@@ -8,8 +8,6 @@
 
 namespace gcpack {
 
-namespace {
-
 void Bundle(const std::string& manifest, const std::string& out) {
   engine::BundleWriter writer;
   std::string error;
@@ -23,8 +21,6 @@ void Bundle(const std::string& manifest, const std::string& out) {
   for (const auto& s : summary.scenes) std::cout << "  scene " << s.name << " " << s.size << " bytes\n";
   for (const auto& d : summary.dependencies) std::cout << "  depends on " << d << '\n';
 }
-
-}  // namespace
 
 void AddBundle(CLI::App& app) {
   auto* cmd =

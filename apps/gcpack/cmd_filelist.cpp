@@ -24,15 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FilelistOptions {
-  std::string dir;
-  std::string out;
-  std::string priorityMap;
-  std::int32_t defaultPriority = 0;
-  std::vector<std::string> excludes;
-  std::optional<std::int32_t> resVersion;
-};
-
 struct PriorityRule {
   std::string pattern;
   std::int32_t priority;
@@ -151,6 +142,8 @@ std::vector<Entry> CollectEntries(const FilelistOptions& o, std::vector<Priority
   return entries;
 }
 
+}  // namespace
+
 void Filelist(const FilelistOptions& o) {
   std::vector<PriorityRule> rules;
   if (!o.priorityMap.empty()) rules = ReadPriorityMap(o.priorityMap);
@@ -194,8 +187,6 @@ void Filelist(const FilelistOptions& o) {
   if (!versionPath.empty()) std::cout << " (version " << *o.resVersion << ")";
   std::cout << '\n';
 }
-
-}  // namespace
 
 void AddFilelist(CLI::App& app) {
   auto* cmd =

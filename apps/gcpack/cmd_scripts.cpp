@@ -45,6 +45,8 @@ void WriteScriptBundle(const std::vector<std::string>& items, const fs::path& tm
             << plainSize << " archive bytes)\n";
 }
 
+}  // namespace
+
 void Scripts(const std::string& src, const std::string& out) {
   std::error_code ec;
   if (!fs::is_directory(src, ec)) throw Failure("scripts: '" + src + "' is not a directory");
@@ -70,8 +72,6 @@ void Scripts(const std::string& src, const std::string& out) {
   }
   fs::remove_all(tmp, ec);
 }
-
-}  // namespace
 
 void AddScripts(CLI::App& app) {
   auto* cmd = app.add_subcommand("scripts", "Build the two enciphered script bundles from a Lua tree");

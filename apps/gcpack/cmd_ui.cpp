@@ -158,6 +158,8 @@ void CheckSprites(const rapidjson::Value& components, const std::map<std::string
   }
 }
 
+}  // namespace
+
 void Ui(const std::string& folder, const std::string& out, std::string name) {
   const fs::path dir(folder);
   if (name.empty()) name = dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
@@ -250,8 +252,6 @@ void Ui(const std::string& folder, const std::string& out, std::string name) {
   std::cout << "ui package " << name << " -> " << out << " (" << summary.fileSize << " bytes, " << pics.size()
             << " sprites in a " << atlasW << "x" << atlasH << " atlas)\n";
 }
-
-}  // namespace
 
 void AddUi(CLI::App& app) {
   auto* cmd = app.add_subcommand("ui", "Build the bundle ui/P.ab of a UI package from its folder");

@@ -1,0 +1,271 @@
+// gcpack app PROJECT OUT: one project folder into the two trees a boot needs,
+//   OUT/app     the application package (what gameclient --app reads), and
+//   OUT/server  the content server's tree (what gcserver http --content serves),
+// each piece made by the same code as the subcommand that makes it alone. The project:
+//   config/internal.json   sealed into StreamingAssets/internal, with the Url entries of
+//                          the root URL added (they are made here, not written by hand)
+//   config/config.game     copied as it is, after the client's reader accepted it
+//   bundles/*/manifest.json  asset bundles (as gcpack bundle) into StreamingAssets/android
+//   content/ui/*           a folder with package.json is a UI package (as gcpack ui);
+//                          any other folder is loose boot pictures, copied to
+//                          StreamingAssets/<folder> (the boot reads them before bundles)
+//   content/streaming/**   optional, copied to StreamingAssets/
+//   scripts/               the Lua tree (as gcpack scripts) into config.ab and game.ab
+//   update/bundles/*/manifest.json, update/files/**
+//                          the next resource version's changed and new files: the server
+//                          serves the packaged files with these laid over them
+// Both trees are built in a staging folder beside them and moved into place at the end,
+// so a failure leaves the previous build as it was.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Command.h"
+#include "core/GameConfig.h"
+#include "update/JsonConverter.h"
+
+namespace gcpack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AppOptions {
+  std::string project;
+  std::string out;
+  std::string rootUrl;
+  int port = 0;
+  std::int32_t resVersion = 2;
+};
+
+// The server-information path gcserver http answers on by default.
+constexpr const char* kDefaultInfoPath = "/serverinfo";
+
+std::string ReadText(const fs::path& p) {
+  const auto bytes = ReadWholeFile(p.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+rapidjson::Document ReadJsonObject(const fs::path& p) {
+  const std::string text = ReadText(p);
+  rapidjson::Document doc;
+  if (doc.Parse(text.c_str(), text.size()).HasParseError() || !doc.IsObject())
+    throw Failure("app: " + p.string() + ": not a JSON object");
+  return doc;
+}
+
+// Sorted, so that the same project gives the same build.
+std::vector<fs::path> SubFolders(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_directory()) out.push_back(e.path());
+  if (ec) throw Failure("app: cannot list " + dir.string() + ": " + ec.message());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (!ec) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) throw Failure("app: cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+
+// Builds the bundle of one manifest into DIR/<its name>. A project manifest may name a
+// file by an absolute path: a system file (a font whose licence forbids keeping a copy in
+// the project) read at build time. The bundle writer takes paths relative to its manifest
+// only, so such a manifest is handed to it as a copy in SCRATCH with every file relative
+// to there. A missing file is named here, before the writer's more general complaint.
+void BuildBundle(const fs::path& manifest, const fs::path& dir, const fs::path& scratch) {
+  auto doc = ReadJsonObject(manifest);
+  if (!doc.HasMember("name") || !doc["name"].IsString() || doc["name"].GetStringLength() == 0)
+    throw Failure("app: " + manifest.string() + ": no bundle \"name\"");
+  const fs::path relative = fs::path(doc["name"].GetString()).lexically_normal();
+  if (relative.is_absolute() || relative.begin()->string() == "..")
+    throw Failure("app: " + manifest.string() + ": the bundle name leaves the resource folder");
+  bool absolute = false;
+  if (doc.HasMember("assets") && doc["assets"].IsArray()) {
+    for (const auto& a : doc["assets"].GetArray()) {
+      if (!a.IsObject() || !a.HasMember("file") || !a["file"].IsString()) continue;
+      const fs::path file = manifest.parent_path() / a["file"].GetString();
+      absolute = absolute || fs::path(a["file"].GetString()).is_absolute();
+      std::error_code ec;
+      if (!fs::is_regular_file(file, ec))
+        throw Failure("app: " + manifest.string() + ": the file " + file.string() + " of asset '" +
+                      (a.HasMember("name") && a["name"].IsString() ? a["name"].GetString() : "?") +
+                      "' is missing (a system file must be installed: see scripts/setup)");
+    }
+  }
+  fs::path handed = manifest;
+  if (absolute) {
+    const fs::path base = fs::absolute(manifest.parent_path());
+    const fs::path here = fs::absolute(scratch);
+    auto& alloc = doc.GetAllocator();
+    for (auto& a : doc["assets"].GetArray()) {
+      if (!a.IsObject() || !a.HasMember("file") || !a["file"].IsString()) continue;
+      const fs::path file = (base / a["file"].GetString()).lexically_normal();
+      a["file"].SetString(file.lexically_relative(here).generic_string().c_str(), alloc);
+    }
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    doc.Accept(w);
+    handed = scratch / "manifest.json";
+    WriteFileAtomically(handed.string(), {buf.GetString(), buf.GetString() + buf.GetSize()});
+  }
+  const fs::path target = dir / relative;
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) throw Failure("app: cannot make " + target.parent_path().string() + ": " + ec.message());
+  Bundle(handed.string(), target.string());
+}
+
+void BuildBundles(const fs::path& bundlesDir, const fs::path& android, const fs::path& scratch) {
+  for (const auto& folder : SubFolders(bundlesDir)) {
+    const fs::path manifest = folder / "manifest.json";
+    if (!fs::exists(manifest)) throw Failure("app: " + folder.string() + " holds no manifest.json");
+    BuildBundle(manifest, android, scratch);
+  }
+}
+
+// internal.json with the root URL's entries added: the entries depend on the build's
+// seeds and on where the server runs, so they are made at build time and never kept.
+std::vector<std::uint8_t> InternalWithUrl(const fs::path& path, const std::string& rootUrl) {
+  auto doc = ReadJsonObject(path);
+  for (const char* key : {"Url1", "Url2", "Url3"})
+    if (doc.HasMember(key))
+      throw Failure("app: " + path.string() + ": \"" + key + "\" is made from --root-url and may not be written");
+  const auto entries = SealUrlEntries(rootUrl);
+  auto& alloc = doc.GetAllocator();
+  for (int i = 0; i < 3; ++i)
+    doc.AddMember(rapidjson::Value(("Url" + std::to_string(i + 1)).c_str(), alloc),
+                  rapidjson::Value(entries[static_cast<std::size_t>(i)].c_str(), alloc), alloc);
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  doc.Accept(w);
+  return {buf.GetString(), buf.GetString() + buf.GetSize()};
+}
+
+void CopyConfigGame(const fs::path& from, const fs::path& to) {
+  auto bytes = ReadWholeFile(from.string());
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  client::StringMap keys;
+  if (!client::JsonConverter::ParseJson(text, keys))
+    throw Failure("app: " + from.string() + " is not a configuration the client reads cleanly");
+  WriteFileAtomically(to.string(), bytes);
+}
+
+void BuildApp(const fs::path& project, const fs::path& app, const std::string& rootUrl, const fs::path& scratch) {
+  const fs::path streaming = app / "StreamingAssets";
+  const fs::path android = streaming / "android";
+  std::error_code ec;
+  for (const fs::path& d : {android, app / "Resources", app / "Data"}) {
+    fs::create_directories(d, ec);
+    if (ec) throw Failure("app: cannot make " + d.string() + ": " + ec.message());
+  }
+  const fs::path internal = project / "config" / "internal.json";
+  SealConfigBytes(InternalWithUrl(internal, rootUrl), internal.string(), (streaming / "internal").string());
+  CopyConfigGame(project / "config" / "config.game", streaming / "config.game");
+
+  BuildBundles(project / "bundles", android, scratch);
+  for (const auto& folder : SubFolders(project / "content" / "ui")) {
+    const std::string name = folder.filename().string();
+    if (fs::exists(folder / "package.json")) {
+      fs::create_directories(android / "ui", ec);
+      Ui(folder.string(), (android / "ui" / (name + ".ab")).string(), name);
+    } else {
+      CopyTree(folder, streaming / name);
+    }
+  }
+  if (fs::is_directory(project / "content" / "streaming")) CopyTree(project / "content" / "streaming", streaming);
+  if (!fs::is_directory(project / "scripts")) throw Failure("app: " + project.string() + " has no scripts/ folder");
+  Scripts((project / "scripts").string(), android.string());
+
+  FilelistOptions list;
+  list.dir = android.string();
+  list.out = (android / "filelist.db").string();
+  Filelist(list);
+}
+
+// The server offers the packaged files too: a client whose own copy is damaged or was
+// dropped fetches it again, and the list of a version is always complete.
+void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::path& server, std::int32_t version,
+                 const fs::path& scratch) {
+  const fs::path android = server / "android";
+  CopyTree(appAndroid, android);
+  std::error_code ec;
+  fs::remove(android / "filelist.db", ec);
+  const fs::path update = project / "update";
+  BuildBundles(update / "bundles", android, scratch);
+  if (fs::is_directory(update / "files")) CopyTree(update / "files", android);
+
+  FilelistOptions list;
+  list.dir = android.string();
+  list.out = android.string();
+  list.resVersion = version;
+  Filelist(list);
+}
+
+void App(const AppOptions& o) {
+  const fs::path project(o.project);
+  const fs::path out(o.out);
+  if (!fs::is_directory(project)) throw Failure("app: '" + o.project + "' is not a directory");
+  if (o.resVersion < 1) throw Failure("app: the server's resource version must be above 0, the packaged one");
+  std::string rootUrl = o.rootUrl;
+  if (rootUrl.empty()) {
+    if (o.port <= 0 || o.port > 65535) throw Failure("app: give --root-url, or --port for a server on this machine");
+    rootUrl = "http://127.0.0.1:" + std::to_string(o.port) + kDefaultInfoPath;
+  }
+
+  const fs::path stage = out / ".gcpack-app.tmp";
+  std::error_code ec;
+  fs::remove_all(stage, ec);
+  fs::create_directories(stage, ec);
+  if (ec) throw Failure("app: cannot make " + stage.string() + ": " + ec.message());
+  try {
+    const fs::path scratch = stage / "scratch";
+    fs::create_directories(scratch);
+    BuildApp(project, stage / "app", rootUrl, scratch);
+    BuildServer(project, stage / "app" / "StreamingAssets" / "android", stage / "server", o.resVersion, scratch);
+    for (const char* part : {"app", "server"}) {
+      fs::remove_all(out / part);
+      fs::rename(stage / part, out / part);
+    }
+  } catch (const fs::filesystem_error& e) {
+    fs::remove_all(stage, ec);
+    throw Failure(std::string("app: ") + e.what());
+  } catch (...) {
+    fs::remove_all(stage, ec);
+    throw;
+  }
+  fs::remove_all(stage, ec);
+  std::cout << "application package " << (out / "app").string() << ", content server "
+            << (out / "server").string() << " (version " << o.resVersion << "), root URL " << rootUrl << '\n';
+}
+
+}  // namespace
+
+void AddApp(CLI::App& app) {
+  auto* cmd = app.add_subcommand(
+      "app", "Build a project's application package (OUT/app) and content server tree (OUT/server)");
+  auto o = std::make_shared<AppOptions>();
+  cmd->add_option("PROJECT", o->project, "project folder: config/, bundles/, content/, scripts/, update/")
+      ->required();
+  cmd->add_option("OUT", o->out, "the folder that receives app/ and server/")->required();
+  cmd->add_option("--root-url", o->rootUrl, "root URL of the server-information service");
+  cmd->add_option("--port", o->port,
+                  std::string("port of a server on this machine: the root URL is http://127.0.0.1:PORT") +
+                      kDefaultInfoPath);
+  cmd->add_option("--res-version", o->resVersion, "resource version of the server's tree (default 2)");
+  cmd->callback([o] { App(*o); });
+}
+
+}  // namespace gcpack

@@ -1,0 +1,193 @@
+// gcpack app on the sample project: the package and the server tree it writes, read back
+// by the client's own readers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GameConfig.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "native/GameTool.h"
+#include "testsupport/TestSupport.h"
+#include "update/ZipUtility.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using client::GameConfig;
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // standard output and standard error
+};
+
+ToolRun Gcpack(const std::vector<std::string>& args) {
+  std::string cmd = std::string("'") + GCPACK_EXE + "'";
+  for (const auto& a : args) cmd += " '" + a + "'";  // the tests' paths hold no quote
+  cmd += " 2>&1";
+  ToolRun run;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::set<std::string> FilesBelow(const fs::path& root) {
+  std::set<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files.insert(e.path().lexically_relative(root).generic_string());
+  return files;
+}
+
+struct ListEntry {
+  std::string path;
+  std::string size;
+  std::string crc;
+};
+
+// A file list as the client reads it: bzip2 text, five fields a line.
+std::map<std::string, ListEntry> ReadList(const fs::path& p) {
+  const std::string packed = testsupport::ReadFile(p);
+  const auto text = client::ZipUtility::UnzipData({packed.begin(), packed.end()});
+  std::map<std::string, ListEntry> entries;
+  if (!text) return entries;
+  std::istringstream lines(std::string(text->begin(), text->end()));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
+      f.push_back(line.substr(start, bar - start));
+    f.push_back(line.substr(start));
+    if (f.size() == 5) entries[f[0]] = {f[1], f[2], f[3]};
+  }
+  return entries;
+}
+
+std::string Crc(const fs::path& p) {
+  const std::string bytes = testsupport::ReadFile(p);
+  return std::to_string(client::GameTool::GetCRC32(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), client::GameTool::CrcStart));
+}
+
+class GcpackAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kFont)) GTEST_SKIP() << kFont << " is missing (fonts-dejavu-core, see scripts/setup)";
+    Clear();
+  }
+  void TearDown() override { Clear(); }
+  static void Clear() {
+    GameConfig::ClientConfigMap.clear();
+    GameConfig::ServerConfigMap.clear();
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
+  const fs::path out = dir.Path() / "out";
+  const ToolRun run = Gcpack({"app", SAMPLE_PROJECT, out.string(), "--port", "4567"});
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  const std::set<std::string> bundles = {"config.ab", "console.ab", "default.ab", "game.ab",
+                                         "notes.ab",  "shader.ab",  "ui/ui_initial2.ab"};
+  std::set<std::string> app = {"StreamingAssets/internal", "StreamingAssets/config.game",
+                               "StreamingAssets/ui_initial/bg.png", "StreamingAssets/android/filelist.db"};
+  std::set<std::string> server = {"android/version", "android/filelist_2.db", "android/events.json"};
+  for (const auto& b : bundles) {
+    app.insert("StreamingAssets/android/" + b);
+    server.insert("android/" + b);
+  }
+  EXPECT_EQ(FilesBelow(out / "app"), app);
+  EXPECT_EQ(FilesBelow(out / "server"), server);
+  EXPECT_TRUE(fs::is_directory(out / "app" / "Resources"));
+  EXPECT_TRUE(fs::is_directory(out / "app" / "Data"));
+  EXPECT_FALSE(fs::exists(out / ".gcpack-app.tmp"));
+
+  // The sealed file deciphers with the client's own start-up read, its keys win, and the
+  // root URL entries made at build time give the server on the port.
+  EXPECT_EQ(testsupport::ReadFile(out / "app/StreamingAssets/internal").find("DitchId"), std::string::npos);
+  {
+    engine::LogCapture log;
+    engine::Engine e{engine::EngineOptions{.streamingAssetsPath = (out / "app/StreamingAssets").string()}};
+    GameConfig::Init();
+    EXPECT_TRUE(GameConfig::GetClientConfigBool("LogEnable", false));
+    EXPECT_TRUE(GameConfig::GetClientConfigBool("UpdateResEnable", false));
+    EXPECT_EQ(GameConfig::GetClientConfig("DitchId", ""), "sample");
+    EXPECT_EQ(GameConfig::GetClientConfig("AppVersion", ""), "1.0.0");
+    EXPECT_EQ(GameConfig::GetClientConfigInt("DownloadPriority", -1), 0);
+    EXPECT_EQ(GameConfig::GetRootUrl(), "http://127.0.0.1:4567/serverinfo");
+  }
+
+  EXPECT_EQ(testsupport::ReadFile(out / "server/android/version"), "2");
+  const auto packaged = ReadList(out / "app/StreamingAssets/android/filelist.db");
+  const auto served = ReadList(out / "server/android/filelist_2.db");
+  ASSERT_EQ(packaged.size(), bundles.size());
+  ASSERT_EQ(served.size(), bundles.size() + 1);
+  // Every entry's CRC is its file's, in both trees.
+  for (const auto& [name, e] : packaged)
+    EXPECT_EQ(e.crc, Crc(out / "app/StreamingAssets/android" / e.path)) << name;
+  for (const auto& [name, e] : served) EXPECT_EQ(e.crc, Crc(out / "server/android" / e.path)) << name;
+  // The changed bundle differs from the packaged one, the new file is only on the server,
+  // and the rest are the packaged files, so a boot fetches exactly those two.
+  EXPECT_NE(served.at("notes.ab").crc, packaged.at("notes.ab").crc);
+  EXPECT_FALSE(packaged.contains("events.json"));
+  EXPECT_EQ(served.at("events.json").size,
+            std::to_string(fs::file_size(fs::path(SAMPLE_PROJECT) / "update/files/events.json")));
+  for (const auto& b : bundles)
+    if (b != "notes.ab") {
+      EXPECT_EQ(served.at(b).crc, packaged.at(b).crc) << b;
+    }
+}
+
+TEST_F(GcpackAppTest, RefusesABadProjectAndKeepsThePreviousBuild) {
+  const fs::path out = dir.Path() / "out";
+  ASSERT_EQ(Gcpack({"app", SAMPLE_PROJECT, out.string(), "--port", "4567"}).status, 0);
+  const std::string sealed = testsupport::ReadFile(out / "app/StreamingAssets/internal");
+
+  const struct {
+    const char* what;
+    const char* file;     // written into a copy of the sample
+    const char* content;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"missing system file", "bundles/default/manifest.json",
+       R"({"name": "default.ab", "assets": [{"name": "font", "type": "Font", "file": "/nonexistent/font.ttf"}]})",
+       {"--port", "4567"}, "/nonexistent/font.ttf"},
+      {"hand-written URL entry", "config/internal.json", R"({"DitchId": "sample", "Url2": "1|2"})",
+       {"--port", "4567"}, "Url2"},
+      {"no server given", "config/extra.txt", "", {}, "--root-url"},
+      {"broken update bundle", "update/bundles/notes/manifest.json", R"({"name": "notes.ab", "assets": [)",
+       {"--port", "4567"}, "notes"},
+  };
+  for (const auto& c : cases) {
+    const fs::path project = dir.Path() / "project";
+    fs::remove_all(project);
+    fs::copy(SAMPLE_PROJECT, project, fs::copy_options::recursive);
+    dir.Write("project/" + std::string(c.file), c.content);
+    std::vector<std::string> args = {"app", project.string(), out.string(), "--port", "9999"};
+    if (c.options.empty()) args.resize(3);
+    const ToolRun run = Gcpack(args);
+    EXPECT_EQ(run.status, 1) << c.what << ": " << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.what << ": " << run.out;
+    // Nothing half-done: the earlier build is untouched (its URL is still port 4567's).
+    EXPECT_EQ(testsupport::ReadFile(out / "app/StreamingAssets/internal"), sealed) << c.what;
+    EXPECT_FALSE(fs::exists(out / ".gcpack-app.tmp")) << c.what;
+  }
+}
+
+}  // namespace
