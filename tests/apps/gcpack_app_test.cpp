@@ -25,25 +25,7 @@ using client::GameConfig;
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-ToolRun Gcpack(const std::vector<std::string>& args) {
-  std::string cmd = std::string("'") + GCPACK_EXE + "'";
-  for (const auto& a : args) cmd += " '" + a + "'";  // the tests' paths hold no quote
-  cmd += " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+testsupport::ToolRun Gcpack(const std::vector<std::string>& args) { return testsupport::RunTool(GCPACK_EXE, args); }
 
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> files;
@@ -99,7 +81,7 @@ class GcpackAppTest : public ::testing::Test {
 
 TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
   const fs::path out = dir.Path() / "out";
-  const ToolRun run = Gcpack({"app", SAMPLE_PROJECT, out.string(), "--port", "4567"});
+  const testsupport::ToolRun run = Gcpack({"app", SAMPLE_PROJECT, out.string(), "--port", "4567"});
   ASSERT_EQ(run.status, 0) << run.out;
 
   const std::set<std::string> bundles = {"config.ab", "console.ab", "default.ab", "game.ab",
@@ -181,7 +163,7 @@ TEST_F(GcpackAppTest, RefusesABadProjectAndKeepsThePreviousBuild) {
     dir.Write("project/" + std::string(c.file), c.content);
     std::vector<std::string> args = {"app", project.string(), out.string(), "--port", "9999"};
     if (c.options.empty()) args.resize(3);
-    const ToolRun run = Gcpack(args);
+    const testsupport::ToolRun run = Gcpack(args);
     EXPECT_EQ(run.status, 1) << c.what << ": " << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.what << ": " << run.out;
     // Nothing half-done: the earlier build is untouched (its URL is still port 4567's).

@@ -18,41 +18,11 @@ namespace {
 
 using client::GameConfig;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // standard output; standard error is merged in only when asked
-};
+using testsupport::ToolRun;
 
-// Appends the argument in single quotes for the shell.
-void AppendQuoted(std::string& cmd, const std::string& arg) {
-  cmd += '\'';
-  for (char c : arg) {
-    if (c == '\'') {
-      cmd += "'\\''";
-    } else {
-      cmd += c;
-    }
-  }
-  cmd += '\'';
-}
-
+// Standard error is merged in only when asked.
 ToolRun Gcpack(const std::vector<std::string>& args, bool withStderr = false) {
-  std::string cmd;
-  AppendQuoted(cmd, GCPACK_EXE);
-  for (const auto& a : args) {
-    cmd += ' ';
-    AppendQuoted(cmd, a);
-  }
-  if (withStderr) cmd += " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunTool(GCPACK_EXE, args, !withStderr);
 }
 
 class GcpackTest : public ::testing::Test {

@@ -53,14 +53,33 @@ std::string ReadFile(const std::filesystem::path& path) {
   return ss.str();
 }
 
-int RunCommand(const std::string& commandLine, std::string* output) {
-  std::FILE* p = popen((commandLine + " 2>&1").c_str(), "r");
+namespace {
+std::string ShellQuoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+int Capture(const std::string& commandLine, std::string* output) {
+  std::FILE* p = popen(commandLine.c_str(), "r");
   if (p == nullptr) return -1;
   char buf[4096];
   while (std::fgets(buf, sizeof buf, p) != nullptr)
     if (output != nullptr) *output += buf;
   const int rc = pclose(p);
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+}  // namespace
+
+int RunCommand(const std::string& commandLine, std::string* output) { return Capture(commandLine + " 2>&1", output); }
+
+ToolRun RunTool(const std::string& executable, const std::vector<std::string>& args, bool stdoutOnly) {
+  std::string cmd = ShellQuoted(executable);
+  for (const auto& a : args) cmd += " " + ShellQuoted(a);
+  if (!stdoutOnly) cmd += " 2>&1";
+  ToolRun run;
+  run.status = Capture(cmd, &run.out);
+  return run;
 }
 
 }  // namespace testsupport

@@ -15,31 +15,7 @@
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ToolRun Gcpack(const std::vector<std::string>& args) {
-  std::string cmd = Quote(GCPACK_EXE);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+testsupport::ToolRun Gcpack(const std::vector<std::string>& args) { return testsupport::RunTool(GCPACK_EXE, args); }
 
 std::string Unpacked(const std::filesystem::path& list) {
   const std::string packed = testsupport::ReadFile(list);

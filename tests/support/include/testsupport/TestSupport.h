@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -32,5 +33,12 @@ std::string ReadFile(const std::filesystem::path& path);
 // Runs a shell command line, collecting its standard output and standard error together;
 // returns its exit status (-1 when it did not exit normally).
 int RunCommand(const std::string& commandLine, std::string* output);
+
+// An executable run with its arguments, each quoted for the shell.
+struct ToolRun {
+  int status = -1;
+  std::string out;  // standard output; standard error too unless stdoutOnly
+};
+ToolRun RunTool(const std::string& executable, const std::vector<std::string>& args, bool stdoutOnly = false);
 
 }  // namespace testsupport
