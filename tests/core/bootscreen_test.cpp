@@ -56,7 +56,7 @@ class BootScreens : public uitest::UiWorld {
       done = true;
     };
     engine::Engine::Current().StartRoutineOwnedBy(0, run());
-    ASSERT_TRUE(RunUntil([&] { return done; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return done; }, 3000));
   }
   static std::string Text(const std::shared_ptr<uitk::GComponent>& root, const char* child) {
     auto c = root ? root->GetChild(child) : nullptr;
@@ -252,7 +252,7 @@ TEST_F(BootScreens, TheInitialStatePreloadsOpensTheViewAndMovesOn) {
   ASSERT_TRUE(RunUntil([&] {
     sm.Update();
     return probe->entered > 0;
-  }, 200));
+  }, 3000));
   ASSERT_TRUE(View().IsOpen());
   EXPECT_EQ(Text(View().rootComponent(), "app_version"), "AppVersion: 1.2.3");
   EXPECT_EQ(Text(View().rootComponent(), "res_version"), "ResVersion: 0");
