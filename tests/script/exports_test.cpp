@@ -11,6 +11,7 @@
 
 #include "assets/AssetConfig.h"
 #include "assets/AssetManager.h"
+#include "core/AppDelegate.h"
 #include "core/GameConfig.h"
 #include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
@@ -23,6 +24,7 @@
 #include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
+#include "update/AssetPathCache.h"
 #include "update/FileUtils.h"
 #include "update/JsonConverter.h"
 #include "update/UserRecord.h"
@@ -177,7 +179,13 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
        Expect({{"s", {"New", "GetInstance"}},
                {"i", {"Update", "RegisterLuaHandler", "InitAoiInfo", "Clear", "AddObj", "UpdateObj", "DelObj",
                       "AddWatcher", "UpdateWatcher", "DelWatcher", "GetAoiZoneObjs", "GetWatcherListInfo"}}})},
+      {"AppDelegate", &MembersOf<AppDelegate>,
+       Expect({{"s", {"New"}}, {"i", {"Start", "Update", "Destroy", "OnPause", "OnFocus", "OnQuit", "IsFirstEnterGame"}}})},
       {"AssetConfig", &MembersOf<AssetConfig>, Expect({{"sg", {"StreamingAssetsPath", "PersistentDataPath"}}})},
+      {"AssetPathCache", &MembersOf<AssetPathCache>,
+       Expect({{"s", {"New", "GetInstance"}},
+               {"i", {"InitFileList", "InitDB", "CreateDB", "DropDB", "CloseDB", "GetFileListPath", "GetBundlePath",
+                      "GetFileCrc", "UpdateDBCache", "ClearPathCache"}}})},
       {"AssetManager", &MembersOf<AssetManager>,
        Expect({{"s", {"New", "GetInstance"}},
                {"i", {"GetTaskNum", "SetMaxTaskNum", "LoadAssetAsync", "LoadSceneAsync", "LoadStreamingAssetAsync",
@@ -221,8 +229,8 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
   std::vector<std::string> keys;
   for (const auto& b : ExportSurfaceBindings()) keys.push_back(b.key);
   const std::vector<std::string> expected = {
-      "AoiManager", "AssetConfig", "AssetManager", "GameConfig",    "GameStateMachine", "NetManager",
-      "SdkHelper",  "UserRecord",  "GameConstants", "FileUtils", "GameTool",         "JsonConverter"};
+      "AoiManager", "AppDelegate", "AssetConfig", "AssetManager",  "AssetPathCache", "GameConfig", "GameStateMachine",
+      "NetManager", "SdkHelper",   "UserRecord",  "GameConstants", "FileUtils",      "GameTool",   "JsonConverter"};
   ASSERT_EQ(keys.size(), expected.size());
   for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(keys[i].ends_with("." + expected[i])) << keys[i];
   // Sorting (as a registry list would) must not reorder them.

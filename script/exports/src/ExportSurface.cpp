@@ -12,6 +12,7 @@
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "core/AppDelegate.h"
 #include "core/GameConfig.h"
 #include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
@@ -22,6 +23,7 @@
 #include "native/NetManager.h"
 #include "native/SdkHelper.h"
 #include "script/ScriptManager.h"
+#include "update/AssetPathCache.h"
 #include "update/FileUtils.h"
 #include "update/JsonConverter.h"
 #include "update/UserRecord.h"
@@ -70,6 +72,34 @@ std::uint64_t GetCRC32(const std::vector<std::uint8_t>& bytes, std::uint64_t crc
 }
 
 void RegisterAoi(lua_State* L) { RegisterAoiManager(L); }
+
+void RegisterAppDelegate(lua_State* L) {
+  lua::Class<AppDelegate>(L, "AppDelegate")
+      .Constructor<>()
+      .Method("Start", &AppDelegate::Start)
+      .Method("Update", &AppDelegate::Update)
+      .Method("Destroy", &AppDelegate::Destroy)
+      .Method("OnPause", &AppDelegate::OnPause)
+      .Method("OnFocus", &AppDelegate::OnFocus)
+      .Method("OnQuit", &AppDelegate::OnQuit)
+      .Method("IsFirstEnterGame", &AppDelegate::IsFirstEnterGame);
+}
+
+void RegisterAssetPathCache(lua_State* L) {
+  lua::Class<AssetPathCache>(L, "AssetPathCache")
+      .Constructor<>()
+      .Static("GetInstance", &AssetPathCache::GetInstance)
+      .Method("InitFileList", &AssetPathCache::InitFileList)
+      .Method("InitDB", &AssetPathCache::InitDB)
+      .Method("CreateDB", &AssetPathCache::CreateDB)
+      .Method("DropDB", &AssetPathCache::DropDB)
+      .Method("CloseDB", &AssetPathCache::CloseDB)
+      .Method("GetFileListPath", &AssetPathCache::GetFileListPath)
+      .Method("GetBundlePath", &AssetPathCache::GetBundlePath)
+      .Method("GetFileCrc", &AssetPathCache::GetFileCrc)
+      .Method("UpdateDBCache", &AssetPathCache::UpdateDBCache)
+      .Method("ClearPathCache", &AssetPathCache::ClearPathCache);
+}
 
 void RegisterAssetConfig(lua_State* L) {
   lua::Class<AssetConfig>(L, "AssetConfig")
@@ -229,17 +259,19 @@ void RegisterJsonConverter(lua_State* L) {
 std::vector<lua::Binding> ExportSurfaceBindings() {
   return {
       {"custom.01.AoiManager", &RegisterAoi},
-      {"custom.02.AssetConfig", &RegisterAssetConfig},
-      {"custom.03.AssetManager", &RegisterAssetManager},
-      {"custom.04.GameConfig", &RegisterGameConfig},
-      {"custom.05.GameStateMachine", &RegisterGameStateMachine},
-      {"custom.06.NetManager", &RegisterNet},
-      {"custom.07.SdkHelper", &RegisterSdkHelper},
-      {"custom.08.UserRecord", &RegisterUserRecord},
-      {"custom.09.GameConstants", &RegisterGameConstants},
-      {"custom.10.FileUtils", &RegisterFileUtils},
-      {"custom.11.GameTool", &RegisterGameTool},
-      {"custom.12.JsonConverter", &RegisterJsonConverter},
+      {"custom.02.AppDelegate", &RegisterAppDelegate},
+      {"custom.03.AssetConfig", &RegisterAssetConfig},
+      {"custom.04.AssetManager", &RegisterAssetManager},
+      {"custom.05.AssetPathCache", &RegisterAssetPathCache},
+      {"custom.06.GameConfig", &RegisterGameConfig},
+      {"custom.07.GameStateMachine", &RegisterGameStateMachine},
+      {"custom.08.NetManager", &RegisterNet},
+      {"custom.09.SdkHelper", &RegisterSdkHelper},
+      {"custom.10.UserRecord", &RegisterUserRecord},
+      {"custom.11.GameConstants", &RegisterGameConstants},
+      {"custom.12.FileUtils", &RegisterFileUtils},
+      {"custom.13.GameTool", &RegisterGameTool},
+      {"custom.14.JsonConverter", &RegisterJsonConverter},
   };
 }
 
