@@ -1,12 +1,7 @@
 // gcpack crc FILE: the file's resource CRC in decimal, as a file list writes it.
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "Command.h"
-#include "native/GameTool.h"
 
 namespace gcpack {
 
