@@ -8,6 +8,12 @@
 // Calls from C++:
 //   CallField       lua::CallField(table, "Update", x) vs getfield + pcall under the handler
 //   Bridge          a std::function bridge     vs rawgeti + pcall under the handler
+//   CallFunction    ScriptManager::CallFunction("Update", x) on the scripts' main table
+//                   vs getfield + pcall under the handler, no result kept (as CallFunction)
+// CallFunction is CallField<void> behind two checks (scripts loaded; the field found), so
+// it is measured with the script manager itself only when this suite links the script
+// folder (bench/CMakeLists.txt: DEPS luabind engine script core_config); without it the
+// CallField case above is the same path.
 // Both sides of the proxy cases lock the object's weak reference and check that it is alive.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,19 @@
 
 #include "engine/Object.h"
 #include "luabind/Luabind.h"
+
+#if __has_include("script/ScriptManager.h")
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/GameConfig.h"
+#include "engine/Engine.h"
+#include "script/ScriptManager.h"
+#define BENCH_SCRIPT_MANAGER 1
+#endif
 
 namespace {
 
@@ -239,6 +258,83 @@ void BM_Bridge_HandWritten(benchmark::State& st) {
   }
 }
 
+#ifdef BENCH_SCRIPT_MANAGER
+// The script manager in raw mode on a main.lua of its own, in a state of its own: loaded as
+// the client loads it, with the export surface left out (the call does not touch it).
+struct ScriptEnv {
+  ScriptEnv() {
+    dir = std::filesystem::temp_directory_path() / ("bench_luabind_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "lua");
+    std::ofstream(dir / "lua" / "main.lua") << "return { Update = function(x) return x + 1 end }\n";
+    engine::EngineOptions o;
+    o.dataPath = dir.string();
+    o.persistentDataPath = (dir / "w").string();
+    eng = std::make_unique<engine::Engine>(o);
+    client::GameConfig::SetClientConfig("ScriptRawMode", "true");
+    client::GameConfig::SetClientConfig("ScriptRawPath", "lua");
+    auto& sm = client::ScriptManager::Instance();
+    sm.Start();
+    for (int i = 0; i < 10 && !sm.InitSuccess(); ++i) eng->RunFrame();
+    if (sm.InitSuccess()) sm.StartLoadScript();
+    L = sm.GetLuaState();
+    if (auto main = sm.GetMainState().DoString("return require('main')")) {
+      main->Push(L);
+      mainRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    // main is loaded and nothing else is required: the folder is not needed any more.
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Engine> eng;
+  lua_State* L = nullptr;
+  int mainRef = LUA_NOREF;
+};
+
+ScriptEnv& TheScriptEnv() {
+  static ScriptEnv* env = new ScriptEnv();  // like the script manager, kept to the end
+  return *env;
+}
+
+void BM_CallFunction_ScriptManager(benchmark::State& st) {
+  ScriptEnv& env = TheScriptEnv();
+  auto& sm = client::ScriptManager::Instance();
+  if (!sm.IsLoadFinish()) {
+    st.SkipWithError("the script manager did not load main.lua");
+    return;
+  }
+  const std::string name = "Update";
+  double x = 0;
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(sm.CallFunction(name, x));
+    x += 1;
+  }
+  (void)env;
+}
+
+void BM_CallFunction_HandWritten(benchmark::State& st) {
+  ScriptEnv& env = TheScriptEnv();
+  lua_State* L = env.L;
+  if (L == nullptr || env.mainRef == LUA_NOREF) {
+    st.SkipWithError("the script manager did not load main.lua");
+    return;
+  }
+  const int handlerRef = client::ScriptManager::Instance().GetErrorHandlerRef();
+  double x = 0;
+  for (auto _ : st) {
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, handlerRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, env.mainRef);
+    lua_getfield(L, -1, "Update");
+    lua_remove(L, -2);
+    lua_pushnumber(L, x);
+    benchmark::DoNotOptimize(lua_pcall(L, 1, 0, top + 1) == LUA_OK);
+    lua_settop(L, top);
+    x += 1;
+  }
+}
+#endif
+
 BENCHMARK(BM_StaticCall_Bound);
 BENCHMARK(BM_StaticCall_HandWritten);
 BENCHMARK(BM_MethodCall_Bound);
@@ -251,6 +347,10 @@ BENCHMARK(BM_CallField_Bound);
 BENCHMARK(BM_CallField_HandWritten);
 BENCHMARK(BM_Bridge_Bound);
 BENCHMARK(BM_Bridge_HandWritten);
+#ifdef BENCH_SCRIPT_MANAGER
+BENCHMARK(BM_CallFunction_ScriptManager);
+BENCHMARK(BM_CallFunction_HandWritten);
+#endif
 
 }  // namespace
 

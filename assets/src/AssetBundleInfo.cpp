@@ -8,6 +8,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "update/AssetPathCache.h"
 
 namespace client {
@@ -191,10 +192,39 @@ bool AssetBundleInfo::TryUnload() {
   return false;
 }
 
+std::shared_ptr<engine::AssetBundleCreateRequest> AssetBundleInfo::ReleaseForReset(bool engineRuns) {
+  std::shared_ptr<engine::AssetBundleCreateRequest> pending;
+  std::shared_ptr<engine::AssetBundle> bundle = _assetBundle;
+  if (engineRuns) {
+    if (const auto it = _assetOperateMap.find(LoadSceneOperate::ID); it != _assetOperateMap.end()) {
+      const auto& scene = static_cast<const LoadSceneOperate&>(*it->second);
+      if (scene.IsSuccess()) engine::SceneManager::UnloadSceneAsync(scene.ScenePath());
+    }
+    if (!bundle && _assetBundleRequest) {
+      if (_assetBundleRequest->IsDone())
+        bundle = _assetBundleRequest->assetBundle();
+      else
+        pending = _assetBundleRequest;
+    }
+    if (bundle && bundle->IsAlive()) bundle->Unload(true);
+  }
+  if (_state == AssetState::Loaded) --sAssetBundleNum;
+  _state = AssetState::Unload;
+  _refCount = 0;
+  _assetBundle.reset();
+  _assetBundleRequest.reset();
+  _assetObjMap.clear();
+  _assetRequestMap.clear();
+  _assetOperateMap.clear();
+  _assetObjOperateMap.clear();
+  return pending;
+}
+
 void AssetBundleInfo::UnloadSelf() {
   if (_state != AssetState::Loaded) engine::Log::Error("Invalid Unload Bundle {}", _assetBundleName);
   if (_assetBundle) {
-    _assetBundle->Unload(true);
+    // A bundle of an engine that has shut down was unloaded with it.
+    if (_assetBundle->IsAlive()) _assetBundle->Unload(true);
     _assetBundle.reset();
   }
   _state = AssetState::Unload;

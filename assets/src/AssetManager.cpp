@@ -7,7 +7,10 @@
 #include "assets/AssetDesc.h"
 #include "assets/AssetTask.h"
 #include "core/GameConfig.h"
+#include "engine/AssetBundle.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace client {
 
@@ -17,6 +20,10 @@ AssetTaskManager::Clock OrSteadyClock(AssetTaskManager::Clock clock) {
   if (clock) return clock;
   return [] { return std::chrono::steady_clock::now(); };
 }
+
+bool EngineRuns() { return engine::Engine::Exists() && !engine::Engine::Current().IsShutDown(); }
+
+std::uint64_t EngineMark() { return engine::Engine::Current().persistentScene().GetInstanceID(); }
 
 }  // namespace
 
@@ -40,7 +47,40 @@ void AssetManager::Start() {
   AssetDesc::RegisterFactory();
 }
 
-void AssetManager::Update() { _assetTaskManager.Update(); }
+void AssetManager::Update() {
+  if (!_abandonedOpens.empty()) UnloadAbandonedOpens();
+  _assetTaskManager.Update();
+}
+
+void AssetManager::Reset() {
+  const bool engineRuns = EngineRuns();
+  // The queue goes first, then the requests (whose release queues unloads, which go the
+  // same way), then the records, which unload what they hold directly.
+  _assetTaskManager.Clear();
+  while (!_assetRequestMap.empty()) FreeLoadRequest(*_assetRequestMap.begin()->second);
+  _finishRequestQueue.clear();
+  _assetTaskManager.Clear();
+  if (!engineRuns) _abandonedOpens.clear();
+  for (auto& [name, info] : _bundleInfoMap)
+    if (auto open = info->ReleaseForReset(engineRuns)) _abandonedOpens.push_back({std::move(open), EngineMark()});
+  for (auto& [path, info] : _sassetInfoMap) info->Unload();
+  _bundleInfoMap.clear();
+  _sassetInfoMap.clear();
+  _dependencyMap.clear();
+  _downloadService.reset();
+  _isResourceMode = false;
+  AssetTask::SetMaxTaskNum(AssetTask::kDefaultMaxTaskNum);
+}
+
+void AssetManager::UnloadAbandonedOpens() {
+  const std::uint64_t mark = EngineRuns() ? EngineMark() : 0;
+  std::erase_if(_abandonedOpens, [mark](const AbandonedOpen& a) {
+    if (a.engineMark != mark) return true;
+    if (!a.open->IsDone()) return false;
+    if (const auto& bundle = a.open->assetBundle(); bundle && bundle->IsAlive()) bundle->Unload(true);
+    return true;
+  });
+}
 
 bool AssetManager::AddTask(std::shared_ptr<AssetTask> task) { return _assetTaskManager.AddTask(std::move(task)); }
 

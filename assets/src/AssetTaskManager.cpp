@@ -21,6 +21,14 @@ AssetTaskManager::~AssetTaskManager() {
   }
 }
 
+void AssetTaskManager::Clear() {
+  for (auto node = _taskList.begin(); node != _taskList.end();) {
+    node->task->Abandon();
+    node = Drop(node);
+  }
+  _curTaskNode = _taskList.end();
+}
+
 bool AssetTaskManager::AddTask(std::shared_ptr<AssetTask> task) {
   if (!task) {
     engine::Log::Error("AssetTaskManager: a null task was refused");

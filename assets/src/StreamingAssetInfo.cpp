@@ -72,7 +72,7 @@ bool StreamingAssetInfo::TryUnload() {
 void StreamingAssetInfo::Unload() {
   _state = AssetState::Unload;
   if (_assetTexture) {
-    if (engine::Engine::Exists()) engine::Engine::Current().DestroyImmediate(_assetTexture);
+    if (engine::Engine::Exists() && _assetTexture->IsAlive()) engine::Engine::Current().DestroyImmediate(_assetTexture);
     _assetTexture.reset();
   }
   if (_loadOperate) {

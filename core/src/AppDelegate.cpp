@@ -84,6 +84,8 @@ void AppDelegate::Destroy() {
   UIManager::Instance().Stop();
   NetManager::Instance().Stop();
   AssetManager::Instance().Stop();
+  // Stop is a no-op by design; Reset drops what the next engine must not inherit.
+  AssetManager::Instance().Reset();
   AssetPathCache::Instance().CloseDB();
   UserRecord::Instance().CloseDB();
   GameTool_SetLoggerFunc(nullptr);

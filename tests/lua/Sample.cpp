@@ -33,6 +33,15 @@ Service* Service::GetInstance() {
   return &s;
 }
 
+std::tuple<lua::Owned<Counter>, int, std::string> Multi::Pair(int start) {
+  return {lua::Owned<Counter>{std::make_shared<Counter>(start)}, start * 2, "pair"};
+}
+
+Ticket& Multi::SharedTicket() {
+  static Ticket t;
+  return t;
+}
+
 namespace {
 
 // Raw functions read and push themselves: GetPair returns true, value, step.
@@ -64,6 +73,21 @@ int TakeTracked(Tracked t, const std::string& text, bool fail) {
 std::shared_ptr<Counter> Keep(std::shared_ptr<Counter> c) { return c; }
 
 }  // namespace
+
+void RegisterStatics(lua_State* L) {
+  lua::Class<Settings>(L, "Settings")
+      .StaticProperty("Max", &Settings::kMax)       // constexpr: read only
+      .StaticField("View", &Settings::kView)        // constexpr, as a field: still read only
+      .StaticField("Label", &Settings::kLabel)      // const: read only
+      .StaticField("level", &Settings::level)       // read and write
+      .StaticWriteOnly("onLevel", &Settings::onLevel)
+      .Static("Raise", &Settings::Raise);
+  lua::Class<Ticket>(L, "Ticket", lua::Hidden{}).Method("Next", &Ticket::Next).Field("number", &Ticket::number);
+  lua::Class<Multi>(L, "Multi")
+      .Static("Pair", &Multi::Pair)
+      .Static("SharedTicket", &Multi::SharedTicket)
+      .Static("Echo", &Multi::Echo);
+}
 
 void Register(lua_State* L) {
   lua::Class<Counter>(L, "Counter")
@@ -107,6 +131,7 @@ void Register(lua_State* L) {
       .Method("SetOnClick", &Button::SetOnClick)
       .Method("Click", &Button::Click)
       .WriteOnlyField("onEvent", &Button::onEvent);
+  RegisterStatics(L);
 }
 
 LuaFixture::LuaFixture() {

@@ -6,6 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,36 @@ class Button : public engine::Object {
   int Click(int n) { return onClick ? onClick(n) : -1; }
   std::function<int(int)> onClick;
   std::function<void(std::string, std::shared_ptr<Counter>)> onEvent;
+};
+
+// Static members of every kind: constants (constexpr and const) bind read only, a plain
+// static variable read and write, a callback slot write only.
+struct Settings {
+  static constexpr int kMax = 99;
+  static constexpr std::string_view kView = "view";
+  static inline const std::string kLabel = "sample";
+  static inline int level = 1;
+  static inline std::function<void(int)> onLevel;
+  static void Raise() {
+    ++level;
+    if (onLevel) onLevel(level);
+  }
+};
+
+// Returned by Pair but never named by the scripts: registered without a class table.
+struct Ticket {
+  int number = 0;
+  int Next() { return ++number; }
+};
+
+using Scalar = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+struct Multi {
+  // Several results at once, an object that the script owns among them.
+  static std::tuple<lua::Owned<Counter>, int, std::string> Pair(int start);
+  static Ticket& SharedTicket();
+  // The alternative chosen from the Lua value, and its index.
+  static std::tuple<Scalar, int> Echo(const Scalar& v) { return {v, static_cast<int>(v.index())}; }
 };
 
 // Registers everything above.

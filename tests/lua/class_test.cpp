@@ -181,6 +181,58 @@ TEST_F(ClassTest, ValueAndBorrowedClasses) {
   EXPECT_EQ(Eval<double>("Shape.Area(Square(2))"), 4.0);
 }
 
+TEST_F(ClassTest, ConstantStaticsBindReadOnlyAndVariablesReadWrite) {
+  using sample::Settings;
+  EXPECT_EQ(Eval<int>("Settings.Max"), 99);
+  EXPECT_EQ(Eval<std::string>("Settings.View"), "view");
+  EXPECT_EQ(Eval<std::string>("Settings.Label"), "sample");
+  for (const char* name : {"Max", "View", "Label"})
+    EXPECT_THAT(Fails(std::string("Settings.") + name + " = 1"),
+                Has(std::string("static property '") + name + "' of Settings is read-only"));
+
+  Settings::level = 1;
+  ASSERT_TRUE(Run("Settings.level = 7"));
+  EXPECT_EQ(Settings::level, 7);
+  EXPECT_THAT(Fails("Settings.level = 'x'"), Has("integer expected, got string"));
+
+  // A write-only slot: the script's function is called from C++, and reading it gives nil.
+  ASSERT_TRUE(Run("seen = 0; Settings.onLevel = function(n) seen = n end; Settings.Raise()"));
+  EXPECT_EQ(Eval<int>("seen"), 8);
+  EXPECT_TRUE(Eval<bool>("Settings.onLevel == nil"));
+  ASSERT_TRUE(Run("Settings.onLevel = nil"));
+  EXPECT_FALSE(static_cast<bool>(Settings::onLevel));
+}
+
+TEST_F(ClassTest, TupleResultsVariantsAndHiddenClasses) {
+  // A tuple is several results: an object, a number and a string.
+  ASSERT_TRUE(Run("c, n, s, extra = Multi.Pair(4)"));
+  EXPECT_EQ(Eval<int>("c:Add(1)"), 5);
+  EXPECT_EQ(Eval<int>("n"), 8);
+  EXPECT_EQ(Eval<std::string>("s"), "pair");
+  EXPECT_TRUE(Eval<bool>("extra == nil"));
+
+  // Each Lua kind picks its own alternative; a table fits none.
+  struct Case {
+    const char* value;
+    int index;
+    const char* back;
+  };
+  for (const Case& c : {Case{"nil", 0, "nil"}, Case{"42", 1, "42"}, Case{"2.5", 2, "2.5"}, Case{"'x'", 3, "x"},
+                        Case{"4.0", 2, "4.0"}}) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(Run(std::string("v, i = Multi.Echo(") + c.value + ")"));
+    EXPECT_EQ(Eval<int>("i"), c.index);
+    EXPECT_EQ(Eval<std::string>("tostring(v)"), c.back);
+  }
+  EXPECT_THAT(Fails("Multi.Echo({})"), Has("bad argument #1 to 'Multi.Echo'"));
+
+  // A hidden class works on its objects but has no global table.
+  EXPECT_EQ(Eval<int>("Multi.SharedTicket():Next()"), 1);
+  EXPECT_EQ(Eval<int>("Multi.SharedTicket().number"), 1);
+  EXPECT_TRUE(Eval<bool>("Ticket == nil and rawequal(Multi.SharedTicket(), Multi.SharedTicket())"));
+  EXPECT_EQ(Eval<std::string>("tostring(Multi.SharedTicket()):match('^%a+')"), "Ticket");
+}
+
 TEST(ClassRegistrationTest, MisuseIsReportedAtRegistration) {
   lua::MainState state;
   lua_State* L = state.GetState();

@@ -4,18 +4,30 @@
 // share it and run in file order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <typeinfo>
 
+#include <glm/vec2.hpp>
+
 #include "assets/AssetConfig.h"
+#include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
 #include "core/AppDelegate.h"
+#include "core/AppInterface.h"
+#include "core/FPSMonitor.h"
+#include "core/GameClient.h"
 #include "core/GameConfig.h"
 #include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
+#include "core/InitModule.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/WebRequest.h"
 #include "luabind/Luabind.h"
 #include "native/AoiManager.h"
 #include "native/GameTool.h"
@@ -24,10 +36,15 @@
 #include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
+#include "ui/UIManager.h"
 #include "update/AssetPathCache.h"
 #include "update/FileUtils.h"
+#include "update/HttpRequest.h"
 #include "update/JsonConverter.h"
+#include "update/ResDownloadMgr.h"
+#include "update/SqliteTool.h"
 #include "update/UserRecord.h"
+#include "update/ZipUtility.h"
 
 using namespace client;
 
@@ -59,11 +76,15 @@ class ExportSurface : public ::testing::Test {
       M.words = #GameConstants.LoadingWords
       M.combined = FileUtils.CombinePath("a", "b")
       M.unknown = GameConfig.NoSuchMember
+      function __G__TRACEBACK__(msg) traceCount = (traceCount or 0) + 1; lastTrace = msg end
       return M)");
     engine::EngineOptions o;
     o.dataPath = (dir->Path() / "Data").string();
     o.persistentDataPath = (dir->Path() / "w").string();
     eng = new engine::Engine(o);
+    // The framework's routines (HTTP requests, the update manager's phases) run on the
+    // engine itself here, with no entry component.
+    AppInterface::StartCoroutine = [](engine::Routine r) { return eng->StartRoutineOwnedBy(0, std::move(r)); };
     GameConfig::SetClientConfig("ScriptRawMode", "true");
     GameConfig::SetClientConfig("ScriptRawPath", "lua");
     RegisterExportSurface();
@@ -83,6 +104,19 @@ class ExportSurface : public ::testing::Test {
     return s;
   }
   static std::string Main(const std::string& field) { return Eval("require('main')." + field); }
+  // Runs a chunk and gives its first result as text ("<error>" when it failed).
+  static std::string Run(const std::string& chunk) { return Eval("(function() " + chunk + " end)()"); }
+  static int Top() { return lua_gettop(ScriptManager::Instance().GetLuaState()); }
+
+  // Frames until done() (web requests and timed waits take a few), at most about 5 s.
+  static bool Frames(const std::function<bool()>& done) {
+    for (int i = 0; i < 5000; ++i) {
+      if (done()) return true;
+      eng->RunFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
 
   static inline testsupport::TempDir* dir = nullptr;
   static inline engine::Engine* eng = nullptr;
@@ -144,6 +178,183 @@ TEST_F(ExportSurface, OptionalArgumentsAndReadOnlyPropertiesBehaveAsInCpp) {
   // The machine's enumeration is a plain table of integers.
   EXPECT_EQ(Eval("GameStateID.Init"), "0");
   EXPECT_EQ(Eval("GameStateID.CompareFileList"), "5");
+}
+
+TEST_F(ExportSurface, ScriptsWalkTheRowsOfARealDatabaseFile) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  const auto path = (dir->Path() / "rows.db").string();
+  {
+    SqliteTool db;
+    ASSERT_TRUE(db.OpenDB("URI=file:" + path));
+    ASSERT_TRUE(db.ExecuteCmd("CREATE TABLE items (id INTEGER, name TEXT, score REAL, note TEXT)"));
+    ASSERT_TRUE(db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)", {std::int64_t{1}, "one", 1.5, "first"}));
+    ASSERT_TRUE(db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)", {std::int64_t{2}, "it's", 2.25, nullptr}));
+    ASSERT_TRUE(db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)",
+                              {std::int64_t{9007199254740993}, "big", -0.5, "last"}));
+    db.CloseDB();
+  }
+  lua_State* L = ScriptManager::Instance().GetLuaState();
+  const int top = lua_gettop(L);
+  // The script reads every kind of column, walks to the end, and writes a row of its own
+  // with parameters (an apostrophe and all).
+  const std::string walked = Run(R"lua(
+    local db = SqliteTool.New()
+    assert(db:OpenDB("URI=file:)lua" + path + R"lua("))
+    local r = db:ExecuteQuery("SELECT id, name, score, note FROM items WHERE id >= ? ORDER BY id", {1})
+    local out = { r:FieldCount(), r:GetName(1) }
+    while r:Read() do
+      local note = r:IsDBNull(3) and "NULL" or r:GetString(3)
+      out[#out + 1] = string.format("%d/%s/%s/%s/%s", r:GetInt64(0), r:GetString(1), r:GetDouble(2), note,
+                                    math.type(r:GetValue(0)))
+    end
+    out[#out + 1] = tostring(r:IsClosed())
+    out[#out + 1] = tostring(r:Read())
+    out[#out + 1] = tostring(db:ExecuteQuery("SELECT nope FROM nowhere"))
+    out[#out + 1] = tostring(db:ExecuteCmd("INSERT INTO items (id, name) VALUES (?, ?)", {4, "O'Brien"}))
+    db:CloseDB()
+    return table.concat(out, " ")
+  )lua");
+  EXPECT_EQ(walked,
+            "4 name 1/one/1.5/first/integer 2/it's/2.25/NULL/integer 9007199254740993/big/-0.5/last/integer "
+            "true false nil true");
+  EXPECT_EQ(lua_gettop(L), top);
+  // The row went into the file.
+  SqliteTool db;
+  ASSERT_TRUE(db.OpenDB("URI=file:" + path));
+  auto r = db.ExecuteQuery("SELECT name FROM items WHERE id = 4");
+  ASSERT_TRUE(r && r->Read());
+  EXPECT_EQ(r->GetString(0), "O'Brien");
+  // A parameter that is neither a number, a string nor nil is refused before SQLite sees it.
+  EXPECT_NE(Run("local db = SqliteTool.New(); db:OpenDB('URI=file::memory:') "
+                "return select(2, pcall(db.ExecuteCmd, db, 'SELECT ?', {{}}))")
+                .find("bad argument #2 to 'SqliteTool.ExecuteCmd'"),
+            std::string::npos);
+}
+
+TEST_F(ExportSurface, HttpCallbacksReachLuaAndALuaErrorIsReportedWithTheStackReset) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  const auto body = dir->Write("served/answer.txt", "forty-two");
+  const auto missing = (dir->Path() / "served" / "missing.txt").string();
+  lua_State* L = ScriptManager::Instance().GetLuaState();
+  const int top = lua_gettop(L);
+  ASSERT_EQ(Run("traceCount = 0; got = {}\n"
+                "HttpRequest.CreateGetRequest('" + body.string() + "', "
+                "  function(text) got.ok = text end, function(msg) got.okFail = msg end)\n"
+                "HttpRequest.CreateGetRequest('" + missing + "', "
+                "  function(text) got.missing = text end, function(msg) got.fail = msg end)\n"
+                "HttpRequest.CreateGetRequest('" + body.string() + "', "
+                "  function(text) error('callback broke on ' .. text) end, function() end)\n"
+                "return 'sent'"),
+            "sent");
+  ASSERT_TRUE(Frames([&] { return Eval("got.ok ~= nil and got.fail ~= nil and traceCount > 0") == "true"; }));
+  EXPECT_EQ(lua_gettop(L), top);
+  EXPECT_EQ(Eval("got.ok"), "forty-two");
+  EXPECT_EQ(Eval("got.okFail"), "nil");
+  EXPECT_EQ(Eval("got.missing"), "nil");
+  EXPECT_NE(Eval("got.fail"), "nil");
+  // The error in the third callback went through the script manager to the scripts' hook,
+  // with its stack trace, once.
+  EXPECT_EQ(Eval("traceCount"), "1");
+  EXPECT_NE(Eval("lastTrace").find("callback broke on forty-two"), std::string::npos) << Eval("lastTrace");
+  EXPECT_NE(Eval("lastTrace").find("stack traceback"), std::string::npos);
+  // The VM goes on: a bridge made afterwards still works.
+  ASSERT_EQ(Run("HttpRequest.CreateGetRequest('" + body.string() + "', function(t) got.again = t end, nil) "
+                "return 'sent'"),
+            "sent");
+  ASSERT_TRUE(Frames([&] { return Eval("got.again") != "nil"; }));
+  EXPECT_EQ(Eval("got.again"), "forty-two");
+  EXPECT_EQ(lua_gettop(L), top);
+}
+
+engine::Routine NoSteps() { co_return; }
+
+TEST_F(ExportSurface, ScriptsMayReplaceTheEntryServicesWithLuaFunctions) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  const auto keepStart = AppInterface::StartCoroutine;
+  const auto keepStop = AppInterface::StopCoroutine;
+  const auto keepAdd = AppInterface::AddComponent;
+  ASSERT_EQ(Run(R"(
+    AppInterface.StopCoroutine = function(h) stopped = h; stoppedId = h.id end
+    AppInterface.StartCoroutine = function(r) startedValid = r:IsValid(); return stopped end
+    AppInterface.AddComponent = function(t) addedName = t.name; return nil end
+    return tostring(AppInterface.StartCoroutine))"),
+            "nil");  // write only
+  AppInterface::StopCoroutine(engine::RoutineHandle{42});
+  EXPECT_EQ(Eval("stoppedId"), "42");
+  // The routine reaches Lua as a proxy; the handle the script returns reaches C++.
+  EXPECT_EQ(AppInterface::Start(NoSteps()).id, 42u);
+  EXPECT_EQ(Eval("startedValid"), "true");
+  EXPECT_EQ(AppInterface::AddComponent(engine::ComponentType::Of<FPSMonitor>("FPSMonitor")), nullptr);
+  EXPECT_EQ(Eval("addedName"), "FPSMonitor");
+  // nil unbinds a service, which the framework then reports rather than calls.
+  ASSERT_EQ(Run("AppInterface.StartCoroutine = nil return 'ok'"), "ok");
+  EXPECT_FALSE(static_cast<bool>(AppInterface::StartCoroutine));
+  EXPECT_FALSE(AppInterface::Start(NoSteps()).IsValid());
+  AppInterface::StartCoroutine = keepStart;
+  AppInterface::StopCoroutine = keepStop;
+  AppInterface::AddComponent = keepAdd;
+}
+
+TEST_F(ExportSurface, SdkEventFieldsAndTheUpdateManagersDownloadList) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  EXPECT_EQ(Run(R"(
+    local e = SdkHelper.SdkEvent.New()
+    local fresh = string.format("[%s|%s]", e._event, tostring(e._params))
+    e._event = "login"
+    e._params = { uid = "7", [3] = "three" }
+    local ok = pcall(function() e._params = { uid = {} } end)
+    return fresh .. " " .. e._event .. " " .. e._params.uid .. " " .. e._params["3"] .. " " .. tostring(ok))"),
+            "[|nil] login 7 three false");
+
+  // A file list of three lines under a content root that is a plain directory: the
+  // compare makes a task of each (nothing is installed), in the list's order.
+  const std::string list = "ui/b.ab|ui/b.ab|10|1|0\na.ab|a.ab|20|2|5\nc.ab|c.ab|30|3|1\n";
+  const auto zipped = ZipUtility::ZipData(std::vector<std::uint8_t>(list.begin(), list.end()));
+  dir->Write("content/android/filelist_0.db", std::string(zipped.begin(), zipped.end()));
+  GameConfig::SetServerConfig("res_url", (dir->Path() / "content").string() + "/");
+  EXPECT_EQ(Run("local ok, names = ResDownloadMgr.GetInstance():GetDownloadList() return tostring(ok) .. #names"),
+            "true0");
+  ASSERT_EQ(Run("ResDownloadMgr.GetInstance():StartGetFileList() return 'started'"), "started");
+  ASSERT_TRUE(Frames([&] { return ResDownloadMgr::Instance().IsGetFileListFinish(); }));
+  ASSERT_EQ(Eval("ResDownloadMgr.GetInstance().IsGetFileListSuccess"), "true");
+  ASSERT_EQ(Run("ResDownloadMgr.GetInstance():StartCompareFileList() return 'started'"), "started");
+  ASSERT_TRUE(Frames([&] { return ResDownloadMgr::Instance().IsCompareFileListFinish(); }));
+  EXPECT_EQ(Run(R"(
+    local m = ResDownloadMgr.GetInstance()
+    local count = select("#", m:GetDownloadList())
+    local ok, names = m:GetDownloadList()
+    return count .. " " .. tostring(ok) .. " " .. table.concat(names, ",") .. " " .. m:GetTotalDownloadLength())"),
+            "2 true ui/b.ab,a.ab,c.ab 60");
+  // The retry count is the scripts' to change; the progress is theirs to read only.
+  EXPECT_EQ(Run("local m = ResDownloadMgr.GetInstance(); m._getFileListRetryCount = 2 "
+                "return m._getFileListRetryCount .. tostring(pcall(function() m.NewVersion = 1 end))"),
+            "2false");
+  EXPECT_EQ(ResDownloadMgr::Instance()._getFileListRetryCount, 2);
+  EXPECT_NE(Run("return select(2, pcall(ResDownloadMgr.GetDownloadList, 5))").find("ResDownloadMgr"), std::string::npos);  // a bad self is a Lua error
+}
+
+TEST_F(ExportSurface, EngineValuesAndTheUIManagersSizes) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  EXPECT_EQ(Eval("engine.Application.platform == engine.RuntimePlatform.Android"), "true");
+  EXPECT_EQ(Eval("engine.Application.internetReachability"),
+            std::to_string(static_cast<int>(engine::Application::internetReachability())));
+  EXPECT_EQ(Eval("engine.Application.targetFrameRate"), std::to_string(engine::Application::targetFrameRate()));
+  EXPECT_EQ(Eval("pcall(function() engine.Application.targetFrameRate = 10 end)"), "false");
+
+  const glm::vec2 keep = UIManager::ResolutionSize;
+  EXPECT_EQ(Run("local s = UIManager.ResolutionSize return s.x .. 'x' .. s.y"), "720.0x1280.0");
+  ASSERT_EQ(Run("UIManager.ResolutionSize = engine.Vector2.New(1080, 1920) return 'set'"), "set");
+  EXPECT_EQ(UIManager::ResolutionSize, glm::vec2(1080.0f, 1920.0f));
+  // A value: changing the copy a script read leaves the manager's alone.
+  EXPECT_EQ(Run("local s = UIManager.ResolutionSize; s.x = 1 return UIManager.ResolutionSize.x"), "1080.0");
+  EXPECT_EQ(Eval("pcall(function() UIManager.UISize = 3 end)"), "false");
+  UIManager::ResolutionSize = keep;
+
+  // The boot screens' objects come as proxies the scripts hold but cannot open up.
+  EXPECT_EQ(Run("local v = InitModule.GetInstance().InitLoadingView "
+                "return tostring(v):match('^%a+') .. tostring(v.SetLoadingText)"),
+            "InitLoadingViewnil");
+  EXPECT_EQ(Eval("rawequal(InitModule.GetInstance().InitMsgBox, InitModule.GetInstance().InitMsgBox)"), "true");
 }
 
 // Every member the class declares, by where the scripts find it: "i" instance lookup
@@ -221,20 +432,82 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "CaptureScreenshot", "GetNotchHeight", "CopyToClipboard"}},
                {"i", {"CallAndroidFunc", "CallAndroidFuncBool", "CallAndroidFuncString"}}})},
       {"JsonConverter", &MembersOf<JsonConverter>, Expect({{"s", {"ParseJsonToLua"}}})},
+      {"AssetDesc", &MembersOf<AssetDesc>,
+       Expect({{"s", {"New"}},
+               {"i", {"Init", "GetObj", "GetObject", "GetGameObject", "GetMaterial", "GetTexture", "GetMesh",
+                      "GetAudioClip", "GetFont", "GetTextAsset"}},
+               {"sg", {"Name", "AssetName"}}})},
+      {"FPSMonitor", &MembersOf<FPSMonitor>, Expect({})},
+      {"GameClient", &MembersOf<GameClient>, Expect({})},
+      {"AppInterface", &MembersOf<AppInterface>,
+       Expect({{"s", {"New"}}, {"ss", {"StartCoroutine", "StopCoroutine", "AddComponent"}}})},
+      {"ResDownloadMgr", &MembersOf<ResDownloadMgr>,
+       Expect({{"s", {"GetInstance"}},
+               {"i", {"GetTotalDownloadLength", "GetDownloadLengthByPriority", "SetCurVersion", "StartGetVersion",
+                      "StartGetFileList", "StartCompareFileList", "StartDownload", "SetCoroutineNum", "AddPriority",
+                      "AddPriorityByPath", "NeedDownload", "InsertDownloadTask", "GetDownloadList",
+                      "_getFileListRetryCount", "NewVersion", "IsGetVersionFinish", "IsGetVersionSuccess",
+                      "IsGetFileListFinish", "IsGetFileListSuccess", "IsCompareFileListFinish",
+                      "IsCompareFileListSuccess", "HasNewFileNeedDownload", "DataCurLength", "DownloadCurLength",
+                      "DownloadTotalLength", "DownloadCurNum", "DownloadTotalNum"}},
+               {"set", {"_getFileListRetryCount"}}})},
+      {"SdkHelper.SdkEvent", &MembersOf<SdkEvent>,
+       Expect({{"s", {"New"}}, {"i", {"_event", "_params"}}, {"set", {"_event", "_params"}}})},
+      {"UIManager", &MembersOf<UIManager>,
+       Expect({{"s", {"GetInstance"}},
+               {"i", {"GetCamera", "CreateUIPanel", "CloseUIPanel", "CreateUIComponent", "CloseUIComponent",
+                      "AddToUIRoot", "AddUIPackage", "RemoveUIPackage", "SetTexture", "PlayUIAudio"}},
+               {"sg", {"ResolutionSize", "UISize"}},
+               {"ss", {"ResolutionSize", "UISize"}}})},
+      {"InitModule", &MembersOf<InitModule>,
+       Expect({{"s", {"GetInstance"}},
+               {"i", {"ShowMsgBox", "CloseLoadingView", "UnloadInitRes", "InitLoadingView", "InitMsgBox"}}})},
+      {"InitLoadingView (hidden)", &MembersOf<InitLoadingView>, Expect({})},
+      {"InitMsgBox (hidden)", &MembersOf<InitMsgBox>, Expect({})},
+      {"HttpRequest", &MembersOf<HttpRequest>,
+       Expect({{"s", {"CreateGetRequest", "CreatePostRequest", "OpenUrlOnDefaultBrowser"}}})},
+      {"SqliteTool", &MembersOf<SqliteTool>,
+       Expect({{"s", {"New"}}, {"i", {"OpenDB", "CloseDB", "ExecuteQuery", "ExecuteCmd"}}})},
+      {"SqliteRowReader (hidden)", &MembersOf<SqliteRowReader>,
+       Expect({{"i", {"Read", "Close", "IsClosed", "FieldCount", "GetName", "IsDBNull", "GetInt32", "GetInt64",
+                      "GetDouble", "GetString", "GetValue"}}})},
+      // The engine list so far.
+      {"engine.Object", &MembersOf<engine::Object>,
+       Expect({{"i", {"name", "GetInstanceID"}}, {"set", {"name"}}})},
+      {"engine.Application", &MembersOf<engine::Application>,
+       Expect({{"s", {"Quit"}}, {"sg", {"platform", "internetReachability", "targetFrameRate"}}})},
+      {"engine.Vector2", &MembersOf<glm::vec2>, Expect({{"s", {"New"}}, {"i", {"x", "y"}}, {"set", {"x", "y"}}})},
+      {"engine.WebForm", &MembersOf<engine::WebForm>, Expect({{"s", {"New"}}, {"i", {"AddField"}}})},
+      {"engine.Routine", &MembersOf<engine::Routine>, Expect({{"i", {"IsValid"}}})},
+      {"engine.RoutineHandle", &MembersOf<engine::RoutineHandle>, Expect({{"s", {"New"}}, {"i", {"id", "IsValid"}}})},
+      {"engine.ComponentType", &MembersOf<engine::ComponentType>, Expect({{"i", {"name"}}})},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual(), c.expected) << c.name;
+  // Where the scripts find them: classes of the surface by their names, the boot screens'
+  // and the row reader's classes nowhere (their objects still reach the scripts).
+  EXPECT_EQ(Eval("SdkHelper.SdkEvent ~= nil and SdkHelper.GetInstance ~= nil and engine.Application ~= nil"), "true");
+  EXPECT_EQ(Eval("InitLoadingView == nil and InitMsgBox == nil and SqliteRowReader == nil"), "true");
+  // No constructor where a script-made instance would be unsound or the C++ one is private.
+  EXPECT_EQ(Eval("ResDownloadMgr.New == nil and UIManager.New == nil and InitModule.New == nil"), "true");
 }
 
 TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
   std::vector<std::string> keys;
   for (const auto& b : ExportSurfaceBindings()) keys.push_back(b.key);
   const std::vector<std::string> expected = {
-      "AoiManager", "AppDelegate", "AssetConfig", "AssetManager",  "AssetPathCache", "GameConfig", "GameStateMachine",
-      "NetManager", "SdkHelper",   "UserRecord",  "GameConstants", "FileUtils",      "GameTool",   "JsonConverter"};
-  ASSERT_EQ(keys.size(), expected.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(keys[i].ends_with("." + expected[i])) << keys[i];
-  // Sorting (as a registry list would) must not reorder them.
-  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+      // The engine list first: the framework's components take its Object as their base.
+      "engine.01.Object", "engine.02.Application", "engine.03.Vector2", "engine.04.WebForm", "engine.05.Routines",
+      // Then the framework's classes in the surface's order (the numbers are their places).
+      "custom.01.AssetDesc", "custom.06.FPSMonitor", "custom.10.AoiManager", "custom.11.AppDelegate",
+      "custom.12.AppInterface", "custom.13.AssetConfig", "custom.14.AssetManager", "custom.15.AssetPathCache",
+      "custom.16.GameConfig", "custom.17.GameStateMachine", "custom.19.NetManager", "custom.20.ResDownloadMgr",
+      "custom.21.SdkHelper", "custom.22.SdkHelper.SdkEvent", "custom.23.UIManager", "custom.24.UserRecord",
+      "custom.26.GameClient", "custom.27.GameConstants", "custom.28.InitModule", "custom.29.FileUtils",
+      "custom.30.GameTool", "custom.31.HttpRequest", "custom.32.JsonConverter", "custom.33.SqliteTool"};
+  EXPECT_EQ(keys, expected);
+  // Each list stays in order when sorted, as a registry list would be.
+  for (const auto& list : {EngineListBindings(), CustomListBindings()})
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.key < b.key; }));
 }
 
 }  // namespace

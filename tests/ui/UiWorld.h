@@ -53,15 +53,12 @@ class UiWorld : public ::testing::Test {
     client::UIManager::Instance().Start();
   }
   ~UiWorld() override {
-    // The asset manager lives for the process, longer than this engine: every request of
-    // the test (the boot's never-released ones included) is let go, and the bundles are
-    // unloaded while this engine still runs, so the next test starts from nothing.
-    auto& m = client::AssetManager::Instance();
-    const std::int32_t last = m.LoadStreamingAssetAsync("ui-world-end-marker");
-    for (std::int32_t id = 1; id <= last; ++id) m.Unload(id);
-    RunUntil([&] { return m.LiveRequestCount() == 0 && m.GetTaskNum() == 0 && m.GetBundleNum() == 0; }, 2000);
-    EXPECT_EQ(m.GetBundleNum(), 0);
+    // The managers live for the process, longer than this engine: the UI manager stops
+    // and the asset manager starts over (unloading this engine's bundles while it still
+    // runs), so the next test finds nothing of this one.
     client::UIManager::Instance().Stop();
+    client::AssetManager::Instance().Reset();
+    EXPECT_EQ(client::AssetManager::Instance().GetBundleNum(), 0);
     _engine.Shutdown();
   }
 

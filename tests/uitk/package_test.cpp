@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "UitkTest.h"
+#include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "uitk/Dump.h"
@@ -315,6 +316,14 @@ TEST_F(PackageTest, StageCameraIsOneObjectNamedStageCamera) {
   auto cam = StageCamera::main();
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(cam->GetGameObject()->GetName(), "Stage Camera");
+  auto engineCamera = cam->GetGameObject()->GetComponent<engine::Camera>();
+  ASSERT_TRUE(engineCamera);
+  EXPECT_EQ(cam->cachedCamera(), engineCamera);
+  // A camera taken off the object comes back with the next Ensure.
+  engine.DestroyImmediate(engineCamera);
+  EXPECT_EQ(cam->cachedCamera(), nullptr);
+  StageCamera::Ensure();
+  EXPECT_TRUE(cam->cachedCamera());
   EXPECT_FALSE(cam->constantSize());
   cam->SetConstantSize(true);
   engine.LoadEmptyScene("Next");  // it survives scene loads

@@ -2,13 +2,19 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Transform.h"
 #include "uitk/Fonts.h"
 #include "uitk/GComponent.h"
@@ -26,6 +32,27 @@ namespace {
 void SetLayerRecursively(engine::Transform& t, int layer) {
   t.gameObject()->SetLayer(layer);
   for (std::size_t i = 0; i < t.childCount(); ++i) SetLayerRecursively(*t.GetChild(i), layer);
+}
+
+std::shared_ptr<engine::GameObject> FindIn(const engine::Transform& t, const std::string& name) {
+  auto go = t.GetGameObject();
+  if (go && go->IsAlive() && go->GetName() == name) return go;
+  for (std::size_t i = 0; i < t.childCount(); ++i)
+    if (auto found = FindIn(*t.GetChild(i), name)) return found;
+  return nullptr;
+}
+
+// The first live scene object of that name: in the scene that survives loads first (where
+// the toolkit keeps its objects), then in the loaded scenes.
+std::shared_ptr<engine::GameObject> FindSceneObject(const std::string& name) {
+  auto& engine = engine::Engine::Current();
+  for (const auto& root : engine.persistentScene().roots())
+    if (auto found = FindIn(root->transform(), name)) return found;
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    if (auto scene = engine::SceneManager::GetSceneAt(i))
+      for (const auto& root : scene->roots())
+        if (auto found = FindIn(root->transform(), name)) return found;
+  return nullptr;
 }
 
 }  // namespace
@@ -50,12 +77,21 @@ void UIManager::Start() {
   _uiRoot->SetLayer(_UILayer);
   engine::Engine::Current().DontDestroyOnLoad(*_uiRoot);
 
-  // The engine has no camera component: the clear colour, culling mask, HDR and MSAA
-  // settings of the stage camera have nowhere to go yet. The toolkit's own part is set.
+  // The stage camera clears to opaque black and sees the UI layer alone.
   uitk::StageCamera::Ensure();
-  _stageCamera = uitk::StageCamera::main();
-  _cameraObj = _stageCamera ? _stageCamera->GetGameObject() : nullptr;
-  if (_cameraObj) _cameraObj->SetLayer(_UILayer);
+  _cameraObj = FindSceneObject(uitk::StageCamera::kName);
+  _camera = _cameraObj ? _cameraObj->GetComponent<engine::Camera>() : nullptr;
+  if (_camera) {
+    _camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
+    _camera->SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+    _camera->SetCullingMask(static_cast<std::int32_t>(1u << _UILayer));
+    _camera->SetAllowHDR(false);
+    _camera->SetAllowMSAA(false);
+  } else {
+    engine::Log::Error(fmt::format("UIManager: the scene object '{0}' has no camera", uitk::StageCamera::kName));
+  }
+
+  _stageCamera = _cameraObj ? _cameraObj->GetComponent<uitk::StageCamera>() : nullptr;
   if (_stageCamera) _stageCamera->SetConstantSize(true);
 
   UISize = {uitk::RootView::inst().width(), uitk::RootView::inst().height()};
@@ -76,8 +112,8 @@ void UIManager::SetDefaultFont(const std::shared_ptr<engine::Font>& font) {
   uitk::UISettings::Get().defaultFont = kDefaultFontName;
 }
 
-std::shared_ptr<uitk::StageCamera> UIManager::GetCamera() const {
-  return _stageCamera && _stageCamera->IsAlive() ? _stageCamera : nullptr;
+std::shared_ptr<engine::Camera> UIManager::GetCamera() const {
+  return _camera && _camera->IsAlive() ? _camera : nullptr;
 }
 
 std::string UIManager::GetPackagePath(const std::string& packageName) { return fmt::format("ui/{0}.ab", packageName); }
@@ -146,7 +182,12 @@ std::shared_ptr<engine::GameObject> UIManager::GetUIPanel() {
 }
 
 void UIManager::FreeUIPanel(const std::shared_ptr<engine::GameObject>& go) {
-  if (go && go->IsAlive()) _uiPanelCache.push_back(go);
+  if (!go || !go->IsAlive()) return;
+  if (std::find(_uiPanelCache.begin(), _uiPanelCache.end(), go) != _uiPanelCache.end()) {
+    engine::Log::Warning(fmt::format("UIManager: the panel object '{0}' is pooled already", go->GetName()));
+    return;
+  }
+  _uiPanelCache.push_back(go);
 }
 
 UIPanelResult UIManager::CreateUIPanel(const std::string& packageName, const std::string& layoutName,
@@ -194,6 +235,43 @@ void UIManager::CloseUIComponent(const std::shared_ptr<engine::Transform>&,
 void UIManager::AddToUIRoot(const std::shared_ptr<engine::Transform>& t) {
   if (!t || !t->IsAlive() || !_uiRootTrans) return;
   t->SetParent(_uiRootTrans.get(), false);
+}
+
+void UIManager::SetTexture(const std::shared_ptr<engine::GameObject>& go, const std::string& url, float& w, float& h) {
+  w = 0.0f;
+  h = 0.0f;
+  if (!go || !go->IsAlive()) return;
+  auto filter = go->GetComponent<engine::MeshFilter>();
+  auto renderer = go->GetComponent<engine::MeshRenderer>();
+  uitk::PackageItem* item = uitk::UIPackage::GetItemByURL(url);
+  if (!filter || !renderer || item == nullptr) return;
+  const uitk::UITexturePtr texture = item->Load();
+  if (!texture) return;
+  auto native = std::dynamic_pointer_cast<engine::Texture2D>(texture->nativeTexture());
+  if (!native || !native->IsAlive()) return;
+  auto material = renderer->sharedMaterial();
+  if (!material || !material->IsAlive()) {
+    // Nothing to put the picture on: the mesh is left as it is rather than show a quad
+    // that draws with no texture.
+    engine::Log::Warning(fmt::format("UIManager.SetTexture: '{0}' has no material to show {1}", go->GetName(), url));
+    return;
+  }
+
+  material->SetMainTexture(native);
+  const auto& mesh = filter->mesh();
+  mesh->Clear();
+  const float qw = texture->width() / 100.0f;
+  const float qh = texture->height() / 100.0f;
+  Vertices = {glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(qw, 0.0f, 0.0f), glm::vec3(qw, 0.0f, qh),
+              glm::vec3(0.0f, 0.0f, qh)};
+  const uitk::Rect& uv = texture->uvRect();
+  UV = {glm::vec2(uv.xMin(), uv.yMin()), glm::vec2(uv.xMax(), uv.yMin()), glm::vec2(uv.xMax(), uv.yMax()),
+        glm::vec2(uv.xMin(), uv.yMax())};
+  mesh->SetVertices(Vertices);
+  mesh->SetTriangles(Triangles);
+  mesh->SetUVs(UV);
+  w = qw;
+  h = qh;
 }
 
 void UIManager::PlayUIAudio(const std::string& bundleName, const std::string& assetName) {

@@ -125,6 +125,9 @@ class AssetBundleInfo {
  private:
   friend class AssetManager;
   void StartLoadBundle(bool download, std::uint64_t visit);
+  // The manager's reset: unloads what this record holds at once, without the queue, and
+  // returns an open that is still under way (none when there is none).
+  std::shared_ptr<engine::AssetBundleCreateRequest> ReleaseForReset(bool engineRuns);
   // Queues a task, or reports that the queue refused it.
   bool AddTask(std::shared_ptr<AssetTask> task);
   void UnloadSelf();

@@ -22,6 +22,7 @@
 //
 // The application calls Start once, Update once per frame (one pass of the task queue),
 // and Stop at the end, which releases nothing: the manager lives for the whole run.
+// Reset starts it over for the next engine of the same process (see there).
 // Main thread only.
 #pragma once
 
@@ -78,6 +79,15 @@ class AssetManager : public Singleton<AssetManager> {
   // One pass of the task queue.
   void Update();
   void Stop() {}
+  // Starts over, as a fresh process would find the manager: every request, queued task,
+  // bundle and streaming record, the dependency table and the download service go, and
+  // the running-task limit is the default again. What is loaded goes too: while the
+  // engine runs its bundles are unloaded with their objects and the scenes they loaded
+  // are unloaded, and a bundle still opening is unloaded by Update once it has opened.
+  // (Once the engine has shut down it has unloaded them itself.) IDs keep counting up,
+  // so an ID handed out before is never taken for a later request: it is unknown, and
+  // Unload ignores it. Call Start again before the next use. Not from inside Update.
+  void Reset();
 
   // Loading and releasing. download asks the update manager to fetch the bundle first
   // when its file list names a newer copy.
@@ -198,6 +208,16 @@ class AssetManager : public Singleton<AssetManager> {
   std::unordered_map<std::string, std::vector<std::string>> _dependencyMap;
   std::shared_ptr<DownloadService> _downloadService;
   std::uint64_t _loadVisit = 0;
+  // Bundle opens under way when the manager was reset: nobody holds them, so each is
+  // unloaded once it has opened rather than stay loaded in the engine for good.
+  // Known by the engine they run in (the instance ID of its persistent scene, never
+  // reused): those of an engine that has gone never finish and are dropped.
+  struct AbandonedOpen {
+    std::shared_ptr<engine::AssetBundleCreateRequest> open;
+    std::uint64_t engineMark = 0;
+  };
+  std::vector<AbandonedOpen> _abandonedOpens;
+  void UnloadAbandonedOpens();
 };
 
 }  // namespace client

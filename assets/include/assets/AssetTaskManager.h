@@ -45,6 +45,9 @@ class AssetTaskManager {
   bool AddTask(std::shared_ptr<AssetTask> task);
   // One pass; once per frame.
   void Update();
+  // Lets go of every task, running or waiting (the running ones stop counting as
+  // running). Not from inside a pass.
+  void Clear();
   // Tasks in the queue, running or waiting.
   std::int32_t GetTaskNum() const { return static_cast<std::int32_t>(_taskList.size()); }
   std::size_t Capacity() const { return _capacity; }

@@ -66,6 +66,7 @@ class StreamingAssetInfo {
 
  private:
   friend class UnloadStreamingAssetOperate;
+  friend class AssetManager;  // its reset
   void Unload();
 
   AssetManager& _manager;

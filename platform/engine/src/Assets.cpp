@@ -191,6 +191,74 @@ void Mesh::RecalculateBounds() {
   }
 }
 
+void Mesh::Clear() {
+  vertices.clear();
+  normals.clear();
+  uv.clear();
+  triangles.clear();
+  boundsMin = boundsMax = glm::vec3(0.0f);
+}
+
+bool Mesh::SetVertices(std::span<const glm::vec3> values) {
+  const std::size_t count = values.size();
+  if ((!uv.empty() && uv.size() != count) || (!normals.empty() && normals.size() != count)) {
+    Log::Error("Mesh {}: {} vertices do not match its {} texture coordinates and {} normals; clear it first", GetName(),
+               count, uv.size(), normals.size());
+    return false;
+  }
+  for (const std::uint32_t i : triangles)
+    if (i >= count) {
+      Log::Error("Mesh {}: {} vertices are too few for its triangles (index {}); clear it first", GetName(), count, i);
+      return false;
+    }
+  vertices.assign(values.begin(), values.end());
+  RecalculateBounds();
+  return true;
+}
+
+bool Mesh::SetTriangles(std::span<const std::int32_t> indices) {
+  if (indices.size() % 3 != 0) {
+    Log::Error("Mesh {}: {} triangle indices are not three per triangle", GetName(), indices.size());
+    return false;
+  }
+  for (const std::int32_t i : indices)
+    if (i < 0 || static_cast<std::size_t>(i) >= vertices.size()) {
+      Log::Error("Mesh {}: the triangle index {} names no vertex (it has {})", GetName(), i, vertices.size());
+      return false;
+    }
+  triangles.assign(indices.begin(), indices.end());
+  return true;
+}
+
+bool Mesh::SetUVs(std::span<const glm::vec2> values) {
+  if (!values.empty() && values.size() != vertices.size()) {
+    Log::Error("Mesh {}: {} texture coordinates for {} vertices", GetName(), values.size(), vertices.size());
+    return false;
+  }
+  uv.assign(values.begin(), values.end());
+  return true;
+}
+
+bool Mesh::SetNormals(std::span<const glm::vec3> values) {
+  if (!values.empty() && values.size() != vertices.size()) {
+    Log::Error("Mesh {}: {} normals for {} vertices", GetName(), values.size(), vertices.size());
+    return false;
+  }
+  normals.assign(values.begin(), values.end());
+  return true;
+}
+
+std::shared_ptr<Mesh> Mesh::Copy() const {
+  auto m = std::make_shared<Mesh>(GetName());
+  m->vertices = vertices;
+  m->normals = normals;
+  m->uv = uv;
+  m->triangles = triangles;
+  m->boundsMin = boundsMin;
+  m->boundsMax = boundsMax;
+  return m;
+}
+
 const AnimatorController::State* AnimatorController::FindState(std::string_view name) const {
   for (const auto& s : states)
     if (s.name == name) return &s;

@@ -108,7 +108,7 @@ bool ValidName(std::string_view name) {
 }  // namespace
 
 ClassRecord* RegisterClass(lua_State* L, std::string_view name, const std::type_info& type, bool engine,
-                           const std::type_info* base, void* (*toBase)(void*)) {
+                           const std::type_info* base, void* (*toBase)(void*), bool publish) {
   StateData& d = Data(L);
   if (auto it = d.classes.find(std::type_index(type)); it != d.classes.end()) {
     if (it->second->name == name) return it->second.get();
@@ -180,7 +180,7 @@ ClassRecord* RegisterClass(lua_State* L, std::string_view name, const std::type_
     baseRec->children.push_back(rec);
   }
   SetIndexMode(L, rec);
-  PublishGlobal(L, rec->name, rec->tableRef[Idx(Ns::Static)]);
+  if (publish) PublishGlobal(L, rec->name, rec->tableRef[Idx(Ns::Static)]);
 
   d.classesByName.emplace(rec->name, rec);
   d.classes.emplace(std::type_index(type), std::move(owned));

@@ -5,6 +5,7 @@
 
 #include "Context.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "uitk/RootView.h"
@@ -209,10 +210,20 @@ void UIPanel::OnDestroy() {
 
 void StageCamera::Ensure() {
   detail::Context& c = detail::Ctx();
-  if (auto cam = c.stageCamera.lock(); cam && cam->IsAlive()) return;
+  if (auto cam = c.stageCamera.lock(); cam && cam->IsAlive()) {
+    // Someone may have taken the camera off; the stage is not a stage without one.
+    if (auto go = cam->GetGameObject(); go && !go->GetComponent<engine::Camera>()) go->AddComponent<engine::Camera>();
+    return;
+  }
   auto go = engine::GameObject::Create(kName);
   engine::Engine::Current().DontDestroyOnLoad(*go);
+  go->AddComponent<engine::Camera>();
   c.stageCamera = go->AddComponent<StageCamera>();
+}
+
+std::shared_ptr<engine::Camera> StageCamera::cachedCamera() const {
+  auto go = GetGameObject();
+  return go && go->IsAlive() ? go->GetComponent<engine::Camera>() : nullptr;
 }
 
 std::shared_ptr<StageCamera> StageCamera::main() {

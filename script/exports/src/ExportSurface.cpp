@@ -4,18 +4,29 @@
 #include "script/ExportSurface.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
 #include "core/AppDelegate.h"
+#include "core/AppInterface.h"
+#include "core/FPSMonitor.h"
+#include "core/GameClient.h"
 #include "core/GameConfig.h"
 #include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
+#include "core/InitModule.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/WebRequest.h"
 #include "luabind/Luabind.h"
 #include "native/AoiManager.h"
 #include "native/GameTool.h"
@@ -23,9 +34,15 @@
 #include "native/NetManager.h"
 #include "native/SdkHelper.h"
 #include "script/ScriptManager.h"
+#include "ui/UIManager.h"
+#include "uitk/GComponent.h"
+#include "uitk/UIPanel.h"
 #include "update/AssetPathCache.h"
 #include "update/FileUtils.h"
+#include "update/HttpRequest.h"
 #include "update/JsonConverter.h"
+#include "update/ResDownloadMgr.h"
+#include "update/SqliteTool.h"
 #include "update/UserRecord.h"
 
 namespace client {
@@ -34,12 +51,6 @@ namespace {
 
 // Adapters for members whose C++ form has no Lua conversion of its own: the behaviour is
 // the member's, only the argument's shape changes.
-
-// The constants are constexpr views; read-only static properties go through getters.
-std::string_view HttpSecretKey() { return GameConfig::HttpSecretKey; }
-std::string_view GameModeKey() { return GameConstants::GameModeKey; }
-std::string_view GameModeDev() { return GameConstants::GameModeDev; }
-std::string_view DitchIdKey() { return GameConstants::DitchIdKey; }
 
 // The boot texts are a fixed array in C++; the scripts read them as a sequence.
 std::vector<std::string> LoadingWords() {
@@ -71,7 +82,65 @@ std::uint64_t GetCRC32(const std::vector<std::uint8_t>& bytes, std::uint64_t crc
   return GameTool::GetCRC32(std::span<const std::uint8_t>(bytes), crc);
 }
 
+// The raw member of the update manager: true, then the names of every download task in
+// the manager's order as a sequence. Like every raw function it reads its own self; a C++
+// exception here (a self that is not the manager) still becomes a Lua error.
+int GetDownloadList(lua_State* L) {
+  auto* self = lua::Get<ResDownloadMgr*>(L, 1);
+  if (self == nullptr) throw lua::ArgumentError(1, "ResDownloadMgr expected, got nil");
+  lua::Push(L, true);
+  lua::Push(L, self->GetDownloadList());
+  return 2;
+}
+
+// The UI manager hands its objects back as out-parameters: they come to the script as
+// extra results, in order.
+std::tuple<std::shared_ptr<engine::Transform>, std::shared_ptr<uitk::GComponent>, std::shared_ptr<uitk::UIPanel>>
+CreateUIPanel(UIManager& self, const std::string& packageName, const std::string& layoutName,
+              std::int32_t sortingOrder, std::int32_t fitScreen) {
+  UIPanelResult r = self.CreateUIPanel(packageName, layoutName, sortingOrder, fitScreen);
+  return {std::move(r.transform), std::move(r.gcomponent), std::move(r.gpanel)};
+}
+std::tuple<std::shared_ptr<engine::Transform>, std::shared_ptr<uitk::GComponent>> CreateUIComponent(
+    UIManager& self, const std::string& packageName, const std::string& layoutName) {
+  UIComponentResult r = self.CreateUIComponent(packageName, layoutName);
+  return {std::move(r.transform), std::move(r.gcomponent)};
+}
+
+void RegisterAssetDesc(lua_State* L) {
+  lua::Class<AssetDesc, engine::Object>(L, "AssetDesc")
+      .Constructor<>()
+      .Method("Init", &AssetDesc::Init)
+      .Method("GetObj", &AssetDesc::GetObj)
+      // The generic lookup: the proxy already carries the object's own class, so the
+      // scripts' form of it is the untyped one.
+      .Method("GetObject", &AssetDesc::GetObj)
+      .Method("GetGameObject", &AssetDesc::GetGameObject)
+      .Method("GetMaterial", &AssetDesc::GetMaterial)
+      .Method("GetTexture", &AssetDesc::GetTexture)
+      .Method("GetMesh", &AssetDesc::GetMesh)
+      .Method("GetAudioClip", &AssetDesc::GetAudioClip)
+      .Method("GetFont", &AssetDesc::GetFont)
+      .Method("GetTextAsset", &AssetDesc::GetTextAsset)
+      .StaticField("Name", &AssetDesc::Name)
+      .StaticField("AssetName", &AssetDesc::AssetName);
+}
+
+// Engine components with nothing of their own for the scripts.
+void RegisterFPSMonitor(lua_State* L) { lua::Class<FPSMonitor, engine::Object>(L, "FPSMonitor"); }
+void RegisterGameClient(lua_State* L) { lua::Class<GameClient, engine::Object>(L, "GameClient"); }
+
 void RegisterAoi(lua_State* L) { RegisterAoiManager(L); }
+
+// The three services the entry component binds. A script may replace them with Lua
+// functions (bridged as the delegate types); it cannot read them back.
+void RegisterAppInterface(lua_State* L) {
+  lua::Class<AppInterface>(L, "AppInterface")
+      .Constructor<>()
+      .StaticWriteOnly("StartCoroutine", &AppInterface::StartCoroutine)
+      .StaticWriteOnly("StopCoroutine", &AppInterface::StopCoroutine)
+      .StaticWriteOnly("AddComponent", &AppInterface::AddComponent);
+}
 
 void RegisterAppDelegate(lua_State* L) {
   lua::Class<AppDelegate>(L, "AppDelegate")
@@ -150,7 +219,7 @@ void RegisterGameConfig(lua_State* L) {
       .Static("GetServerConfig", &GameConfig::GetServerConfig)
       .Static("ClearServerConfig", &GameConfig::ClearServerConfig)
       .Static("GetRootUrl", &GameConfig::GetRootUrl)
-      .StaticProperty("HttpSecretKey", &HttpSecretKey)
+      .StaticField("HttpSecretKey", &GameConfig::HttpSecretKey)
       .StaticProperty("DefaultAnimatorController", &GameConfig::DefaultAnimatorController,
                       &GameConfig::SetDefaultAnimatorController)
       .StaticProperty("DefaultAssetDesc", &GameConfig::DefaultAssetDesc, &GameConfig::SetDefaultAssetDesc<AssetDesc>);
@@ -177,6 +246,41 @@ void RegisterGameStateMachine(lua_State* L) {
 
 void RegisterNet(lua_State* L) { RegisterNetManager(L); }
 
+// No constructor: an update manager made by a script would be freed by the collector while
+// its version and file-list routines and its downloaders' threads still refer to it. The
+// scripts use the one instance.
+void RegisterResDownloadMgr(lua_State* L) {
+  lua::Class<ResDownloadMgr>(L, "ResDownloadMgr")
+      .Static("GetInstance", &ResDownloadMgr::GetInstance)
+      .Method("GetTotalDownloadLength", &ResDownloadMgr::GetTotalDownloadLength)
+      .Method("GetDownloadLengthByPriority", &ResDownloadMgr::GetDownloadLengthByPriority)
+      .Method("SetCurVersion", &ResDownloadMgr::SetCurVersion)
+      .Method("StartGetVersion", &ResDownloadMgr::StartGetVersion)
+      .Method("StartGetFileList", &ResDownloadMgr::StartGetFileList)
+      .Method("StartCompareFileList", &ResDownloadMgr::StartCompareFileList)
+      .Method("StartDownload", &ResDownloadMgr::StartDownload)
+      .Method("SetCoroutineNum", &ResDownloadMgr::SetCoroutineNum)
+      .Method("AddPriority", &ResDownloadMgr::AddPriority)
+      .Method("AddPriorityByPath", &ResDownloadMgr::AddPriorityByPath)
+      .Method("NeedDownload", &ResDownloadMgr::NeedDownload)
+      .Method("InsertDownloadTask", &ResDownloadMgr::InsertDownloadTask)
+      .Field("_getFileListRetryCount", &ResDownloadMgr::_getFileListRetryCount)
+      .Property("NewVersion", &ResDownloadMgr::NewVersion)
+      .Property("IsGetVersionFinish", &ResDownloadMgr::IsGetVersionFinish)
+      .Property("IsGetVersionSuccess", &ResDownloadMgr::IsGetVersionSuccess)
+      .Property("IsGetFileListFinish", &ResDownloadMgr::IsGetFileListFinish)
+      .Property("IsGetFileListSuccess", &ResDownloadMgr::IsGetFileListSuccess)
+      .Property("IsCompareFileListFinish", &ResDownloadMgr::IsCompareFileListFinish)
+      .Property("IsCompareFileListSuccess", &ResDownloadMgr::IsCompareFileListSuccess)
+      .Property("HasNewFileNeedDownload", &ResDownloadMgr::HasNewFileNeedDownload)
+      .Property("DataCurLength", &ResDownloadMgr::DataCurLength)
+      .Property("DownloadCurLength", &ResDownloadMgr::DownloadCurLength)
+      .Property("DownloadTotalLength", &ResDownloadMgr::DownloadTotalLength)
+      .Property("DownloadCurNum", &ResDownloadMgr::DownloadCurNum)
+      .Property("DownloadTotalNum", &ResDownloadMgr::DownloadTotalNum)
+      .Raw("GetDownloadList", &GetDownloadList);
+}
+
 void RegisterSdkHelper(lua_State* L) {
   lua::Class<SdkHelper>(L, "SdkHelper")
       .Constructor<>()
@@ -184,6 +288,36 @@ void RegisterSdkHelper(lua_State* L) {
       .Method("GetSdkTag", &SdkHelper::GetSdkTag)
       .Method("GetDitchId", &SdkHelper::GetDitchId)
       .Method("DoSdkEvent", &SdkHelper::DoSdkEvent);
+}
+
+void RegisterSdkEvent(lua_State* L) {
+  // A dotted name: the class table sits inside SdkHelper's, registered just before it.
+  lua::Class<SdkEvent>(L, "SdkHelper.SdkEvent")
+      .Constructor<>()
+      .Field("_event", &SdkEvent::_event)
+      .Field("_params", &SdkEvent::_params);
+}
+
+// No constructor: the manager is a singleton whose constructor is private. SetTexture's
+// width and height come back as extra results: local w, h = ui:SetTexture(go, url).
+void RegisterUIManager(lua_State* L) {
+  using PlayAudio = void (UIManager::*)(const std::string&, const std::string&);
+  using PlayAudioScaled = void (UIManager::*)(const std::string&, const std::string&, float);
+  lua::Class<UIManager>(L, "UIManager")
+      .Static("GetInstance", &UIManager::GetInstance)
+      .Method("GetCamera", &UIManager::GetCamera)
+      .Method("CreateUIPanel", &CreateUIPanel)
+      .Method("CloseUIPanel", &UIManager::CloseUIPanel)
+      .Method("CreateUIComponent", &CreateUIComponent)
+      .Method("CloseUIComponent", &UIManager::CloseUIComponent)
+      .Method("AddToUIRoot", &UIManager::AddToUIRoot)
+      .Method("AddUIPackage", &UIManager::AddUIPackage)
+      .Method("RemoveUIPackage", &UIManager::RemoveUIPackage)
+      .Method("SetTexture", &UIManager::SetTexture)
+      .Method("PlayUIAudio", static_cast<PlayAudio>(&UIManager::PlayUIAudio))
+      .Method("PlayUIAudio", static_cast<PlayAudioScaled>(&UIManager::PlayUIAudio))
+      .StaticField("ResolutionSize", &UIManager::ResolutionSize)
+      .StaticField("UISize", &UIManager::UISize);
 }
 
 void RegisterUserRecord(lua_State* L) {
@@ -202,10 +336,25 @@ void RegisterUserRecord(lua_State* L) {
 
 void RegisterGameConstants(lua_State* L) {
   lua::Class<GameConstants>(L, "GameConstants")
-      .StaticProperty("GameModeKey", &GameModeKey)
-      .StaticProperty("GameModeDev", &GameModeDev)
-      .StaticProperty("DitchIdKey", &DitchIdKey)
+      .StaticField("GameModeKey", &GameConstants::GameModeKey)
+      .StaticField("GameModeDev", &GameConstants::GameModeDev)
+      .StaticField("DitchIdKey", &GameConstants::DitchIdKey)
       .StaticProperty("LoadingWords", &LoadingWords);
+}
+
+// The two boot screens travel to the scripts as objects only: their classes are not part
+// of the surface, so they are registered without a class table and without members.
+// No constructor: InitModule is a singleton whose constructor is private.
+void RegisterInitModule(lua_State* L) {
+  lua::Class<InitLoadingView>(L, "InitLoadingView", lua::Hidden{});
+  lua::Class<InitMsgBox>(L, "InitMsgBox", lua::Hidden{});
+  lua::Class<InitModule>(L, "InitModule")
+      .Static("GetInstance", &InitModule::GetInstance)
+      .Method("ShowMsgBox", &InitModule::ShowMsgBox)
+      .Method("CloseLoadingView", &InitModule::CloseLoadingView)
+      .Method("UnloadInitRes", &InitModule::UnloadInitRes)
+      .Property("InitLoadingView", &InitModule::GetInitLoadingView)
+      .Property("InitMsgBox", &InitModule::GetInitMsgBox);
 }
 
 void RegisterFileUtils(lua_State* L) {
@@ -250,29 +399,91 @@ void RegisterGameTool(lua_State* L) {
   // be; they stay out until the scripts get a mutable byte type.
 }
 
+// The text forms are the scripts' (a Lua function takes the body as a string); the byte
+// forms would tie with them on every call from Lua and are not exported.
+void RegisterHttpRequest(lua_State* L) {
+  using Get = void (*)(const std::string&, HttpRequest::HttpLuaCallback, HttpRequest::HttpLuaCallback);
+  using Post = void (*)(const std::string&, const engine::WebForm&, HttpRequest::HttpLuaCallback,
+                        HttpRequest::HttpFailCallback);
+  lua::Class<HttpRequest>(L, "HttpRequest")
+      .Static("CreateGetRequest", static_cast<Get>(&HttpRequest::CreateGetRequest))
+      .Static("CreatePostRequest", static_cast<Post>(&HttpRequest::CreatePostRequest))
+      .Static("OpenUrlOnDefaultBrowser", &HttpRequest::OpenUrlOnDefaultBrowser);
+}
+
 void RegisterJsonConverter(lua_State* L) {
   lua::Class<JsonConverter>(L, "JsonConverter").Raw("ParseJsonToLua_s", &JsonConverter::ParseJsonToLua);
 }
 
+// ExecuteQuery hands back a row reader: registered without a class table (it is not part
+// of the surface), with the members a script needs to walk the rows. Statement parameters
+// are a sequence of numbers, strings and nothing else: {1, "name"}.
+void RegisterSqliteTool(lua_State* L) {
+  lua::Class<SqliteRowReader>(L, "SqliteRowReader", lua::Hidden{})
+      .Method("Read", &SqliteRowReader::Read)
+      .Method("Close", &SqliteRowReader::Close)
+      .Method("IsClosed", &SqliteRowReader::IsClosed)
+      .Method("FieldCount", &SqliteRowReader::FieldCount)
+      .Method("GetName", &SqliteRowReader::GetName)
+      .Method("IsDBNull", &SqliteRowReader::IsDBNull)
+      .Method("GetInt32", &SqliteRowReader::GetInt32)
+      .Method("GetInt64", &SqliteRowReader::GetInt64)
+      .Method("GetDouble", &SqliteRowReader::GetDouble)
+      .Method("GetString", &SqliteRowReader::GetString)
+      .Method("GetValue", &SqliteRowReader::GetValue);
+  using Cmd = bool (SqliteTool::*)(const std::string&);
+  using CmdWith = bool (SqliteTool::*)(const std::string&, const SqlParams&);
+  using Query = std::shared_ptr<SqliteRowReader> (SqliteTool::*)(const std::string&);
+  using QueryWith = std::shared_ptr<SqliteRowReader> (SqliteTool::*)(const std::string&, const SqlParams&);
+  lua::Class<SqliteTool>(L, "SqliteTool")
+      .Constructor<>()
+      .Method("OpenDB", &SqliteTool::OpenDB)
+      .Method("CloseDB", &SqliteTool::CloseDB)
+      .Method("ExecuteQuery", static_cast<Query>(&SqliteTool::ExecuteQuery))
+      .Method("ExecuteQuery", static_cast<QueryWith>(&SqliteTool::ExecuteQuery))
+      .Method("ExecuteCmd", static_cast<Cmd>(&SqliteTool::ExecuteCmd))
+      .Method("ExecuteCmd", static_cast<CmdWith>(&SqliteTool::ExecuteCmd));
+}
+
 }  // namespace
 
-std::vector<lua::Binding> ExportSurfaceBindings() {
+std::vector<lua::Binding> CustomListBindings() {
+  // Not built yet, so not registered (their numbers are kept free): 02
+  // ClickEventTriggerListener, 03 DragEventTriggerListener, 04 EffectDesc, 05
+  // EventTriggerListener, 07 ShaderDesc, 08 ModelDesc, 09 PostEffector, 18 LuaProfile, 25
+  // VoiceManager, 34 EventCamera.
   return {
-      {"custom.01.AoiManager", &RegisterAoi},
-      {"custom.02.AppDelegate", &RegisterAppDelegate},
-      {"custom.03.AssetConfig", &RegisterAssetConfig},
-      {"custom.04.AssetManager", &RegisterAssetManager},
-      {"custom.05.AssetPathCache", &RegisterAssetPathCache},
-      {"custom.06.GameConfig", &RegisterGameConfig},
-      {"custom.07.GameStateMachine", &RegisterGameStateMachine},
-      {"custom.08.NetManager", &RegisterNet},
-      {"custom.09.SdkHelper", &RegisterSdkHelper},
-      {"custom.10.UserRecord", &RegisterUserRecord},
-      {"custom.11.GameConstants", &RegisterGameConstants},
-      {"custom.12.FileUtils", &RegisterFileUtils},
-      {"custom.13.GameTool", &RegisterGameTool},
-      {"custom.14.JsonConverter", &RegisterJsonConverter},
+      {"custom.01.AssetDesc", &RegisterAssetDesc},
+      {"custom.06.FPSMonitor", &RegisterFPSMonitor},
+      {"custom.10.AoiManager", &RegisterAoi},
+      {"custom.11.AppDelegate", &RegisterAppDelegate},
+      {"custom.12.AppInterface", &RegisterAppInterface},
+      {"custom.13.AssetConfig", &RegisterAssetConfig},
+      {"custom.14.AssetManager", &RegisterAssetManager},
+      {"custom.15.AssetPathCache", &RegisterAssetPathCache},
+      {"custom.16.GameConfig", &RegisterGameConfig},
+      {"custom.17.GameStateMachine", &RegisterGameStateMachine},
+      {"custom.19.NetManager", &RegisterNet},
+      {"custom.20.ResDownloadMgr", &RegisterResDownloadMgr},
+      {"custom.21.SdkHelper", &RegisterSdkHelper},
+      {"custom.22.SdkHelper.SdkEvent", &RegisterSdkEvent},
+      {"custom.23.UIManager", &RegisterUIManager},
+      {"custom.24.UserRecord", &RegisterUserRecord},
+      {"custom.26.GameClient", &RegisterGameClient},
+      {"custom.27.GameConstants", &RegisterGameConstants},
+      {"custom.28.InitModule", &RegisterInitModule},
+      {"custom.29.FileUtils", &RegisterFileUtils},
+      {"custom.30.GameTool", &RegisterGameTool},
+      {"custom.31.HttpRequest", &RegisterHttpRequest},
+      {"custom.32.JsonConverter", &RegisterJsonConverter},
+      {"custom.33.SqliteTool", &RegisterSqliteTool},
   };
+}
+
+std::vector<lua::Binding> ExportSurfaceBindings() {
+  std::vector<lua::Binding> all = EngineListBindings();
+  for (auto& b : CustomListBindings()) all.push_back(std::move(b));
+  return all;
 }
 
 void RegisterExportSurface() { ScriptManager::SetBindings(&ExportSurfaceBindings); }

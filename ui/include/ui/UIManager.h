@@ -19,6 +19,7 @@
 #include "core/Singleton.h"
 
 namespace engine {
+class Camera;
 class Font;
 class GameObject;
 class Object;
@@ -65,8 +66,9 @@ class UIManager : public Singleton<UIManager> {
   bool IsStarted() const { return _started; }
 
   void SetDefaultFont(const std::shared_ptr<engine::Font>& font);
-  // The toolkit's stage camera component (the engine has no camera component of its own).
-  std::shared_ptr<uitk::StageCamera> GetCamera() const;
+  // The engine camera of the toolkit's stage camera object; null before Start (or once
+  // that object is gone).
+  std::shared_ptr<engine::Camera> GetCamera() const;
 
   void AddUIPackage(const std::string& packageName);
   void RemoveUIPackage(const std::string& packageName);
@@ -84,6 +86,14 @@ class UIManager : public Singleton<UIManager> {
   // Parents t under "_UIRoot", keeping its local position, rotation and scale.
   void AddToUIRoot(const std::shared_ptr<engine::Transform>& t);
 
+  // Shows a sprite of an added package ("uitk://package/item") on a flat quad in the x-z
+  // plane of the object's mesh, 100 pixels to a world unit, and puts the sprite's atlas on
+  // the renderer's shared material. w and h are the quad's size, both 0 (and nothing
+  // changed) when the object has no mesh filter, mesh renderer or material, or the URL
+  // names no sprite. The mesh edited is the object's own (MeshFilter::mesh), never a mesh
+  // asset that other objects share.
+  void SetTexture(const std::shared_ptr<engine::GameObject>& go, const std::string& url, float& w, float& h);
+
   void PlayUIAudio(const std::string& bundleName, const std::string& assetName);
   void PlayUIAudio(const std::string& bundleName, const std::string& assetName, float volumeScale);
 
@@ -91,7 +101,8 @@ class UIManager : public Singleton<UIManager> {
   static std::string GetPackageDesc(const std::string& packageName);
   static std::string GetPackageAtlas(const std::string& packageName);
 
-  // The panel pool.
+  // The panel pool. An object already in the pool is not pooled twice (a panel closed
+  // twice must not come back to two callers).
   std::shared_ptr<engine::GameObject> GetUIPanel();
   void FreeUIPanel(const std::shared_ptr<engine::GameObject>& go);
   std::size_t PooledPanelCount() const { return _uiPanelCache.size(); }
@@ -110,6 +121,7 @@ class UIManager : public Singleton<UIManager> {
   std::shared_ptr<engine::GameObject> _uiRoot;
   std::shared_ptr<engine::Transform> _uiRootTrans;
   std::shared_ptr<engine::GameObject> _cameraObj;
+  std::shared_ptr<engine::Camera> _camera;
   std::shared_ptr<uitk::StageCamera> _stageCamera;
   std::int32_t _UILayer = 0;
   std::map<std::string, std::int32_t> _uiPackageMap;

@@ -183,6 +183,12 @@ class Material final : public Object {
   glm::vec4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
   std::shared_ptr<Texture2D> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
 
+  // The texture a material draws with unless a shader says otherwise: the property
+  // kMainTexture.
+  static constexpr std::string_view kMainTexture = "_MainTex";
+  std::shared_ptr<Texture2D> mainTexture() const { return GetTexture(kMainTexture); }
+  void SetMainTexture(std::shared_ptr<Texture2D> texture) { SetTexture(kMainTexture, std::move(texture)); }
+
  private:
   std::shared_ptr<Shader> _shader;
   std::string _shaderName;
@@ -211,6 +217,21 @@ class Mesh final : public Object {
   glm::vec3 boundsMax{0.0f};
 
   void RecalculateBounds();
+
+  // Editing a mesh in code keeps it whole: texture coordinates and normals are empty or
+  // one per vertex, and every triangle index names a vertex. An edit that would break
+  // that is refused with an error line and changes nothing; so a mesh is rebuilt with
+  // Clear, then vertices, then triangles and coordinates. The lists keep their storage
+  // across Clear, so rebuilding a mesh of the same size allocates nothing.
+  void Clear();
+  // Sets the vertices and the bounds.
+  bool SetVertices(std::span<const glm::vec3> values);
+  // Three vertex indices per triangle.
+  bool SetTriangles(std::span<const std::int32_t> indices);
+  bool SetUVs(std::span<const glm::vec2> values);
+  bool SetNormals(std::span<const glm::vec3> values);
+  // A new mesh with the same name and data.
+  std::shared_ptr<Mesh> Copy() const;
 };
 
 // A TrueType font: the file's bytes and its vertical metrics.

@@ -8,6 +8,8 @@
 //       .Property("Value", &Counter::Value, &Counter::SetValue)
 //       .Property("Id", &Counter::Id)                        // read only
 //       .Field("step", &Counter::step)                       // a data member
+//       .StaticField("level", &Counter::level)               // a static variable (read only if const)
+//       .StaticWriteOnly("onReset", &Counter::onReset)       // a static callback slot
 //       .Raw("Dump", &RawDump)                               // raw member: reads its own stack
 //       .Raw("Make_s", &RawMake);                            // raw static Counter.Make
 //   lua::Class<Timer, Counter>(L, "Timer");                  // Timer inherits Counter's members
@@ -20,6 +22,7 @@
 //     out-parameter: not read from Lua, returned after the result (void: the outs only);
 //   - lua_State* receives the calling state and takes no Lua argument;
 //   - a trailing std::optional<T> may be left out.
+// A std::tuple result comes back as several results, in order.
 // Registered classes travel as proxies (Stack.h). A class's base must be registered first.
 // A member of the same name in a derived class hides the base's (all its overloads).
 //
@@ -208,6 +211,24 @@ void PushReturn(lua_State* L, R&& r) {
   }
 }
 
+// A std::tuple result comes back to Lua as several results, in order: the form for a member
+// that gives more than one value where out-parameters do not fit (objects, say).
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+template <class R>
+constexpr int ResultCount() {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_void_v<R>)
+    return 0;
+  else if constexpr (IsTuple<D>::value)
+    return static_cast<int>(std::tuple_size_v<D>);
+  else
+    return 1;
+}
+
 template <class F, class R, class... P>
 class Overload final : public OverloadBase {
  public:
@@ -220,7 +241,7 @@ class Overload final : public OverloadBase {
     const int n = lua_gettop(L);
     if (n < kMin) throw ArgumentCountError(kMin, n);
     // Lua gives a C function LUA_MINSTACK free slots; only many results need more.
-    if constexpr (kOuts + 1 > LUA_MINSTACK / 2) CheckStack(L, kOuts + 1);
+    if constexpr (kOuts + ResultCount<R>() > LUA_MINSTACK / 2) CheckStack(L, kOuts + ResultCount<R>());
     return Call(L, std::index_sequence_for<P...>{});
   }
 
@@ -275,6 +296,10 @@ class Overload final : public OverloadBase {
     int count = 0;
     if constexpr (std::is_void_v<R>) {
       std::invoke(_fn, Param<P>::Pass(std::get<I>(hs))...);
+    } else if constexpr (IsTuple<std::remove_cvref_t<R>>::value) {
+      auto r = std::invoke(_fn, Param<P>::Pass(std::get<I>(hs))...);
+      std::apply([L](auto&... v) { (PushReturn<std::remove_reference_t<decltype(v)>>(L, std::move(v)), ...); }, r);
+      count = ResultCount<R>();
     } else if constexpr (std::is_reference_v<R>) {
       R r = std::invoke(_fn, Param<P>::Pass(std::get<I>(hs))...);
       PushReturn<R>(L, std::forward<R>(r));
@@ -315,6 +340,10 @@ auto MakeFieldGetter(M T::*pm) {
 
 }  // namespace detail
 
+// Registers a class without a global class table: its objects reach the scripts (as
+// results of exported members) with their members, but no script can name the class.
+struct Hidden {};
+
 template <class T, class Base = void>
 class Class {
   static constexpr bool kEngine = IsEngine<T>;
@@ -323,6 +352,8 @@ class Class {
   // Registers T under `name` (dotted names make nested tables), or reopens its registration.
   Class(lua_State* L, std::string_view name)
       : _L(L), _rec(detail::RegisterClass(L, name, typeid(T), kEngine, BaseType(), &ToBase)) {}
+  Class(lua_State* L, std::string_view name, Hidden)
+      : _L(L), _rec(detail::RegisterClass(L, name, typeid(T), kEngine, BaseType(), &ToBase, false)) {}
   // Reopens the registration of T, to add members (extensions) from elsewhere.
   explicit Class(lua_State* L) : _L(L), _rec(detail::ReopenClass(L, typeid(T))) {}
 
@@ -406,16 +437,33 @@ class Class {
     return *this;
   }
 
-  // A static property through free functions, or a static variable.
+  // A static property read through a free function or a static variable (a pointer to it,
+  // const or not: read only either way) and, optionally, written through a setter (a free
+  // function or a pointer to a variable that is not const).
   template <class G>
   Class& StaticProperty(std::string_view name, G getter) {
-    AddStaticAccessor(detail::MemberKind::StaticGetter, name, getter);
+    AddStaticGetter(name, getter);
     return *this;
   }
   template <class G, class S>
   Class& StaticProperty(std::string_view name, G getter, S setter) {
-    AddStaticAccessor(detail::MemberKind::StaticGetter, name, getter);
-    AddStaticAccessor(detail::MemberKind::StaticSetter, name, setter);
+    AddStaticGetter(name, getter);
+    AddStaticSetter(name, setter);
+    return *this;
+  }
+  // A static variable: read and write, or read only when it is const (constexpr constants
+  // included), as Field is for data members.
+  template <class V>
+  Class& StaticField(std::string_view name, V* variable) {
+    static_assert(!std::is_function_v<V>, "StaticField takes a variable; use StaticProperty for functions");
+    AddStaticGetter(name, variable);
+    if constexpr (!std::is_const_v<V>) AddStaticSetter(name, variable);
+    return *this;
+  }
+  // A static property the scripts may only set (a callback slot, say).
+  template <class S>
+  Class& StaticWriteOnly(std::string_view name, S setter) {
+    AddStaticSetter(name, setter);
     return *this;
   }
 
@@ -471,19 +519,33 @@ class Class {
   }
 
   template <class F>
-  void AddStaticAccessor(detail::MemberKind kind, std::string_view name, F fn) {
-    if constexpr (std::is_pointer_v<F> && !std::is_function_v<std::remove_pointer_t<F>>) {
-      using V = std::remove_pointer_t<F>;  // a static variable
-      if (kind == detail::MemberKind::StaticGetter) {
-        auto get = [fn]() -> const V& { return *fn; };
-        Add(kind, name, detail::MakeOverload<const V&>(get, detail::TypeList<>{}));
-      } else {
-        auto set = [fn](V v) { *fn = std::move(v); };
-        Add(kind, name, detail::MakeOverload<void>(set, detail::TypeList<V>{}));
-      }
+  static constexpr bool kIsVariable = std::is_pointer_v<F> && !std::is_function_v<std::remove_pointer_t<F>>;
+
+  // The getter and the setter are made apart, so that a const variable never has a setter
+  // compiled for it.
+  template <class F>
+  void AddStaticGetter(std::string_view name, F fn) {
+    if constexpr (kIsVariable<F>) {
+      using V = std::remove_cv_t<std::remove_pointer_t<F>>;
+      auto get = [fn]() -> const V& { return *fn; };
+      Add(detail::MemberKind::StaticGetter, name, detail::MakeOverload<const V&>(get, detail::TypeList<>{}));
     } else {
       using Tr = detail::FnTraits<F>;
-      Add(kind, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(detail::MemberKind::StaticGetter, name,
+          detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+    }
+  }
+  template <class F>
+  void AddStaticSetter(std::string_view name, F fn) {
+    if constexpr (kIsVariable<F>) {
+      using V = std::remove_pointer_t<F>;
+      static_assert(!std::is_const_v<V>, "a const static variable cannot be set: bind it read only");
+      auto set = [fn](V v) { *fn = std::move(v); };
+      Add(detail::MemberKind::StaticSetter, name, detail::MakeOverload<void>(set, detail::TypeList<V>{}));
+    } else {
+      using Tr = detail::FnTraits<F>;
+      Add(detail::MemberKind::StaticSetter, name,
+          detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
     }
   }
 

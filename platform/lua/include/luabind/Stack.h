@@ -10,6 +10,9 @@
 //   std::vector<T>            sequences {v1, v2, ...}
 //   std::map, unordered_map   tables
 //   std::optional<T>          nil or the value; a trailing optional parameter may be left out
+//   std::variant<T...>        the alternative it holds; from Lua, the alternative that fits
+//                             best (the first of equals): nil for std::nullptr_t, an integer
+//                             for an integer type, a float for a floating one
 //   registered classes        proxies (see Class.h): engine objects by std::shared_ptr<T>,
 //                             T* or T&; other classes by shared_ptr (Lua shares ownership),
 //                             T* or T& (borrowed, Lua never frees it) or by value (a copy
@@ -23,6 +26,7 @@
 // out-parameter. kObject marks registered classes.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -34,6 +38,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "luabind/detail/Core.h"
@@ -309,6 +315,49 @@ struct Stack<std::optional<T>> {
     return Stack<T>::Get(L, i);
   }
   static int Score(lua_State* L, int i) { return lua_isnoneornil(L, i) ? 2 : Stack<T>::Score(L, i); }
+};
+
+template <class... T>
+struct Stack<std::variant<T...>> {
+  using V = std::variant<T...>;
+  static constexpr bool kValue = (ValueConverted<T> && ...);
+  static void Push(lua_State* L, const V& v) {
+    std::visit([L](const auto& x) { ::lua::Push(L, x); }, v);
+  }
+  static V Get(lua_State* L, int i) {
+    const std::size_t which = Best(L, i, std::index_sequence_for<T...>{});
+    if (which == sizeof...(T)) detail::ThrowTypeError(L, i, "value of an accepted kind");
+    return GetAs(L, i, which, std::index_sequence_for<T...>{});
+  }
+  static int Score(lua_State* L, int i) {
+    int best = 0;
+    ((best = std::max(best, Stack<T>::Score(L, i))), ...);
+    return best;
+  }
+
+ private:
+  // The index of the best-fitting alternative, sizeof...(T) when none fits.
+  template <std::size_t... I>
+  static std::size_t Best(lua_State* L, int i, std::index_sequence<I...>) {
+    std::size_t which = sizeof...(T);
+    int best = 0;
+    auto one = [&](std::size_t k, int score) {
+      if (score > best) {
+        best = score;
+        which = k;
+      }
+    };
+    (one(I, Stack<T>::Score(L, i)), ...);
+    return which;
+  }
+  template <std::size_t... I>
+  static V GetAs(lua_State* L, int i, std::size_t which, std::index_sequence<I...>) {
+    using Getter = V (*)(lua_State*, int);
+    static constexpr Getter kGetters[] = {[](lua_State* l, int idx) -> V {
+      return V(std::in_place_index<I>, Stack<std::variant_alternative_t<I, V>>::Get(l, idx));
+    }...};
+    return kGetters[which](L, i);
+  }
 };
 
 // ---- registered classes -------------------------------------------------------------

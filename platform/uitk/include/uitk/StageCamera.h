@@ -1,11 +1,15 @@
-// The stage camera: a scene object named "Stage Camera" (surviving scene loads) with this
-// component. The engine has no camera component yet, so only the toolkit's settings live
-// here.
+// The stage camera: a scene object named "Stage Camera" (surviving scene loads) with an
+// engine camera, which the program sets up (clearing, culling mask), and this component,
+// which keeps the toolkit's own settings.
 #pragma once
 
 #include <memory>
 
 #include "engine/Component.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace uitk {
 
@@ -15,10 +19,14 @@ class StageCamera final : public engine::Component {
 
   const char* TypeName() const override { return "StageCamera"; }
 
-  // Creates the stage camera object when none exists.
+  // Creates the stage camera object when none exists, and gives it an engine camera when
+  // it has none.
   static void Ensure();
   // The stage camera of the running engine, or null before Ensure.
   static std::shared_ptr<StageCamera> main();
+
+  // The engine camera on the same object, or null once it is gone.
+  std::shared_ptr<engine::Camera> cachedCamera() const;
 
   // With constant size the UI keeps its pixel size whatever the camera's viewport.
   bool constantSize() const { return _constantSize; }

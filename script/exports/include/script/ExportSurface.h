@@ -13,8 +13,14 @@
 
 namespace client {
 
-// The registration functions, one per exported class, in the order the scripts' surface
-// lists them. Their keys are numbered so that any sorted list keeps that order.
+// The engine list: the engine's own types (EngineList.cpp). Keys "engine.NN.Name".
+std::vector<lua::Binding> EngineListBindings();
+// The custom list: the framework's classes, one function per class of the scripts'
+// surface, in its order. Keys "custom.NN.Name", numbered by the class's place in that
+// surface, so that any sorted list keeps the order (gaps are classes not built yet).
+std::vector<lua::Binding> CustomListBindings();
+// The lists in the order the VM runs them: the engine list, then the custom list (the
+// framework's classes take engine classes as their bases).
 std::vector<lua::Binding> ExportSurfaceBindings();
 
 // Installs ExportSurfaceBindings() as the script manager's bindings. Takes effect at the

@@ -255,8 +255,9 @@ void FinishValueBox(lua_State* L, int idx, void* storage, void (*destroy)(void*)
 void Report(lua_State* L, std::string_view text);
 
 // Registration (Class.cpp).
+// `publish` false registers the class without its global table (lua::Hidden).
 ClassRecord* RegisterClass(lua_State* L, std::string_view name, const std::type_info& type, bool engine,
-                           const std::type_info* base, void* (*toBase)(void*));
+                           const std::type_info* base, void* (*toBase)(void*), bool publish = true);
 ClassRecord* ReopenClass(lua_State* L, const std::type_info& type);
 void AddOverload(lua_State* L, ClassRecord* rec, MemberKind kind, std::string_view name,
                  std::unique_ptr<OverloadBase> overload, bool inherit = true);

@@ -1,0 +1,85 @@
+// Cameras: what a view of the scene is set up with. There is no renderer behind them yet,
+// so a camera only keeps its settings (how it clears, which layers it shows, its
+// projection and its place in the drawing order) for the layers that read them: the UI
+// stage camera, scene picking and the scripts' camera operations.
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec4.hpp>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+// What the camera does with its target before drawing.
+enum class CameraClearFlags : std::uint8_t {
+  Skybox = 1,      // the sky (colour and depth cleared)
+  SolidColor = 2,  // the background colour (colour and depth cleared)
+  Depth = 3,       // depth only: the image below shows through
+  Nothing = 4,
+};
+
+class Camera final : public Component {
+ public:
+  static constexpr const char* kTypeName = "Camera";
+  // Every layer.
+  static constexpr std::int32_t kEverything = ~std::int32_t{0};
+  // The range a field of view is kept within, in degrees.
+  static constexpr float kMinFieldOfView = 0.00001f;
+  static constexpr float kMaxFieldOfView = 179.0f;
+
+  const char* TypeName() const override { return kTypeName; }
+  // The frame loop has nothing to call on a camera.
+  bool IsBehaviour() const override { return false; }
+
+  CameraClearFlags clearFlags() const { return _clearFlags; }
+  void SetClearFlags(CameraClearFlags flags) { _clearFlags = flags; }
+  // RGBA from 0 to 1; used when the camera clears with a solid colour.
+  const glm::vec4& backgroundColor() const { return _backgroundColor; }
+  void SetBackgroundColor(const glm::vec4& color) { _backgroundColor = color; }
+
+  // Bit n set: objects on layer n are seen.
+  std::int32_t cullingMask() const { return _cullingMask; }
+  void SetCullingMask(std::int32_t mask) { _cullingMask = mask; }
+  // Whether objects on the layer are seen; false for a layer outside 0 to 31.
+  bool CullsLayer(int layer) const;
+
+  bool allowHDR() const { return _allowHDR; }
+  void SetAllowHDR(bool v) { _allowHDR = v; }
+  bool allowMSAA() const { return _allowMSAA; }
+  void SetAllowMSAA(bool v) { _allowMSAA = v; }
+
+  // Projection. The field of view is vertical, in degrees, and is kept within
+  // kMinFieldOfView to kMaxFieldOfView; the orthographic size is half the view's height
+  // in world units.
+  bool orthographic() const { return _orthographic; }
+  void SetOrthographic(bool v) { _orthographic = v; }
+  float fieldOfView() const { return _fieldOfView; }
+  void SetFieldOfView(float degrees);
+  float orthographicSize() const { return _orthographicSize; }
+  void SetOrthographicSize(float size) { _orthographicSize = size; }
+  float nearClipPlane() const { return _nearClipPlane; }
+  void SetNearClipPlane(float distance) { _nearClipPlane = distance; }
+  float farClipPlane() const { return _farClipPlane; }
+  void SetFarClipPlane(float distance) { _farClipPlane = distance; }
+
+  // Cameras draw in order of depth, lowest first, so a higher one draws over a lower one.
+  float depth() const { return _depth; }
+  void SetDepth(float depth) { _depth = depth; }
+
+ private:
+  CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
+  glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+  std::int32_t _cullingMask = kEverything;
+  bool _allowHDR = true;
+  bool _allowMSAA = true;
+  bool _orthographic = false;
+  float _fieldOfView = 60.0f;
+  float _orthographicSize = 5.0f;
+  float _nearClipPlane = 0.3f;
+  float _farClipPlane = 1000.0f;
+  float _depth = 0.0f;
+};
+
+}  // namespace engine
