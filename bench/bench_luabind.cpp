@@ -17,24 +17,19 @@
 // Both sides of the proxy cases lock the object's weak reference and check that it is alive.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
-#include <memory>
-
-#include "engine/Object.h"
-#include "luabind/Luabind.h"
-
-#if __has_include("script/ScriptManager.h")
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "core/GameConfig.h"
 #include "engine/Engine.h"
+#include "engine/Object.h"
+#include "luabind/Luabind.h"
 #include "script/ScriptManager.h"
-#define BENCH_SCRIPT_MANAGER 1
-#endif
 
 namespace {
 
@@ -258,7 +253,6 @@ void BM_Bridge_HandWritten(benchmark::State& st) {
   }
 }
 
-#ifdef BENCH_SCRIPT_MANAGER
 // The script manager in raw mode on a main.lua of its own, in a state of its own: loaded as
 // the client loads it, with the export surface left out (the call does not touch it).
 struct ScriptEnv {
@@ -333,7 +327,6 @@ void BM_CallFunction_HandWritten(benchmark::State& st) {
     x += 1;
   }
 }
-#endif
 
 BENCHMARK(BM_StaticCall_Bound);
 BENCHMARK(BM_StaticCall_HandWritten);
@@ -347,10 +340,8 @@ BENCHMARK(BM_CallField_Bound);
 BENCHMARK(BM_CallField_HandWritten);
 BENCHMARK(BM_Bridge_Bound);
 BENCHMARK(BM_Bridge_HandWritten);
-#ifdef BENCH_SCRIPT_MANAGER
 BENCHMARK(BM_CallFunction_ScriptManager);
 BENCHMARK(BM_CallFunction_HandWritten);
-#endif
 
 }  // namespace
 

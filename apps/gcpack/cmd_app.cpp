@@ -211,6 +211,8 @@ void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::
   list.dir = android.string();
   list.out = android.string();
   list.resVersion = version;
+  // The download priorities of the newer version, in the format of `gcpack filelist --priority`.
+  if (fs::is_regular_file(update / "priorities")) list.priorityMap = (update / "priorities").string();
   Filelist(list);
 }
 

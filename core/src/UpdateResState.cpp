@@ -1,4 +1,7 @@
 #include <array>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "core/GameConfig.h"
 #include "core/GameConstants.h"
@@ -29,6 +32,7 @@ void UpdateResState::StateEnter() {
   mgr.StartDownload(GameConfig::GetClientConfigInt("DownloadPriority", 0));
   DataCurLength = 0;
   DownloadTotalLength = mgr.DownloadTotalLength() > 0 ? mgr.DownloadTotalLength() : 1;
+  _loggedTenth = -1;
 }
 
 void UpdateResState::StateUpdate() {
@@ -50,7 +54,14 @@ void UpdateResState::StateUpdate() {
   }
   const std::array<double, 2> megabytes{Megabytes(received), Megabytes(DownloadTotalLength)};
   screen.SetLoadingText(FormatN2Placeholders(GameConstants::LoadingWords[6], megabytes));
-  screen.SetLoadingPercent(static_cast<float>(received) * 100.0f / static_cast<float>(DownloadTotalLength));
+  const float percent = static_cast<float>(received) * 100.0f / static_cast<float>(DownloadTotalLength);
+  screen.SetLoadingPercent(percent);
+  const int tenth = static_cast<int>(received * 10 / DownloadTotalLength);
+  if (tenth != _loggedTenth) {
+    _loggedTenth = tenth;
+    engine::Log::Info(fmt::format("UpdateResState : {:.2f} MB / {:.2f} MB ({:.0f}%)", megabytes[0], megabytes[1],
+                                  std::floor(percent)));
+  }
 }
 
 void UpdateResState::StateQuit() {

@@ -38,6 +38,7 @@ struct ListEntry {
   std::string path;
   std::string size;
   std::string crc;
+  std::string priority;
 };
 
 // A file list as the client reads it: bzip2 text, five fields a line.
@@ -54,7 +55,7 @@ std::map<std::string, ListEntry> ReadList(const fs::path& p) {
     for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
       f.push_back(line.substr(start, bar - start));
     f.push_back(line.substr(start));
-    if (f.size() == 5) entries[f[0]] = {f[1], f[2], f[3]};
+    if (f.size() == 5) entries[f[0]] = {f[1], f[2], f[3], f[4]};
   }
   return entries;
 }
@@ -84,11 +85,14 @@ TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
   const testsupport::ToolRun run = Gcpack({"app", SAMPLE_PROJECT, out.string(), "--port", "4567"});
   ASSERT_EQ(run.status, 0) << run.out;
 
-  const std::set<std::string> bundles = {"config.ab", "console.ab", "default.ab", "game.ab",
-                                         "notes.ab",  "shader.ab",  "ui/ui_initial2.ab"};
+  const std::set<std::string> bundles = {"config.ab", "console.ab", "default.ab",        "game.ab",
+                                         "notes.ab",  "shader.ab",  "ui/sample_hud.ab", "ui/ui_initial2.ab"};
+  // Only the newer version has these: a new file, a new bundle, and the on-demand pack.
+  const std::set<std::string> added = {"events.json", "fonts.ab", "ondemand/winter.ab"};
   std::set<std::string> app = {"StreamingAssets/internal", "StreamingAssets/config.game",
                                "StreamingAssets/ui_initial/bg.png", "StreamingAssets/android/filelist.db"};
-  std::set<std::string> server = {"android/version", "android/filelist_2.db", "android/events.json"};
+  std::set<std::string> server = {"android/version", "android/filelist_2.db"};
+  for (const auto& a : added) server.insert("android/" + a);
   for (const auto& b : bundles) {
     app.insert("StreamingAssets/android/" + b);
     server.insert("android/" + b);
@@ -118,17 +122,19 @@ TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
   const auto packaged = ReadList(out / "app/StreamingAssets/android/filelist.db");
   const auto served = ReadList(out / "server/android/filelist_2.db");
   ASSERT_EQ(packaged.size(), bundles.size());
-  ASSERT_EQ(served.size(), bundles.size() + 1);
+  ASSERT_EQ(served.size(), bundles.size() + added.size());
   // Every entry's CRC is its file's, in both trees.
   for (const auto& [name, e] : packaged)
     EXPECT_EQ(e.crc, Crc(out / "app/StreamingAssets/android" / e.path)) << name;
   for (const auto& [name, e] : served) EXPECT_EQ(e.crc, Crc(out / "server/android" / e.path)) << name;
-  // The changed bundle differs from the packaged one, the new file is only on the server,
-  // and the rest are the packaged files, so a boot fetches exactly those two.
+  // The changed bundle differs from the packaged one, the added files are only on the
+  // server, and the rest are the packaged files, so a boot fetches exactly those.
   EXPECT_NE(served.at("notes.ab").crc, packaged.at("notes.ab").crc);
-  EXPECT_FALSE(packaged.contains("events.json"));
+  for (const auto& a : added) EXPECT_FALSE(packaged.contains(a)) << a;
   EXPECT_EQ(served.at("events.json").size,
             std::to_string(fs::file_size(fs::path(SAMPLE_PROJECT) / "update/files/events.json")));
+  // update/priorities puts the on-demand pack below the boot's "DownloadPriority" of 0.
+  for (const auto& [name, e] : served) EXPECT_EQ(e.priority, name.starts_with("ondemand/") ? "-1" : "0") << name;
   for (const auto& b : bundles)
     if (b != "notes.ab") {
       EXPECT_EQ(served.at(b).crc, packaged.at(b).crc) << b;

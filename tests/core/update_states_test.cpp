@@ -4,11 +4,6 @@
 // information (the mended silent cases among them); the version check; the download
 // prompt of mobile networks.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +21,7 @@
 #include "update/ResService.h"
 #include "update/UserRecord.h"
 #include "updatetest/ContentServer.h"
+#include "updatetest/Nginx.h"
 #include "updatetest/UpdateFixture.h"
 
 using namespace client;
@@ -102,54 +98,6 @@ LoadingProbe& Machine() {
   }
   return *probe;
 }
-
-// nginx on loopback with its own prefix and configuration, serving `root`.
-class Nginx {
- public:
-  Nginx(const std::string& root, const testsupport::TempDir& prefix) {
-    _port = updatetest::ClosedPort();
-    const std::string p = prefix.Str();
-    prefix.Write("conf/nginx.conf",
-                 "daemon off;\nmaster_process off;\npid " + p + "/nginx.pid;\nerror_log " + p +
-                     "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
-                     "  client_body_temp_path " + p + "/tmp_body;\n  proxy_temp_path " + p + "/tmp_proxy;\n"
-                     "  fastcgi_temp_path " + p + "/tmp_fcgi;\n  uwsgi_temp_path " + p + "/tmp_uwsgi;\n"
-                     "  scgi_temp_path " + p + "/tmp_scgi;\n  server {\n    listen 127.0.0.1:" +
-                     std::to_string(_port) + ";\n    root " + root + ";\n  }\n}\n");
-    _pid = fork();
-    if (_pid == 0) {
-      execl(kBinary, kBinary, "-p", p.c_str(), "-c", (p + "/conf/nginx.conf").c_str(), "-e",
-            (p + "/error.log").c_str(), nullptr);
-      _exit(127);
-    }
-    // Ready once it accepts a connection; bounded, and each try sleeps.
-    for (int i = 0; i < 250 && !_ready; ++i) {
-      const int fd = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(static_cast<std::uint16_t>(_port));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      _ready = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      close(fd);
-      if (!_ready) usleep(20000);
-    }
-  }
-  ~Nginx() {
-    if (_pid > 0) {
-      kill(_pid, SIGTERM);
-      waitpid(_pid, nullptr, 0);
-    }
-  }
-  bool ready() const { return _ready; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-  static bool Present() { return access(kBinary, X_OK) == 0; }
-
- private:
-  static constexpr const char* kBinary = "/usr/sbin/nginx";
-  int _port = 0;
-  pid_t _pid = -1;
-  bool _ready = false;
-};
 
 class UpdateStatesTest : public updatetest::EngineFixture {
  protected:
@@ -231,11 +179,11 @@ class RoadTest : public UpdateStatesTest, public ::testing::WithParamInterface<c
 
 TEST_P(RoadTest, DownloadsANewVersionThenStoresItThenSkipsTheList) {
   testsupport::TempDir nginxPrefix;
-  std::unique_ptr<Nginx> nginx;
+  std::unique_ptr<updatetest::Nginx> nginx;
   gcserver::HttpServerOptions options;
   if (std::string(GetParam()) == "nginx") {
-    if (!Nginx::Present()) GTEST_SKIP() << "nginx is not installed (/usr/sbin/nginx): the nginx pass is skipped";
-    nginx = std::make_unique<Nginx>(content.Str(), nginxPrefix);
+    if (!updatetest::Nginx::Present()) GTEST_SKIP() << "nginx is not installed (/usr/sbin/nginx): the nginx pass is skipped";
+    nginx = std::make_unique<updatetest::Nginx>(content.Str(), nginxPrefix);
     ASSERT_TRUE(nginx->ready()) << "nginx did not start; see " << nginxPrefix.Str() << "/error.log";
     options.versionUrl = nginx->Url();
     options.resUrl = nginx->Url();

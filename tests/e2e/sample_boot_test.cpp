@@ -1,93 +1,98 @@
 // The whole boot as a user runs it: the sample project built by gcpack, its newer resource
-// version served by gcserver on loopback, and gameclient booting through the hot update
-// into play, then a second start that finds nothing to download.
+// version served by gcserver http on loopback beside gcserver game, and gameclient booting
+// through the hot update into play, where the sample's scripts use the framework (panel,
+// game server, area of interest, an on-demand bundle) and quit by themselves. A second start
+// then finds nothing to download and, with the game server gone, plays offline.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
-#include <thread>
 
+#include "e2e_support.h"
 #include "testsupport/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
-// A loopback port that is free now (bound and released); the server binds it next.
-int FreePort() {
-  std::string out;
-  testsupport::RunCommand("python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\", 0)); "
-                          "print(s.getsockname()[1])'",
-                          &out);
-  return std::stoi(out);
+// The game time at which the runner stopped ("gameclient: stopped after N frames, S s of
+// game time"), or a huge number when the line is missing.
+double GameSeconds(const std::string& out) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex("gameclient: stopped after [0-9]+ frames, ([0-9.]+) s"))) return 1e9;
+  return std::stod(m[1]);
 }
 
-class Server {
- public:
-  Server(const std::string& content, int port, const std::string& log) {
-    const std::string portText = std::to_string(port);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::string exe = GCSERVER;
-    char* argv[] = {exe.data(), const_cast<char*>("http"), const_cast<char*>("--port"), const_cast<char*>(portText.c_str()),
-                    const_cast<char*>("--content"), const_cast<char*>(content.c_str()), nullptr};
-    if (posix_spawn(&_pid, exe.c_str(), &fa, nullptr, argv, environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~Server() {
-    if (_pid > 0) {
-      kill(_pid, SIGTERM);
-      int status = 0;
-      waitpid(_pid, &status, 0);
-    }
-  }
-  bool Started() const { return _pid > 0; }
-
- private:
-  pid_t _pid = -1;
-};
-
-bool WaitForLine(const std::string& file, const std::string& text) {
-  for (int i = 0; i < 100; ++i) {
-    if (testsupport::ReadFile(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 
 }  // namespace
 
-TEST(SampleBoot, FirstStartDownloadsAndPlaysSecondStartFindsNothingToDownload) {
+// Limits of the two runs in seconds: a boot and the sample's play take about 7 s.
+constexpr int kFirstLimit = 16;
+constexpr int kSecondLimit = 12;
+
+TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownloadAndPlaysOffline) {
   testsupport::TempDir work;
-  const int port = FreePort();
+  const int port = e2e::FreePort();
   const std::string out = (work.Path() / "sample").string();
-  testsupport::ToolRun pack = testsupport::RunTool(
-      GCPACK, {"app", (testsupport::SourceDir() / "examples/sample").string(), out, "--port", std::to_string(port)});
+  const std::string project = (testsupport::SourceDir() / "examples/sample").string();
+  testsupport::ToolRun pack = testsupport::RunTool(GCPACK, {"app", project, out, "--port", std::to_string(port)});
   ASSERT_EQ(pack.status, 0) << pack.out;
 
-  const std::string serverLog = (work.Path() / "server.log").string();
-  Server server(out + "/server", port, serverLog);
-  ASSERT_TRUE(server.Started());
-  ASSERT_TRUE(WaitForLine(serverLog, "listening on")) << testsupport::ReadFile(serverLog);
+  std::optional<e2e::Process> game(std::in_place, GCSERVER, std::vector<std::string>{"game", "--port", "0"},
+                                   work.Path() / "game.log");
+  ASSERT_TRUE(game->Started());
+  ASSERT_TRUE(game->WaitForLog("listening on")) << game->Log();
+  std::smatch m;
+  const std::string gameLine = game->Log();
+  ASSERT_TRUE(std::regex_search(gameLine, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) << gameLine;
+  const std::string gamePort = m[1];
+
+  const e2e::GcServer http(port, out + "/server", {"--member", "game_host=127.0.0.1", "--member", "game_port=" + gamePort},
+                           work.Path() / "http.log");
+  ASSERT_TRUE(http.Ready()) << http.Log();
 
   const std::string data = (work.Path() / "data").string();
-  const auto first = testsupport::RunTool(
-      GAMECLIENT, {"--app", out + "/app", "--data", data, "--clock", "real", "--seconds", "12"});
+  const auto first = testsupport::RunTool(GAMECLIENT, {"--app", out + "/app", "--data", data, "--clock", "real", "--seconds",
+                                                       std::to_string(kFirstLimit), "--message", "60:LoginSuccess#ann"});
   EXPECT_EQ(first.status, 0) << first.out;
-  for (const char* line : {"GameClient UpdateResState Enter!", "GameClient LoadingState Enter!",
-                           "GameClient PlayingState Enter!", "sample: Start"})
-    EXPECT_NE(first.out.find(line), std::string::npos) << line << "\n" << first.out;
+  for (const char* line :
+       {"GameClient UpdateResState Enter!", "GameClient LoadingState Enter!", "GameClient PlayingState Enter!",
+        "sample: Preload of 2 items", "sample: preloaded ui/sample_hud.ab/asset_desc: ok (2 of 2)", "sample: Start",
+        // the update's new file, read from where the download stored it
+        "sample: event winter from 2026-12-20 to 2027-01-06 (downloaded events.json)",
+        // the host's message, handed over as a platform SDK event during play
+        "sample: sdk event LoginSuccess {account=ann}",
+        // the protocol exchange with gcserver game, under the SDK's account, and the heart beat
+        "sample: connected to the game server", "(welcome ann)", "sample: heart beat 1 echoed by the server",
+        // the area of interest: enters, a leave and the zone listing
+        "sample: aoi: the player sees the well", "sample: aoi: the player sees the merchant",
+        "sample: aoi: the player sees the wolf", "sample: aoi: the merchant left the player's view",
+        "sample: aoi: in view now: well at (520, 480), wolf at (560, 530)",
+        "sample: ondemand/winter.ab is not here yet: asking for it",
+        "sample: on-demand bundle ondemand/winter.ab arrived from the content server", "sample: quit by the script after"})
+    EXPECT_TRUE(Has(first.out, line)) << line << "\n" << first.out;
+  EXPECT_FALSE(Has(first.out, "sample: script error")) << first.out;
+  EXPECT_FALSE(Has(first.out, "sample: download of")) << first.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(data + "/ondemand/winter.ab"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data + "/fonts.ab"));
 
-  const auto second = testsupport::RunTool(
-      GAMECLIENT, {"--app", out + "/app", "--data", data, "--clock", "real", "--seconds", "8"});
+  for (const char* line : {"sample: loading view closed", "sample: panel sample_hud/hud opened",
+                           "(the update manager lists it to download)"})
+    EXPECT_TRUE(Has(first.out, line)) << line << "\n" << first.out;
+  EXPECT_FALSE(Has(first.out, "is not exported by this client")) << first.out;
+  // The script ended the run, well before the runner's limit.
+  EXPECT_FALSE(Has(first.out, "the run goes on until the runner's limit")) << first.out;
+  EXPECT_LT(GameSeconds(first.out), kFirstLimit - 2) << first.out;
+
+  game.reset();
+  const auto second = testsupport::RunTool(GAMECLIENT, {"--app", out + "/app", "--data", data, "--clock", "real", "--seconds",
+                                                        std::to_string(kSecondLimit)});
   EXPECT_EQ(second.status, 0) << second.out;
-  EXPECT_EQ(second.out.find("GameClient UpdateResState Enter!"), std::string::npos) << second.out;
-  EXPECT_NE(second.out.find("GameClient PlayingState Enter!"), std::string::npos) << second.out;
+  EXPECT_FALSE(Has(second.out, "GameClient UpdateResState Enter!")) << second.out;
+  for (const char* line : {"GameClient PlayingState Enter!", "sample: Start", "playing offline",
+                           "sample: ondemand/winter.ab is stored already",
+                           "sample: on-demand bundle ondemand/winter.ab loaded after", "sample: quit by the script after"})
+    EXPECT_TRUE(Has(second.out, line)) << line << "\n" << second.out;
+  EXPECT_TRUE(Has(second.out, "(the update manager has nothing to fetch for it)")) << second.out;
 }

@@ -5,74 +5,16 @@
 // the scripts is what the sample boot test runs.)
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e_support.h"
 #include "testsupport/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A loopback port that is free now (bound and released); the server binds it next.
-int FreePort() {
-  std::string out;
-  testsupport::RunCommand("python3 -c 'import socket; s=socket.socket(); s.bind((\"127.0.0.1\", 0)); "
-                          "print(s.getsockname()[1])'",
-                          &out);
-  return std::stoi(out);
-}
-
-// The server-information service: the boot asks it even with the update off.
-class Server {
- public:
-  Server(const std::string& content, int port, const std::string& log) {
-    const std::string portText = std::to_string(port);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::string exe = GCSERVER;
-    char* argv[] = {exe.data(),
-                    const_cast<char*>("http"),
-                    const_cast<char*>("--port"),
-                    const_cast<char*>(portText.c_str()),
-                    const_cast<char*>("--content"),
-                    const_cast<char*>(content.c_str()),
-                    nullptr};
-    if (posix_spawn(&_pid, exe.c_str(), &fa, nullptr, argv, environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~Server() {
-    if (_pid > 0) {
-      kill(_pid, SIGTERM);
-      int status = 0;
-      waitpid(_pid, &status, 0);
-    }
-  }
-  bool Started() const { return _pid > 0; }
-
- private:
-  pid_t _pid = -1;
-};
-
-bool WaitForLine(const std::string& file, const std::string& text) {
-  for (int i = 0; i < 100; ++i) {
-    if (testsupport::ReadFile(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 // Counts its Update calls, breaks in the 20th, and quits the game in the 60th through the
 // engine's Application: the run ends on the scripts' word, not on the frame limit.
@@ -118,7 +60,7 @@ class Scripts : public ::testing::Test {
     work->Write("project/config/config.game", R"({"AppVersion": "1.0.0", "AppDate": "2026-01-01"})");
     work->Write("project/scripts/main.lua", kMain);
 
-    port = FreePort();
+    port = e2e::FreePort();
     const std::string out = (work->Path() / "out").string();
     const auto pack = testsupport::RunTool(GCPACK, {"app", project.string(), out, "--port", std::to_string(port)});
     ASSERT_EQ(pack.status, 0) << pack.out;
@@ -127,10 +69,9 @@ class Scripts : public ::testing::Test {
     fs::create_directories(fs::path(app) / "Data/lua");
     fs::copy_file(project / "scripts/main.lua", fs::path(app) / "Data/lua/main.lua");
 
-    const std::string serverLog = (work->Path() / "server.log").string();
-    server = new Server(out + "/server", port, serverLog);
-    ASSERT_TRUE(server->Started());
-    ASSERT_TRUE(WaitForLine(serverLog, "listening on")) << testsupport::ReadFile(serverLog);
+    // The server-information service: the boot asks it even with the update off.
+    server = new e2e::GcServer(port, out + "/server", {}, work->Path() / "server.log");
+    ASSERT_TRUE(server->Ready()) << server->Log();
   }
   static void TearDownTestSuite() {
     delete server;
@@ -144,7 +85,7 @@ class Scripts : public ::testing::Test {
   }
 
   static inline testsupport::TempDir* work = nullptr;
-  static inline Server* server = nullptr;
+  static inline e2e::GcServer* server = nullptr;
   static inline int port = 0;
   static inline std::string app;
 };

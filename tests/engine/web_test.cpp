@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/WebRequest.h"
@@ -22,7 +23,14 @@ namespace {
 
 class WebTest : public ::testing::Test {
  protected:
+  explicit WebTest(EngineOptions options = {}) : engine(std::move(options)) {}
+
   void SetUp() override {
+    server.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("ms"))));
+      ++slowServed;
+      res.set_content("slow " + req.get_param_value("ms"), "text/plain");
+    });
     server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
     server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
@@ -68,7 +76,19 @@ class WebTest : public ::testing::Test {
   std::mutex stallMutex;
   std::condition_variable stallSignal;
   std::atomic<bool> releaseStall{false};
-  Engine engine{EngineOptions{}};
+  std::atomic<int> slowServed{0};
+  Engine engine;
+};
+
+// Frames that go on while a transfer stalls, as under the real clock.
+class StalledWebTest : public WebTest {
+ protected:
+  StalledWebTest() : WebTest(EngineOptions{.virtualWaitsForNetwork = false}) {}
+};
+
+class RealClockWebTest : public WebTest {
+ protected:
+  RealClockWebTest() : WebTest(EngineOptions{.clock = ClockKind::Real}) {}
 };
 
 // A loopback port that nobody listens on: connections to it are refused.
@@ -158,7 +178,7 @@ Routine AwaitRequest(std::string url, std::weak_ptr<WebRequest>* seen, bool* res
 }
 }  // namespace
 
-TEST_F(WebTest, ARoutineResumesWhenItsRequestEndsAndAnAbandonedOneDisposesIt) {
+TEST_F(StalledWebTest, ARoutineResumesWhenItsRequestEndsAndAnAbandonedOneDisposesIt) {
   auto go = GameObject::Create("o");
   auto owner = go->AddComponent<Component>();
   std::weak_ptr<WebRequest> done, abandoned;
@@ -175,4 +195,74 @@ TEST_F(WebTest, ARoutineResumesWhenItsRequestEndsAndAnAbandonedOneDisposesIt) {
   owner->StopCoroutine(h);
   EXPECT_TRUE(abandoned.expired());  // the routine's frame held the only reference
   EXPECT_FALSE(resumedAbandoned);
+}
+
+namespace {
+// Three requests one after the other, each resumed in a frame that is written down.
+Routine ThreeRequests(std::string url, std::vector<std::int64_t>* frames, std::vector<std::string>* bodies) {
+  for (int i = 0; i < 3; ++i) {
+    auto r = WebRequest::Get(url);
+    co_await r;
+    frames->push_back(Time::frameCount());
+    bodies->push_back(r->error() ? *r->error() : r->text());
+  }
+}
+}  // namespace
+
+// Under the virtual clock a frame ends only once the requests in flight have ended, so a
+// request sent in one frame is done in the next however long the server takes, and a run
+// resumes its routines in the same frames every time.
+TEST_F(WebTest, UnderTheVirtualClockARequestEndsInTheNextFrameHoweverSlowTheServer) {
+  auto owner = GameObject::Create("o")->AddComponent<Component>();
+  std::vector<std::vector<std::int64_t>> runs;
+  for (int ms : {0, 150, 400}) {
+    SCOPED_TRACE(ms);
+    std::vector<std::int64_t> frames;
+    std::vector<std::string> bodies;
+    const std::int64_t start = Time::frameCount();
+    const auto before = std::chrono::steady_clock::now();
+    // Started inside a frame, as the game's requests are.
+    const int hook = engine.AddFrameHook(FramePhase::Update, [&, ms] {
+      if (Time::frameCount() == start + 1)
+        owner->StartCoroutine(ThreeRequests(Url("/slow?ms=" + std::to_string(ms)), &frames, &bodies));
+    });
+    for (int i = 0; i < 5; ++i) engine.RunFrame();
+    engine.RemoveFrameHook(hook);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(3 * ms));  // the wall time was spent
+    ASSERT_EQ(bodies.size(), 3u);
+    for (const auto& b : bodies) EXPECT_EQ(b, "slow " + std::to_string(ms));
+    for (auto& f : frames) f -= start;
+    runs.push_back(frames);
+  }
+  EXPECT_EQ(runs[0], (std::vector<std::int64_t>{2, 3, 4}));
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[2], runs[0]);
+}
+
+// The wait ends with the request: a server that stops sending costs the frame the
+// request's own stall time, and the request ends as an error rather than hanging the run.
+TEST_F(WebTest, UnderTheVirtualClockAStalledRequestEndsByItsOwnTimeOut) {
+  auto r = WebRequest::Get(Url("/stall"));
+  r->SetStallTimeout(1.0);
+  r->Send();
+  const auto before = std::chrono::steady_clock::now();
+  engine.RunFrame();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  ASSERT_TRUE(r->IsDone());
+  EXPECT_TRUE(r->error().has_value());
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 4.0);  // the server would hold it for 5 s
+}
+
+// The real clock waits for nothing: a frame goes on while the server is still thinking.
+TEST_F(RealClockWebTest, UnderTheRealClockAFrameDoesNotWaitForARequest) {
+  auto r = WebRequest::Get(Url("/slow?ms=600"));
+  r->Send();
+  const auto before = std::chrono::steady_clock::now();
+  engine.RunFrame();
+  engine.RunFrame();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+  EXPECT_FALSE(r->IsDone());
+  EXPECT_TRUE(RunUntilDone(r));
+  EXPECT_EQ(r->text(), "slow 600");
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "update/AssetPathCache.h"
 #include "update/ResDownloader2.h"
@@ -34,7 +36,7 @@ std::string Body(std::size_t n, char seed) {
 
 class DownloaderTest : public updatetest::EngineFixture {
  protected:
-  DownloaderTest() {
+  explicit DownloaderTest(bool virtualWaitsForNetwork = true) : EngineFixture(virtualWaitsForNetwork) {
     ResService::RequestTimeout = 800;
     ResService::ReadWriteTimeout = 800;
     AssetPathCache::Instance().InitDB();
@@ -325,7 +327,64 @@ TEST_F(DownloaderTest, QueueingRecordingAndThreadCounts) {
   EXPECT_EQ(d.ThreadNum(), 0);
 }
 
-TEST_F(DownloaderTest, StopDoesNotWaitOutAStalledServer) {
+// Under the virtual clock a frame ends only once the files in flight have finished, so a
+// batch handed over one file per frame is reported in the same frames however slowly the
+// server sends it, while the transfers still take their wall time.
+TEST_F(DownloaderTest, UnderTheVirtualClockABatchIsReportedInTheSameFramesHoweverSlowTheServer) {
+  const std::string body = Body(3000, 'v');
+  std::vector<std::vector<std::int64_t>> runs;
+  for (const int interval : {0, 40, 120}) {
+    SCOPED_TRACE(interval);
+    ResDownloader2 d(2, 1);
+    std::vector<ResDownloadTaskPtr> tasks;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "v" + std::to_string(interval) + "_" + std::to_string(i);
+      tasks.push_back(Serve(name, name + ".ab", body,
+                            interval == 0 ? FaultSpec{} : FaultSpec{.kind = Fault::Trickle, .bytes = 1000, .intervalMs = interval}));
+    }
+    std::vector<std::int64_t> reported;
+    std::int64_t bytes = 0;
+    d.SetRecvDataCallback([&](std::int64_t n, std::int32_t) { bytes += n; });
+    d.SetDownloadFinishCallback([&](const std::string& name, bool ok) {
+      EXPECT_TRUE(ok) << name;
+      reported.push_back(engine::Time::frameCount());
+    });
+    const std::int64_t start = engine::Time::frameCount();
+    std::size_t next = 0;
+    // Started inside a frame, as the application starts it, then as the update manager
+    // does: the report, then at most one hand-over per frame.
+    const int hook = engine.AddFrameHook(engine::FramePhase::Update, [&] {
+      if (!d.IsRunning()) {
+        d.Start();
+        return;
+      }
+      d.Update();
+      if (next < tasks.size() && d.AddDownloadTask(tasks[next])) ++next;
+    });
+    const auto before = std::chrono::steady_clock::now();
+    RunFrames(12);
+    engine.RemoveFrameHook(hook);
+    // Three pauses per file, one file at a time.
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(4 * 2 * interval));
+    EXPECT_EQ(bytes, static_cast<std::int64_t>(4 * body.size()));
+    for (auto& f : reported) f -= start;
+    runs.push_back(reported);
+    d.Stop();
+  }
+  // Started in frame 1, handed over in frames 2 to 5, each finished by the end of its frame
+  // and reported at the next one.
+  EXPECT_EQ(runs[0], (std::vector<std::int64_t>{3, 4, 5, 6}));
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[2], runs[0]);
+}
+
+// Frames that go on while a transfer stalls, as under the real clock.
+class StalledDownloaderTest : public DownloaderTest {
+ protected:
+  StalledDownloaderTest() : DownloaderTest(false) {}
+};
+
+TEST_F(StalledDownloaderTest, StopDoesNotWaitOutAStalledServer) {
   ResService::RequestTimeout = 60000;
   ResDownloader2 d(2, 3);
   d.Start();

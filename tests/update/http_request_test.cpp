@@ -23,11 +23,17 @@ std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()
 
 class HttpRequestTest : public updatetest::EngineFixture {
  protected:
-  HttpRequestTest() {
+  explicit HttpRequestTest(bool virtualWaitsForNetwork = true) : EngineFixture(virtualWaitsForNetwork) {
     server.Put("/hello", "hello world");
     server.Put("/bad-utf8", std::string("ok \xFF\xC3 end", 9));
   }
   ContentServer server;
+};
+
+// Frames that go on while a request stalls, as under the real clock.
+class StalledHttpRequestTest : public HttpRequestTest {
+ protected:
+  StalledHttpRequestTest() : HttpRequestTest(false) {}
 };
 
 // What each delegate received, and how often.
@@ -120,7 +126,7 @@ TEST_F(HttpRequestTest, ReturnedRoutinesSendNothingUntilRun) {
   EXPECT_EQ(got, "hello worldx;");
 }
 
-TEST_F(HttpRequestTest, AnAbandonedRoutineCallsNoDelegate) {
+TEST_F(StalledHttpRequestTest, AnAbandonedRoutineCallsNoDelegate) {
   server.SetFault("/hello", {.kind = updatetest::Fault::StallHeaders});
   int calls = 0;
   HttpRequest::CreateGetRequest(

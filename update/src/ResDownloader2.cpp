@@ -3,10 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
-#include "ManualResetEvent.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -34,25 +34,41 @@ void ResDownloader2::Start() {
   }
   _writableDir = engine::Application::persistentDataPath() + "/";
   _isWorking.store(true, std::memory_order_release);
-  if (!_downloadEvent) _downloadEvent = std::make_unique<detail::ManualResetEvent>();
   _workingThreadNum.store(0, std::memory_order_release);
   if (_threads.empty()) {
+    {
+      std::lock_guard lock(_lock);
+      _workers = MaxThreadNum;
+      _sleeping = 0;
+    }
     for (std::int32_t i = 0; i < MaxThreadNum; ++i) _threads.emplace_back([this] { DownloadThreadFunc(); });
   }
+  // Registered anew on every start: the engine may not be the one of an earlier start
+  // (removing an id the engine does not know does nothing).
+  auto& engine = engine::Engine::Current();
+  engine.RemoveIdleBarrier(_barrierId);
+  _barrierId = engine.AddIdleBarrier("ResDownloader2", [this](double timeoutSeconds) { return WaitIdle(timeoutSeconds); });
 }
 
 void ResDownloader2::Stop() {
-  _isWorking.store(false, std::memory_order_release);
-  if (_downloadEvent) _downloadEvent->Close();
+  if (_barrierId != 0 && engine::Engine::Exists()) engine::Engine::Current().RemoveIdleBarrier(_barrierId);
+  _barrierId = 0;
+  {
+    // Under the lock, so that no worker checks the flag and then misses the wake-up.
+    std::lock_guard lock(_lock);
+    _isWorking.store(false, std::memory_order_release);
+  }
+  _downloadEvent.notify_all();
   for (auto& t : _threads)
     if (t.joinable()) t.join();
   _threads.clear();
-  _downloadEvent.reset();
   _threadNum = 0;
   _workingThreadNum.store(0, std::memory_order_release);
   // The workers are gone, so nothing queued or finished will be reported any more; the
   // update manager forgets that those tasks were downloading.
   std::lock_guard lock(_lock);
+  _workers = 0;
+  _sleeping = 0;
   _taskQueue.clear();
   _queuedCount.store(0, std::memory_order_relaxed);
   _resFinishList.clear();
@@ -67,26 +83,20 @@ bool ResDownloader2::AddDownloadTask(const ResDownloadTaskPtr& task) {
   if (!lock.owns_lock()) return false;
   const bool queued = std::any_of(_taskQueue.begin(), _taskQueue.end(),
                                   [&](const ResDownloadTaskPtr& t) { return t->bundleName == task->bundleName; });
-  if (!queued) {
-    _taskQueue.push_back(task);
-    _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
-  }
-  if (_downloadEvent) _downloadEvent->Set();
+  if (queued) return true;
+  _taskQueue.push_back(task);
+  _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
+  lock.unlock();
+  // One task wants one worker; a busy worker finds it anyway when it comes back.
+  _downloadEvent.notify_one();
   return true;
 }
 
-ResDownloadTaskPtr ResDownloader2::PickTask() {
-  // Workers may wait for the lock: only the main thread must never block on it. (Trying
-  // here would turn into a spin whenever the lock is busy while the event is set.)
-  std::lock_guard lock(_lock);
-  ResDownloadTaskPtr task;
-  if (!_taskQueue.empty()) {
-    task = std::move(_taskQueue.front());
-    _taskQueue.pop_front();
-    _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
-  }
-  if (_taskQueue.empty() && _downloadEvent) _downloadEvent->Reset();
-  return task;
+bool ResDownloader2::WaitIdle(double timeoutSeconds) {
+  std::unique_lock lock(_lock);
+  return _idleSignal.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)), [this] {
+    return !_isWorking.load(std::memory_order_acquire) || _workers == 0 || (_taskQueue.empty() && _sleeping == _workers);
+  });
 }
 
 void ResDownloader2::DownloadThreadFunc() {
@@ -100,15 +110,25 @@ void ResDownloader2::DownloadThreadFunc() {
     }
     _recvMap.emplace_back(tag, count);
   };
-  detail::ManualResetEvent* event = _downloadEvent.get();  // lives until the workers are joined
 
+  // Workers wait for the lock: only the main thread must never block on it. (Trying here
+  // would turn into a spin whenever the lock is busy while tasks wait.)
+  std::unique_lock lock(_lock);
   while (_isWorking.load(std::memory_order_acquire)) {
-    ResDownloadTaskPtr task = PickTask();
-    if (!task) {
-      event->Wait();
+    if (_taskQueue.empty()) {
+      // Asleep counts from here to the wake-up, both under the lock, so that WaitIdle
+      // sees a worker as asleep only when it will not touch the lock again by itself.
+      ++_sleeping;
+      _idleSignal.notify_all();
+      _downloadEvent.wait(lock, [this] { return !_taskQueue.empty() || !_isWorking.load(std::memory_order_acquire); });
+      --_sleeping;
       continue;
     }
+    ResDownloadTaskPtr task = std::move(_taskQueue.front());
+    _taskQueue.pop_front();
+    _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
     _workingThreadNum.fetch_add(1, std::memory_order_acq_rel);
+    lock.unlock();
 
     if (!ResService::IsSafeRelativePath(task->filePath)) {
       // A list entry that would write outside the writable directory (absolute, or
@@ -122,7 +142,7 @@ void ResDownloader2::DownloadThreadFunc() {
 
       std::unique_ptr<ResService> service;
       {
-        std::lock_guard lock(_lock);
+        std::lock_guard cacheLock(_lock);
         if (!_resServiceCache.empty()) {
           service = std::move(_resServiceCache.back());
           _resServiceCache.pop_back();
@@ -134,14 +154,12 @@ void ResDownloader2::DownloadThreadFunc() {
       service->SetWorkingFlag(&_isWorking);
       service->Execute();
       service->Reset();
-      std::lock_guard lock(_lock);
+      std::lock_guard cacheLock(_lock);
       _resServiceCache.push_back(std::move(service));
     }
 
-    {
-      std::lock_guard lock(_lock);
-      _resFinishList.push_back(std::move(task));
-    }
+    lock.lock();
+    _resFinishList.push_back(std::move(task));
     _workingThreadNum.fetch_sub(1, std::memory_order_acq_rel);
   }
 }

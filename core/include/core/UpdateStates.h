@@ -97,6 +97,11 @@ class UpdateResState final : public GameStateBase {
   // that an empty plan divides by 1).
   std::int64_t DataCurLength = 0;
   std::int64_t DownloadTotalLength = 1;
+
+ private:
+  // The last tenth of the download written to the log, so that a terminal shows the
+  // progress in a few lines rather than one a frame.
+  int _loggedTenth = -1;
 };
 
 }  // namespace client

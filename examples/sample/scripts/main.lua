@@ -1,50 +1,120 @@
--- The sample game's entry: the functions the client calls, built only on the Lua
--- standard library so that it runs whatever the framework exports to the scripts.
+-- The sample game's entry: the table of functions the client calls. Each part of the game
+-- is a module of its own (game.*), its settings are in the config bundle (config.sample),
+-- and all of them are loaded through the client's module loader.
+local cfg = require("config.sample")
+local util = require("game.util")
+local preload = require("game.preload")
+local hud = require("game.hud")
+local net = require("game.net")
+local aoi = require("game.aoi")
+local ondemand = require("game.ondemand")
+
+local say = util.say
 local game = {}
 
-local preloadTotal = 3
-local preloaded = 0
 local frames = 0
+local quitting = false
+
+-- Lua errors inside the functions below land here (the client calls this global), and
+-- the game goes on.
+function __G__TRACEBACK__(msg)
+  say("script error: %s", tostring(msg))
+end
+
+local function quit(why)
+  if quitting then return end
+  quitting = true
+  net.Stop()
+  say("quit by the script after %d frames (%s)", frames, why)
+  local Application = util.class("engine.Application")
+  if Application and Application.Quit then
+    Application.Quit()
+  else
+    say("the run goes on until the runner's limit")
+  end
+end
+
+-- A file of the newer resource version (update/files/events.json): where it is read from
+-- shows that the hot update stored it.
+local function tellEvents()
+  local path = AssetPathCache.GetInstance():GetBundlePath("events.json")
+  local text = FileUtils.GetStringFromFile(path)
+  if not text then
+    say("events.json is missing (%s)", path)
+    return
+  end
+  local where = path:sub(1, #AssetConfig.PersistentDataPath) == AssetConfig.PersistentDataPath and "downloaded"
+      or "packaged"
+  local _, doc = JsonConverter.ParseJsonToLua(text)
+  for _, e in ipairs(doc.events or {}) do
+    say("event %s from %s to %s (%s events.json)", e.name, e.from, e.to, where)
+  end
+end
 
 function game.Init()
-  print("sample: Init")
+  say("Init: scripts loaded, resource version %d", hud.ResVersion())
 end
 
 -- The number of items the loading screen waits for.
 function game.Preload()
-  print("sample: Preload of " .. preloadTotal .. " items")
-  return preloadTotal
+  local total = preload.Start(cfg.preload)
+  say("Preload of %d items", total)
+  return total
 end
 
--- One item per call, so the loading bar moves over a few frames.
 function game.UpdatePreload()
-  if preloaded < preloadTotal then preloaded = preloaded + 1 end
-  return preloaded
+  return preload.Poll()
 end
 
 function game.Start()
-  print("sample: Start")
+  say("Start")
+  hud.CloseLoadingView()
+  hud.Open(cfg.hud, preload.Loaded("ui/" .. cfg.hud.package .. ".ab", "asset_desc"), function() quit("the quit button") end)
+  util.try("reading events.json", tellEvents)
+  net.Start(cfg.net)
+  aoi.Start(cfg.aoi)
+  ondemand.Configure(cfg.ondemand)
 end
 
--- Counted so the log shows play goes on; once a second at the usual 45 frames per second.
 function game.Update()
   frames = frames + 1
-  if frames % 45 == 0 then print("sample: frame " .. frames) end
+  if frames == cfg.ondemand.afterFrames then ondemand.Ask(frames) end
+  ondemand.Poll(frames)
+  if frames % 30 == 0 then
+    aoi.Step()
+    hud.SetText("view", aoi.InView() .. " things in view")
+  end
+  -- The client stops Lua's collector when play begins; the game collects in small steps
+  -- at a time of its choosing instead.
+  if frames % 45 == 0 then collectgarbage("step", 0) end
+  if quitting then return end
+  if frames >= cfg.quit.maxFrames then
+    quit("time is up")
+  elseif frames >= cfg.quit.minFrames and net.Done() and aoi.Done() and ondemand.Done() then
+    quit("every story told")
+  end
 end
 
-function game.OnSdkEvent(name, args)
-  local n = 0
-  for _ in pairs(args or {}) do n = n + 1 end
-  print("sample: sdk event " .. tostring(name) .. " with " .. n .. " values")
+-- Platform SDK events, one a frame during play; a login names the account the game
+-- server knows the player by.
+function game.OnSdkEvent(name, params)
+  local keys = {}
+  for k in pairs(params or {}) do keys[#keys + 1] = k end
+  table.sort(keys)
+  local parts = {}
+  for _, k in ipairs(keys) do parts[#parts + 1] = k .. "=" .. tostring(params[k]) end
+  say("sdk event %s {%s}", tostring(name), table.concat(parts, ", "))
+  if name == "LoginSuccess" and params.account then net.SetAccount(params.account) end
 end
 
+-- A resource download that failed during play (an on-demand bundle, say).
 function game.OnDownloadFail(bundle, url)
   print("sample: download of " .. tostring(bundle) .. " failed (" .. tostring(url) .. ")")
 end
 
-function game.OnPause(paused) print("sample: pause " .. tostring(paused)) end
-function game.OnFocus(focused) print("sample: focus " .. tostring(focused)) end
+function game.OnPause(paused) say("pause %s", tostring(paused)) end
+function game.OnFocus(focused) say("focus %s", tostring(focused)) end
 function game.OnAppLowMemory() collectgarbage() end
-function game.OnQuit() print("sample: quit after " .. frames .. " frames") end
+function game.OnQuit() say("quit after %d frames", frames) end
 
 return game

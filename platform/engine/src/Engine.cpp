@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +26,15 @@ Engine* g_current = nullptr;
 
 // How long a virtual frame waits for the loader thread before going on regardless.
 constexpr double kVirtualLoadWaitSeconds = 30.0;
+// How long a virtual frame waits, in all, for the network work in flight. Each transfer
+// ends by its own time-outs long before this; the bound only keeps a server that trickles
+// a byte now and then from holding a frame for ever.
+constexpr double kVirtualNetworkWaitSeconds = 120.0;
+
+// Barrier ids are unique in the process: a subsystem that outlives one engine (a
+// singleton of the framework, in the suites) removes its id from whichever engine is
+// current without touching another's barrier.
+std::atomic<int> g_nextBarrierId{1};
 
 // Runs a piece of user code (a component callback, a hook) so that an exception thrown
 // by it is logged and the frame goes on, as one faulty component must not stop the game.
@@ -88,6 +99,32 @@ AssetSystem& Engine::assets() {
 
 bool Engine::WaitForLoads(double timeoutSeconds) { return !_state->assets || _state->assets->WaitIdle(timeoutSeconds); }
 
+int Engine::AddIdleBarrier(std::string name, IdleBarrier barrier) {
+  if (!barrier) return 0;
+  const int id = g_nextBarrierId.fetch_add(1, std::memory_order_relaxed);
+  _state->idleBarriers.push_back({id, std::move(name), std::move(barrier)});
+  return id;
+}
+
+void Engine::RemoveIdleBarrier(int id) {
+  std::erase_if(_state->idleBarriers, [id](const State::Barrier& b) { return b.id == id; });
+}
+
+void Engine::WaitForNetworkIdle() {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(kVirtualNetworkWaitSeconds));
+  const auto left = [&] { return std::max(0.0, duration<double>(deadline - steady_clock::now()).count()); };
+  if (_state->network && !_state->network->WaitIdle(left()))
+    Log::Warning("Engine: web requests are still in flight after {} s; the frame goes on", kVirtualNetworkWaitSeconds);
+  // By index: the list is the engine's, and a barrier does not change it while it waits.
+  for (std::size_t i = 0; i < _state->idleBarriers.size(); ++i) {
+    const auto& b = _state->idleBarriers[i];
+    bool idle = false;
+    Guarded("Idle barrier", b.name.c_str(), [&] { idle = b.wait(left()); });
+    if (!idle) Log::Warning("Engine: {} still has work in flight after {} s; the frame goes on", b.name, kVirtualNetworkWaitSeconds);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The frame loop
 
@@ -137,6 +174,11 @@ void Engine::RunFrame() {
   std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });
   std::erase_if(s.hooks, [](const State::Hook& h) { return !h.fn; });
   CompactRoutines();
+
+  // A virtual frame takes no wall time, so a transfer on loopback would end after however
+  // many frames the machine happened to run meanwhile. It counts as done within the frame
+  // that started it instead: the frame waits for it here.
+  if (_options.clock == ClockKind::Virtual && _options.virtualWaitsForNetwork) WaitForNetworkIdle();
 }
 
 std::int64_t Engine::Run(std::int64_t maxFrames, double maxSeconds) {

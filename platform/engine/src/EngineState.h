@@ -68,6 +68,13 @@ struct Engine::State {
   std::vector<Hook> hooks;
   int nextHookId = 1;
 
+  struct Barrier {
+    int id = 0;
+    std::string name;
+    IdleBarrier wait;
+  };
+  std::vector<Barrier> idleBarriers;
+
   std::vector<std::pair<int, std::function<void()>>> lowMemoryListeners;
   int nextLowMemoryToken = 1;
 

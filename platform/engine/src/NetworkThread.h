@@ -54,6 +54,9 @@ class NetworkThread {
 
   void Submit(std::shared_ptr<Transfer> t);
   void Cancel(std::shared_ptr<Transfer> t);
+  // Sleeps until every submitted transfer is done (or the thread has stopped), or the
+  // time-out has passed; answers whether none is left in flight.
+  bool WaitIdle(double timeoutSeconds);
   // Ends every transfer (as an error) and joins the thread. Safe to call twice.
   void Stop();
 
@@ -61,14 +64,18 @@ class NetworkThread {
   void Loop();
   void Start(const std::shared_ptr<Transfer>& t);
   void Remove(const std::shared_ptr<Transfer>& t, std::optional<std::string> err, long code);
+  // Network thread: a submitted transfer has been finished; wakes WaitIdle at the last.
+  void Ended();
   static void ReadLocal(Transfer& t);
 
   CURLM* _multi = nullptr;
   std::thread _thread;
-  std::mutex _mutex;  // guards the two queues and _stopping
+  std::mutex _mutex;  // guards the two queues, _stopping and _inFlight
   std::vector<std::shared_ptr<Transfer>> _pendingAdds;
   std::vector<std::shared_ptr<Transfer>> _pendingCancels;
   bool _stopping = false;
+  std::size_t _inFlight = 0;           // submitted and not yet finished
+  std::condition_variable _idleSignal;  // _inFlight fell to 0, or stopping
   std::vector<std::shared_ptr<Transfer>> _active;  // network thread only
 };
 

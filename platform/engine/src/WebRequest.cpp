@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -104,8 +105,25 @@ void NetworkThread::Submit(std::shared_ptr<Transfer> t) {
       return;
     }
     _pendingAdds.push_back(std::move(t));
+    ++_inFlight;
   }
   curl_multi_wakeup(_multi);
+}
+
+bool NetworkThread::WaitIdle(double timeoutSeconds) {
+  std::unique_lock lock(_mutex);
+  return _idleSignal.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
+                              [this] { return _inFlight == 0 || _stopping; });
+}
+
+void NetworkThread::Ended() {
+  bool idle = false;
+  {
+    std::lock_guard lock(_mutex);
+    if (_inFlight > 0) --_inFlight;
+    idle = _inFlight == 0;
+  }
+  if (idle) _idleSignal.notify_all();
 }
 
 void NetworkThread::Cancel(std::shared_ptr<Transfer> t) {
@@ -124,6 +142,7 @@ void NetworkThread::Stop() {
     if (_stopping && !_thread.joinable()) return;
     _stopping = true;
   }
+  _idleSignal.notify_all();
   if (_thread.joinable()) {
     curl_multi_wakeup(_multi);
     _thread.join();
@@ -208,6 +227,7 @@ void NetworkThread::Remove(const std::shared_ptr<Transfer>& t, std::optional<std
   }
   std::erase(_active, t);
   t->Finish(std::move(err), code);
+  Ended();
 }
 
 void NetworkThread::Loop() {
@@ -226,6 +246,8 @@ void NetworkThread::Loop() {
         t->Finish("the engine's network has stopped", 0);
       else
         Start(t);
+      // Whatever did not become an active transfer has been finished already.
+      if (t->done.load(std::memory_order_relaxed)) Ended();
     }
     adds.clear();
     for (auto& t : cancels)

@@ -8,10 +8,16 @@
 //
 // The main thread never waits for a worker: AddDownloadTask and Update only try the lock,
 // and a busy lock puts the hand-over or the report off to a later frame. Workers sleep on
-// a manual-reset event while nothing is queued.
+// the download event (a condition of the lock: set while tasks wait) while nothing is
+// queued.
+//
+// The one exception is the engine's virtual clock, which must not let a frame pass while
+// a file is in flight (a virtual frame takes no wall time). Start registers WaitIdle as
+// the engine's idle barrier for it; the real clock never calls it.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,10 +33,6 @@
 namespace client {
 
 class ResService;
-
-namespace detail {
-class ManualResetEvent;
-}
 
 class ResDownloader2 {
  public:
@@ -72,9 +74,14 @@ class ResDownloader2 {
   bool IsFullWork() const { return WorkingThreadNum() >= _threadNum; }
   bool IsRunning() const { return !_threads.empty(); }
 
+  // Blocks until nothing is queued and every worker is asleep (so every handed-over task
+  // sits in the finished queue), or the time-out has passed; answers whether it went
+  // idle. A stopped downloader is idle. The engine's virtual clock calls it at the end of
+  // each frame; a worker's transfer is ended by its own time-outs (ResService).
+  bool WaitIdle(double timeoutSeconds);
+
  private:
   void DownloadThreadFunc();
-  ResDownloadTaskPtr PickTask();
 
   std::atomic<bool> _isWorking{true};
   std::int32_t _threadNum;
@@ -86,7 +93,13 @@ class ResDownloader2 {
   std::deque<ResDownloadTaskPtr> _taskQueue;
   std::atomic<std::int32_t> _queuedCount{0};
   std::vector<std::thread> _threads;
-  std::unique_ptr<detail::ManualResetEvent> _downloadEvent;
+  // Set while tasks wait (or stopping): the workers sleep on it, under _lock, so that a
+  // worker counts as asleep (_sleeping) exactly while it waits.
+  std::condition_variable _downloadEvent;
+  std::condition_variable _idleSignal;  // a worker fell asleep
+  std::int32_t _workers = 0;            // worker threads running; under _lock
+  std::int32_t _sleeping = 0;           // of them, asleep with nothing queued; under _lock
+  int _barrierId = 0;                   // the engine's idle barrier, while started
   RecvDataCallback _recvCallback;
   // Bytes per batch tag since the last report. A handful of tags at most (one per batch
   // still running), so a flat list; Update swaps it with _recvReport, and both keep their

@@ -3,9 +3,13 @@
 // The real clock paces frames to the target frame rate with sleeps and measures each
 // frame's duration. The virtual clock advances game time by exactly one frame at the
 // target rate and never sleeps, so tests run minutes of game time in milliseconds. Under
-// the virtual clock, work handed to the loader thread counts as done within one frame:
-// each frame waits for it, so a virtual run does the same thing every time. Web requests
-// still take wall time.
+// the virtual clock, work on other threads counts as done within one frame, so that a
+// virtual run does the same thing every time: each frame starts by waiting for the loader
+// thread, and ends by waiting for the network work in flight (the engine's web requests,
+// and whatever a subsystem registers with Engine::AddIdleBarrier, such as the resource
+// downloaders). The work still takes its wall time, and its own wall-time time-outs still
+// end it, so a server that never answers costs a frame its time-out, never a hang. The
+// real clock waits for none of this.
 #pragma once
 
 #include <chrono>

@@ -12,7 +12,9 @@
 //   6. end of frame   (routines waiting for the end of the frame)
 // Before the input phase, loads that the loader thread has finished are handed over to
 // the main thread (their objects are made and their operations marked done), so that a
-// load is never done in the frame that started it.
+// load is never done in the frame that started it. Under the virtual clock the frame
+// first waits for the loader thread, and after the end of the frame for the network
+// work in flight (AddIdleBarrier).
 // Objects destroyed during a phase go between phases; delayed destroys go when their
 // game time has come.
 #pragma once
@@ -50,6 +52,10 @@ struct EngineOptions {
   // The application package's Resources directory (built-in resources); when empty, the
   // Resources directory beside dataPath.
   std::string resourcesPath;
+  // Under the virtual clock, whether each frame ends by waiting for the network work in
+  // flight (see AddIdleBarrier). On by default; a suite that shows what frames do while a
+  // transfer is stalled turns it off. The real clock never waits.
+  bool virtualWaitsForNetwork = true;
   int screenWidth = 1280;
   int screenHeight = 720;
   float dpi = 320.0f;
@@ -112,6 +118,18 @@ class Engine {
   // must not spin frames while a load runs; a game never blocks its frames on this.
   bool WaitForLoads(double timeoutSeconds);
 
+  // Work on other threads that a virtual frame waits for. A barrier blocks until its
+  // subsystem has no work in flight, or the time-out (seconds) has passed, and answers
+  // whether it went idle. Under the virtual clock (with virtualWaitsForNetwork), each frame
+  // ends by waiting for the engine's own web requests and then for every barrier, so that
+  // work started in a frame has ended before the next one begins, however long it takes
+  // in wall time. Barriers run on the main thread; they never run under the real clock.
+  // The id is unique in the process, so removing it from another engine (or twice) does
+  // nothing.
+  using IdleBarrier = std::function<bool(double timeoutSeconds)>;
+  int AddIdleBarrier(std::string name, IdleBarrier barrier);
+  void RemoveIdleBarrier(int id);
+
   // Hooks that platform layers run in a phase (the UI stage's input, camera renders).
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(int id);
@@ -140,6 +158,7 @@ class Engine {
   void StepRoutine(std::size_t index);
   void ResumeReadyRoutines(bool endOfFrame);
   void CompactRoutines();
+  void WaitForNetworkIdle();
 
   EngineOptions _options;
   std::unique_ptr<State> _state;

@@ -20,8 +20,12 @@ class EntryComponent : public engine::Component {};
 
 class EngineFixture : public ::testing::Test {
  protected:
-  EngineFixture()
-      : engine(engine::EngineOptions{.streamingAssetsPath = app.Str(), .persistentDataPath = data.Str()}) {
+  // Under the virtual clock each frame waits for the network work in flight; a suite
+  // that shows what frames do while a transfer stalls passes false.
+  explicit EngineFixture(bool virtualWaitsForNetwork = true)
+      : engine(engine::EngineOptions{.streamingAssetsPath = app.Str(),
+                                     .persistentDataPath = data.Str(),
+                                     .virtualWaitsForNetwork = virtualWaitsForNetwork}) {
     entry = engine::GameObject::Create("GameClient")->AddComponent<EntryComponent>();
     client::AppInterface::StartCoroutine = [c = entry.get()](engine::Routine r) { return c->StartCoroutine(std::move(r)); };
     client::AppInterface::StopCoroutine = [c = entry.get()](engine::RoutineHandle h) { c->StopCoroutine(h); };
