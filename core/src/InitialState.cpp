@@ -21,7 +21,17 @@ void InitialState::StateEnter() {
   UserRecord::Instance().InitDB();
   if (!GameConfig::GetClientConfigBool("ResRawMode", false)) {
     AssetPathCache::Instance().InitFileList();
-    if (GameConfig::GetClientConfigBool("UpdateResEnable", false)) AssetPathCache::Instance().InitDB();
+    if (GameConfig::GetClientConfigBool("UpdateResEnable", false)) {
+      AssetPathCache& cache = AssetPathCache::Instance();
+      cache.InitDB();
+      // With the download records gone, a stored version equal to the server's would skip
+      // the file list and leave the packaged files answering for ever: start from 0 so
+      // that the next version check fetches the list and the comparison fetches again.
+      if (cache.StartedAfterDamage() && UserRecord::Instance().GetInt("ResVersion", 0) != 0) {
+        engine::Log::Warning("InitialState: the download records were lost; ResVersion set back to 0");
+        UserRecord::Instance().SetInt("ResVersion", 0);
+      }
+    }
   }
   AppInterface::Start(PreloadRoutine());
 }

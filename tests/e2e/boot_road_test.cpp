@@ -87,6 +87,16 @@ TEST_P(BootRoad, FirstStartDownloadsTheStartsAfterItFollowTheStoredVersion) {
     EXPECT_TRUE(run.Has(c.check)) << run.out;
     EXPECT_EQ(StoredInt(data, "ResVersion"), c.version);
   }
+
+  // A damaged record database loses what was downloaded: the stored version goes back to
+  // 0, so the boot fetches the list and downloads again instead of trusting the version.
+  work.Write("data-a/game.ndb", std::string(8192, 'Z'));
+  const ClientRun damaged = RunClient(ClientArgs(project, data, 300));
+  ASSERT_EQ(damaged.status, 0) << damaged.out;
+  EXPECT_TRUE(damaged.Has("ResVersion set back to 0")) << damaged.out;
+  EXPECT_EQ(damaged.States(), kDownload) << damaged.out;
+  EXPECT_TRUE(damaged.Has("CheckVersion : 0 1")) << damaged.out;
+  EXPECT_TRUE(std::filesystem::exists(data / "game.ndb.damaged"));
 }
 
 // With every file below "DownloadPriority" the boot starts without downloading and without

@@ -108,6 +108,7 @@ std::unique_ptr<SqliteTool> AssetPathCache::OpenDatabase(const std::string& path
   }
   engine::Log::Error("AssetPathCache: {} was damaged; kept it as {}.damaged and started an empty one", _dbName,
                      _dbName);
+  _startedAfterDamage = true;
   tool = std::make_unique<SqliteTool>();
   return tool->OpenDB("URI=file:" + path) ? std::move(tool) : nullptr;
 }

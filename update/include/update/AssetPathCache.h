@@ -42,6 +42,9 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   // again; any other failure to open leaves no database, and lookups use the packaged
   // list alone.
   void InitDB();
+  // Whether InitDB had to set a damaged database aside: the records of what was downloaded
+  // are gone, so the stored resource version no longer tells what is installed.
+  bool StartedAfterDamage() const { return _startedAfterDamage; }
   // Runs the CREATE statement of ResInfo; logs "Create DB Fail!" when it fails.
   void CreateDB();
   // Removes every row ("DELETE FROM ResInfo"); the table stays. Logs "DROP DB Fail!".
@@ -89,6 +92,7 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   std::unordered_map<std::string, std::string> _bundlePathInternalMap;
   std::unordered_map<std::string, std::string> _bundleCrcInternalMap;
   bool _fileListRead = false;
+  bool _startedAfterDamage = false;
 };
 
 }  // namespace client
