@@ -135,6 +135,13 @@ void BM_GetFileCrcDatabase(benchmark::State& state) {
   EveryName(state, [](const std::string& n) { return gFixture->withDb->GetFileCrc(n); });
 }
 
+// The same lookups inside one read transaction, as a comparison slice makes them.
+void BM_GetFileCrcDatabaseBatched(benchmark::State& state) {
+  gFixture->withDb->BeginLookupBatch();
+  EveryName(state, [](const std::string& n) { return gFixture->withDb->GetFileCrc(n); });
+  gFixture->withDb->EndLookupBatch();
+}
+
 void BM_GetFileCrcPackagedOnly(benchmark::State& state) {
   EveryName(state, [](const std::string& n) { return gFixture->packagedOnly->GetFileCrc(n); });
 }
@@ -150,6 +157,7 @@ void BM_UnorderedMapCrc(benchmark::State& state) {
 BENCHMARK(BM_GetBundlePathCached);
 BENCHMARK(BM_UnorderedMapPathCopy);
 BENCHMARK(BM_GetFileCrcDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetFileCrcDatabaseBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetFileCrcPackagedOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapCrc)->Unit(benchmark::kMillisecond);
 

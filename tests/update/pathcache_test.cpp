@@ -278,6 +278,29 @@ TEST_F(PathCacheTest, DamagedDatabaseIsSetAsideAndAFreshOneRecords) {
   EXPECT_EQ(cache.GetFileCrc("a.ab"), "12");
 }
 
+TEST_F(PathCacheTest, LookupBatchAnswersAsSingleLookupsAndLeavesWritesWorking) {
+  WritePackagedList("a.ab|a/a.ab|1|11|0\nb.ab|b/b.ab|1|21|0\n");
+  AssetPathCache cache;
+  cache.InitFileList();
+  cache.BeginLookupBatch();  // no database yet: nothing to batch
+  cache.EndLookupBatch();
+  cache.InitDB();
+  ASSERT_TRUE(cache.UpdateDBCache("a.ab", "dl/a.ab", "12", 1));
+  cache.BeginLookupBatch();
+  cache.BeginLookupBatch();  // a nested begin is ignored, not an SQL error
+  EXPECT_EQ(cache.GetFileCrc("a.ab"), "12");
+  EXPECT_EQ(cache.GetFileCrc("b.ab"), "21");
+  EXPECT_EQ(cache.GetFileCrc("c.ab"), std::nullopt);
+  cache.EndLookupBatch();
+  cache.EndLookupBatch();
+  // The transaction is over: a record is written and seen by another connection.
+  ASSERT_TRUE(cache.UpdateDBCache("b.ab", "dl/b.ab", "22", 1));
+  cache.CloseDB();
+  AssetPathCache reopened;
+  reopened.InitDB();
+  EXPECT_EQ(reopened.GetFileCrc("b.ab"), "22");
+}
+
 TEST_F(PathCacheTest, DatabaseThatCannotOpenLeavesThePackagedListAnswering) {
   WritePackagedList("a.ab|a/a.ab|1|11|0\n");
   std::filesystem::create_directory(DbFile());  // something that is no file stands in the way

@@ -175,6 +175,16 @@ std::optional<std::string> AssetPathCache::GetFileCrc(const std::string& bundleN
   return it->second;
 }
 
+void AssetPathCache::BeginLookupBatch() {
+  if (_inLookupBatch || !IsDBOpen()) return;
+  _inLookupBatch = _sqlTool->ExecuteCmd("BEGIN");
+}
+
+void AssetPathCache::EndLookupBatch() {
+  if (!std::exchange(_inLookupBatch, false) || !IsDBOpen()) return;
+  _sqlTool->ExecuteCmd("COMMIT");
+}
+
 bool AssetPathCache::UpdateDBCache(const std::string& bundleName, const std::string& filePath, const std::string& crc,
                                    std::int32_t version) {
   _bundlePathMap.insert_or_assign(bundleName, (version > 0 ? WritableDir() : PackagedDir()) + filePath);

@@ -284,6 +284,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   const double budget = CompareFrameBudgetMs;
   auto sliceStart = Clock::now();
   std::size_t pos = 0;
+  paths.BeginLookupBatch();  // one read transaction per slice, ended before each yield
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
@@ -330,11 +331,14 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
                             std::chrono::duration<double, std::milli>(Clock::now() - sliceStart).count() > budget;
     if (counter > 1000 || overBudget) {
       counter = 0;
+      paths.EndLookupBatch();
       co_await engine::NextFrame{};
       if (generation != _compareGeneration) co_return;
       sliceStart = Clock::now();
+      paths.BeginLookupBatch();
     }
   }
+  paths.EndLookupBatch();
   co_await engine::NextFrame{};
   if (generation != _compareGeneration) co_return;
 

@@ -65,6 +65,12 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   // packaged one, else none. The path cache plays no part.
   std::optional<std::string> GetFileCrc(const std::string& bundleName);
 
+  // Many lookups in a row (a comparison slice) share one read transaction, so that the
+  // database takes its file lock once rather than per lookup. Writes in between are not
+  // allowed; a batch must end before the frame yields. Without a database these do nothing.
+  void BeginLookupBatch();
+  void EndLookupBatch();
+
   // Records a stored copy: caches its full path at once (packaged directory for version 0
   // or less, writable directory otherwise), then inserts or replaces its row. False when
   // no database is open or the statement fails; the cached path stays either way.
@@ -93,6 +99,7 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   std::unordered_map<std::string, std::string> _bundleCrcInternalMap;
   bool _fileListRead = false;
   bool _startedAfterDamage = false;
+  bool _inLookupBatch = false;
 };
 
 }  // namespace client
