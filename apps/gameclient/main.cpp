@@ -2,11 +2,13 @@
 //
 //   gameclient --app DIR [--data DIR] [--frames N] [--seconds S] [--clock real|virtual]
 //              [--network wifi|carrier|none] [--platform android|iphone] [--host FILE]
-//              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--ui-dump FILE] [--log FILE] [--force-log]
+//              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--press FRAME:X,Y:FRAMES]...
+//              [--drag FRAME:X1,Y1:X2,Y2[:FRAMES]]... [--ui-dump FILE] [--log FILE] [--force-log]
 //
 // Runs frames until the scripts quit the application or a limit is reached.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,13 +22,16 @@
 #include "core/GameClient.h"
 #include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
+#include "input/StageTouchBridge.h"
 #include "uitk/Dump.h"
-#include "uitk/Stage.h"
 
 namespace {
 
@@ -36,20 +41,65 @@ struct TimedMessage {
 };
 
 // "FRAME:TEXT" -> {FRAME, TEXT}; the text may itself hold colons.
-// A press and release at a screen point, in stage pixels from the top-left corner.
-struct TimedTap {
+// One touch event of finger 0 at a frame, at a point in stage pixels (from the top-left
+// corner, as the options give them).
+struct TimedTouch {
   std::int64_t frame = 0;
   float x = 0.0f;
   float y = 0.0f;
+  engine::TouchAction action = engine::TouchAction::Down;
 };
 
-bool ParseTimedTap(const std::string& s, TimedTap& out) {
+// All the fields were read and nothing follows them.
+bool WholeMatch(const std::string& s, int fields, int wanted, int used) {
+  return fields == wanted && used == static_cast<int>(s.size());
+}
+
+// --tap FRAME:X,Y: pressed and released in that frame.
+bool ParseTap(const std::string& s, std::vector<TimedTouch>& out) {
   long long frame = 0;
   float x = 0.0f, y = 0.0f;
   int used = 0;
-  if (std::sscanf(s.c_str(), "%lld:%f,%f%n", &frame, &x, &y, &used) != 3 || used != static_cast<int>(s.size()) || frame < 1)
-    return false;
-  out = {frame, x, y};
+  const int n = std::sscanf(s.c_str(), "%lld:%f,%f%n", &frame, &x, &y, &used);
+  if (!WholeMatch(s, n, 3, used) || frame < 1) return false;
+  out.push_back({frame, x, y, engine::TouchAction::Down});
+  out.push_back({frame, x, y, engine::TouchAction::Up});
+  return true;
+}
+
+// --press FRAME:X,Y:FRAMES: pressed in that frame, released FRAMES frames later.
+bool ParsePress(const std::string& s, std::vector<TimedTouch>& out) {
+  long long frame = 0, frames = 0;
+  float x = 0.0f, y = 0.0f;
+  int used = 0;
+  const int n = std::sscanf(s.c_str(), "%lld:%f,%f:%lld%n", &frame, &x, &y, &frames, &used);
+  if (!WholeMatch(s, n, 4, used) || frame < 1 || frames < 1) return false;
+  out.push_back({frame, x, y, engine::TouchAction::Down});
+  out.push_back({frame + frames, x, y, engine::TouchAction::Up});
+  return true;
+}
+
+// --drag FRAME:X1,Y1:X2,Y2[:FRAMES]: pressed at the first point, moved in a straight line
+// one step a frame for FRAMES frames (10 when not given), released at the second point in
+// the frame of the last step.
+bool ParseDrag(const std::string& s, std::vector<TimedTouch>& out) {
+  long long frame = 0, frames = 10;
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+  int used = 0;
+  const int n = std::sscanf(s.c_str(), "%lld:%f,%f:%f,%f%n", &frame, &x1, &y1, &x2, &y2, &used);
+  if (n != 5 || frame < 1) return false;
+  if (used != static_cast<int>(s.size())) {
+    int more = 0;
+    if (std::sscanf(s.c_str() + used, ":%lld%n", &frames, &more) != 1 || used + more != static_cast<int>(s.size()) ||
+        frames < 1)
+      return false;
+  }
+  out.push_back({frame, x1, y1, engine::TouchAction::Down});
+  for (long long i = 1; i <= frames; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(frames);
+    out.push_back({frame + i, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, engine::TouchAction::Move});
+  }
+  out.push_back({frame + frames, x2, y2, engine::TouchAction::Up});
   return true;
 }
 
@@ -105,8 +155,12 @@ int main(int argc, char** argv) {
   cli.add_option("--host", hostFile, "JSON file with the host activity's answers");
   cli.add_option("--message", messages, "FRAME:TEXT, a native message delivered at a frame");
   std::vector<std::string> taps;
+  std::vector<std::string> presses;
+  std::vector<std::string> drags;
   std::string uiDump;
   cli.add_option("--tap", taps, "FRAME:X,Y, a touch pressed and released at a screen point at a frame");
+  cli.add_option("--press", presses, "FRAME:X,Y:FRAMES, a touch held at a screen point for FRAMES frames");
+  cli.add_option("--drag", drags, "FRAME:X1,Y1:X2,Y2[:FRAMES], a touch dragged from one point to another over FRAMES frames (10)");
   cli.add_option("--ui-dump", uiDump, "write the open UI panels as JSON to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
@@ -125,12 +179,18 @@ int main(int argc, char** argv) {
     timed.push_back(std::move(t));
   }
 
-  std::vector<TimedTap> timedTaps;
-  for (const auto& t : taps) {
-    TimedTap tap;
-    if (!ParseTimedTap(t, tap)) return Fail("--tap wants FRAME:X,Y with FRAME >= 1, got '" + t + "'");
-    timedTaps.push_back(tap);
-  }
+  std::vector<TimedTouch> touches;
+  for (const auto& t : taps)
+    if (!ParseTap(t, touches)) return Fail("--tap wants FRAME:X,Y with FRAME >= 1, got '" + t + "'");
+  for (const auto& t : presses)
+    if (!ParsePress(t, touches)) return Fail("--press wants FRAME:X,Y:FRAMES with FRAME and FRAMES >= 1, got '" + t + "'");
+  for (const auto& t : drags)
+    if (!ParseDrag(t, touches))
+      return Fail("--drag wants FRAME:X1,Y1:X2,Y2[:FRAMES] with FRAME and FRAMES >= 1, got '" + t + "'");
+  // In frame order; within a frame in the order given, so a tap's press comes before its
+  // release.
+  std::stable_sort(touches.begin(), touches.end(),
+                   [](const TimedTouch& a, const TimedTouch& b) { return a.frame < b.frame; });
 
   if (!logFile.empty() && !engine::Log::SetFile(logFile)) return Fail("cannot write the log file '" + logFile + "'");
   engine::Log::SetForced(forceLog);
@@ -166,15 +226,21 @@ int main(int argc, char** argv) {
           if (m.frame == frame && client->IsAlive()) client->OnNativeMessage(m.text);
       });
     }
-    // The press and the release go into the stage's queue together, so the stage's
-    // own hit testing and click rules decide what was tapped, as for a finger.
-    if (!timedTaps.empty()) {
-      engine.AddFrameHook(engine::FramePhase::Input, [&timedTaps] {
+    // The touches go through the engine's input, which hands them to the UI stage as well,
+    // so the stage's own hit testing and click rules decide what was tapped, as for a
+    // finger, and the scene's pickers and listeners see the same touches. Injected from an
+    // input hook, they take effect in this frame.
+    auto eventSystem = engine::GameObject::Create("EventSystem");
+    eventSystem->AddComponent<engine::EventSystem>();
+    engine.DontDestroyOnLoad(*eventSystem);
+    client::StageTouchBridge::Connect();
+    if (!touches.empty()) {
+      engine.AddFrameHook(engine::FramePhase::Input, [&touches, next = std::size_t{0}]() mutable {
         const auto frame = engine::Time::frameCount();
-        for (const auto& t : timedTaps) {
-          if (t.frame != frame) continue;
-          uitk::Stage::InjectTouch(0, t.x, t.y, uitk::TouchPhase::Down);
-          uitk::Stage::InjectTouch(0, t.x, t.y, uitk::TouchPhase::Up);
+        const float height = static_cast<float>(engine::Screen::height());
+        for (; next < touches.size() && touches[next].frame <= frame; ++next) {
+          const TimedTouch& t = touches[next];
+          if (t.frame == frame) engine::Input::InjectTouch(0, {t.x, height - t.y}, t.action);
         }
       });
     }

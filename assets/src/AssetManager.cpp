@@ -5,6 +5,9 @@
 #include <climits>
 
 #include "assets/AssetDesc.h"
+#include "assets/MaterialDesc.h"
+#include "assets/ShaderDesc.h"
+#include "assets/ShaderRuleDesc.h"
 #include "assets/AssetTask.h"
 #include "core/GameConfig.h"
 #include "engine/AssetBundle.h"
@@ -44,7 +47,12 @@ AssetManager::~AssetManager() = default;
 
 void AssetManager::Start() {
   _isResourceMode = GameConfig::GetClientConfigBool("ResRawMode", false);
+  // Every descriptor type is known before the first bundle loads: the boot's first
+  // bundles already hold a shader and a material descriptor.
   AssetDesc::RegisterFactory();
+  ShaderDesc::RegisterFactory();
+  MaterialDesc::RegisterFactory();
+  ShaderRuleDesc::RegisterFactory();
 }
 
 void AssetManager::Update() {

@@ -4,6 +4,8 @@
 #include "core/AppInterface.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "assets/MaterialDesc.h"
+#include "scene/MaterialManager.h"
 #include "core/GameConfig.h"
 #include "core/InitModule.h"
 #include "engine/Application.h"
@@ -41,8 +43,11 @@ engine::Routine InitialState::PreloadRoutine() {
   GameConfig::SetDefaultAssetDesc(
       AssetManager::Instance().GetAssetObjWithType<AssetDesc>("default.ab", std::string(AssetDesc::Name)));
   if (const auto& desc = GameConfig::DefaultAssetDesc()) UIManager::Instance().SetDefaultFont(desc->GetObject<engine::Font>("font"));
-  // Not yet built: the material manager, started here with the descriptor's
-  // "material_desc", comes with the scene layer's materials.
+  // Without a default descriptor the manager starts without materials (and says so).
+  {
+    const auto& desc = GameConfig::DefaultAssetDesc();
+    MaterialManager::Instance().Start(desc ? desc->GetObject<MaterialDesc>(MaterialDesc::kDefaultName) : nullptr);
+  }
   _loadFinish = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "../ui/UiWorld.h"
 #include "assets/AssetDesc.h"
+#include "assets/ShaderDesc.h"
 #include "core/AppInterface.h"
 #include "core/GameConfig.h"
 #include "core/GameStateMachine.h"
@@ -201,7 +202,7 @@ TEST_F(BootScreens, TheMessageBoxInBothModesAnswersTaps) {
 TEST_F(BootScreens, ThePreloadWaitsForItsRequestsAndSkipsTheConsoleWithTheLogOff) {
   Preload();
   EXPECT_EQ(InitModule::Instance().loadReqList().size(), 2u);
-  EXPECT_TRUE(AssetManager::Instance().GetShaderDesc<AssetDesc>("shader.ab", "shader_desc"));
+  EXPECT_TRUE(AssetManager::Instance().GetShaderDesc("shader.ab", "shader_desc"));
   EXPECT_TRUE(AssetManager::Instance().GetAssetDesc("default.ab", "asset_desc"));
   EXPECT_TRUE(AssetManager::Instance().GetAssetDesc("ui/ui_initial2.ab", "asset_desc"));
   EXPECT_FALSE(InitModule::Instance().console());

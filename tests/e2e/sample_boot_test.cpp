@@ -78,8 +78,13 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
   EXPECT_TRUE(std::filesystem::is_regular_file(data + "/fonts.ab"));
 
   for (const char* line : {"sample: loading view closed", "sample: panel sample_hud/hud opened",
-                           "(the update manager lists it to download)"})
+                           "(the update manager lists it to download)",
+                           // the panel's texts from the game's state, as the panel reads them back
+                           "sample: panel title = Sample, resource version ", "sample: panel size ",
+                           "sample: panel status = online as ann", "sample: panel view = in view: merchant, well",
+                           "sample: panel view = in view: well, wolf"})
     EXPECT_TRUE(Has(first.out, line)) << line << "\n" << first.out;
+  EXPECT_FALSE(Has(first.out, "the panel keeps its designed texts")) << first.out;
   EXPECT_FALSE(Has(first.out, "is not exported by this client")) << first.out;
   // The script ended the run, well before the runner's limit.
   EXPECT_FALSE(Has(first.out, "the run goes on until the runner's limit")) << first.out;
@@ -95,4 +100,22 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
                            "sample: on-demand bundle ondemand/winter.ab loaded after", "sample: quit by the script after"})
     EXPECT_TRUE(Has(second.out, line)) << line << "\n" << second.out;
   EXPECT_TRUE(Has(second.out, "(the update manager has nothing to fetch for it)")) << second.out;
+  EXPECT_TRUE(Has(second.out, "sample: panel status = offline")) << second.out;
+
+  // The panel's quit button, pressed through the stage: a virtual run (frame for frame the
+  // same each time) tells the frame play starts and where the button is, a second one taps
+  // it a second into play, before the sample would quit on its own.
+  const std::vector<std::string> virtualRun = {"--app", out + "/app", "--data", data, "--clock", "virtual", "--seconds", "20"};
+  const e2e::ClientRun probe = e2e::RunClient(virtualRun, work.Path() / "hud.json");
+  ASSERT_EQ(probe.status, 0) << probe.out;
+  const auto playing = probe.FrameOf("GameClient PlayingState Enter!");
+  const auto button = e2e::FindInPanel(probe.uiDump, "hud", "quitBtn");
+  ASSERT_TRUE(playing && button) << probe.out << probe.uiDump;
+  std::vector<std::string> tapRun = virtualRun;
+  tapRun.insert(tapRun.end(), {"--tap", e2e::TapAt(*playing + 45, *button)});
+  const e2e::ClientRun tapped = e2e::RunClient(tapRun);
+  EXPECT_EQ(tapped.status, 0) << tapped.out;
+  EXPECT_TRUE(tapped.Has("sample: quit button clicked")) << tapped.out;
+  EXPECT_TRUE(tapped.Has("frames (the quit button)")) << tapped.out;
+  EXPECT_FALSE(tapped.Has("(every story told)")) << tapped.out;
 }

@@ -17,6 +17,7 @@
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "assets/ShaderDesc.h"
 #include "core/AppDelegate.h"
 #include "core/AppInterface.h"
 #include "core/FPSMonitor.h"
@@ -32,11 +33,22 @@
 #include "native/AoiManager.h"
 #include "native/GameTool.h"
 #include "native/NetManager.h"
+#include "input/ClickEventTriggerListener.h"
+#include "input/EventCollider.h"
+#include "input/EventTriggerListener.h"
 #include "native/SdkHelper.h"
+#include "scene/PostEffector.h"
 #include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
 #include "ui/UIManager.h"
+#include "uitk/GButton.h"
+#include "uitk/GComboBox.h"
+#include "uitk/GComponent.h"
+#include "uitk/GImage.h"
+#include "uitk/GLoader.h"
+#include "uitk/GProgressBar.h"
+#include "uitk/GTextField.h"
 #include "update/AssetPathCache.h"
 #include "update/FileUtils.h"
 #include "update/HttpRequest.h"
@@ -403,7 +415,7 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "Unload", "UnloadUnusedAsset", "GetFinishRequest", "GetBundleNum", "GetBundleInfo",
                       "GetAssetObj", "GetTexture2D", "GetMaterial", "GetGameObject", "GetFont", "GetMesh",
                       "GetTextAsset", "GetNavMeshData", "GetAudioClip", "GetAnimatorController", "GetAssetDesc",
-                      "GetSAssetText", "GetSAssetTexture", "InitDependency"}}})},
+                      "GetSAssetText", "GetSAssetTexture", "GetShaderDesc", "InitDependency"}}})},
       {"GameConfig", &MembersOf<GameConfig>,
        Expect({{"s", {"New", "GetClientConfig", "GetClientConfigInt", "GetClientConfigBool", "SetServerConfig",
                       "AddServerConfig", "GetServerConfig", "ClearServerConfig", "GetRootUrl"}},
@@ -438,6 +450,9 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "GetAudioClip", "GetFont", "GetTextAsset"}},
                {"sg", {"Name", "AssetName"}}})},
       {"FPSMonitor", &MembersOf<FPSMonitor>, Expect({})},
+      {"ShaderDesc", &MembersOf<ShaderDesc>, Expect({{"s", {"New"}}, {"i", {"GetShader"}}})},
+      {"PostEffector", &MembersOf<PostEffector>,
+       Expect({{"i", {"SetPreRenderCallback", "SetRenderImageCallback", "OnPreRender", "OnRenderImage"}}})},
       {"GameClient", &MembersOf<GameClient>, Expect({})},
       {"AppInterface", &MembersOf<AppInterface>,
        Expect({{"s", {"New"}}, {"ss", {"StartCoroutine", "StopCoroutine", "AddComponent"}}})},
@@ -471,6 +486,61 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
       {"SqliteRowReader (hidden)", &MembersOf<SqliteRowReader>,
        Expect({{"i", {"Read", "Close", "IsClosed", "FieldCount", "GetName", "IsDBNull", "GetInt32", "GetInt64",
                       "GetDouble", "GetString", "GetValue"}}})},
+      // The UI objects: the extension operations as their members (ui-extensions.md).
+      {"uitk.GObject", &MembersOf<uitk::GObject>,
+       Expect({{"i", {"SetPivotX", "SetPivotY", "SetPivotAsAnchor", "GetPivot", "GetSize", "SetPositionX",
+                      "SetPositionY", "SetPositionZ", "GetPosition", "SetRotation", "SetRotationX", "SetRotationY",
+                      "GetRotation", "SetScaleX", "SetScaleY", "GetScale", "SetEnabled", "IsEnabled", "SetVisible",
+                      "IsVisible", "SetTouchable", "IsTouchable", "SetSortingOrder", "GetSortingOrder", "SetAlpha",
+                      "GetAlpha", "SetGray", "IsGray", "SetText", "GetText", "SetSelected", "IsSelected", "SetColor",
+                      "SetUIUrl", "AddChild", "AddChildAt", "LocalToGlobal", "GlobalToLocal", "TransformRect",
+                      "SetProgress", "GetProgress", "GetSelectedIndex", "SetSelectedIndex", "SetSelectedPage",
+                      "GetSelectedPage", "GetPrevisousIndex", "GetPrevisousPage", "GetPageCount", "AddChangeListener",
+                      "PlayTransition", "PlayTransitionReverse", "SetTransitionAutoPlay", "StopTransition",
+                      "SetTransitionPause", "IsTransitionPlaying", "SetTransitionTimeScale", "GetTransitionTimeScale",
+                      "SetTransitionValue", "SetTransitionHook", "SetTransitionTarget",
+                      // the listener operations
+                      "AddClickListener", "RemoveClickListener", "AddClickLinkListener", "AddTouchListener",
+                      "RemoveTouchListener", "SetDragable", "SetDragBounds", "AddDragStartListener",
+                      "AddDragMoveListener", "AddDragEndListener", "AddLongPressListener", "RemoveLongPressListener"}}})},
+      {"ClickEventTriggerListener", &MembersOf<ClickEventTriggerListener>,
+       Expect({{"s", {"Get"}},
+               {"i", {"SetTouchEnabled", "PassEventEnabled", "OnPointerClick", "OnPointerDown", "OnPointerUp", "OnMove",
+                      "InvokeClick", "PassEvent", "_touchEnabled", "_passEvent"}},
+               {"set", {"_touchEnabled", "_passEvent", "_onClick", "_onTouchDown", "_onMove", "_onTouchUp",
+                        "_onLongPress", "_onLongPressEnd"}}})},
+      {"DragEventTriggerListener", &MembersOf<DragEventTriggerListener>,
+       Expect({{"s", {"Get"}},
+               {"i", {"SetTouchEnabled", "OnBeginDrag", "OnEndDrag", "OnDrag", "_touchEnabled"}},
+               {"set", {"_touchEnabled", "_onDragBegin", "_onDragEnd", "_onDrag"}}})},
+      {"EventTriggerListener", &MembersOf<EventTriggerListener>,
+       Expect({{"s", {"Get"}},
+               {"i", {"SetTouchEnabled", "OnPointerClick", "InvokeClick", "OnPointerDown", "OnPointerUp", "OnMove",
+                      "OnBeginDrag", "OnEndDrag", "OnDrag", "_touchEnabled"}},
+               {"set", {"_touchEnabled", "_onClick", "_onTouchDown", "_onMove", "_onTouchUp", "_onDragBegin",
+                        "_onDrag", "_onDragEnd"}}})},
+      {"EventCamera", &MembersOf<EventCamera>, Expect({{"i", {"CheckEventIdle", "SetLayerMask", "LayerMask"}}})},
+      {"uitk.GComponent", &MembersOf<uitk::GComponent>,
+       Expect({{"i", {"GetChild", "GetSelectedIndex", "SetSelectedIndex", "SetSelectedPage", "GetSelectedPage",
+                      "GetPrevisousIndex", "GetPrevisousPage", "GetPageCount", "AddChangeListener", "PlayTransition",
+                      "PlayTransitionReverse", "SetTransitionAutoPlay", "StopTransition", "SetTransitionPause",
+                      "IsTransitionPlaying", "SetTransitionTimeScale", "GetTransitionTimeScale", "SetTransitionValue",
+                      "SetTransitionHook", "SetTransitionTarget", "AddDropListener", "AddScrollListener",
+                      "AddScrollEndListener", "GetScrollPos", "GetScrollPercent", "SetScrollPosX", "SetScrollPosY",
+                      "SetScrollPercentX", "SetScrollPercentY", "IsScrollBottomMost", "IsScrollRightMost",
+                      "GetScrollCurPage", "SetScrollCurPageX", "SetScrollCurPageY", "ScrollTop", "ScrollBottom"}}})},
+      {"uitk.GImage", &MembersOf<uitk::GImage>,
+       Expect({{"i", {"SetFlipType", "SetFillMethod", "SetFillOrigin", "SetFillClockwise", "SetFillAmount",
+                      "SetTexture", "SetBlendMode", "SetShader", "SetSAssetSprite", "SetBlur", "SetUrl"}}})},
+      {"uitk.GTextInput", &MembersOf<uitk::GTextInput>,
+       Expect({{"i", {"AddChangeListener", "AddFocusInListener", "AddFocusOutListener"}}})},
+      {"uitk.GComboBox", &MembersOf<uitk::GComboBox>,
+       Expect({{"i", {"SetItems", "SetValues", "SetSelectedIndex", "GetSelectedIndex", "AddChangeListener"}}})},
+      {"uitk.GSlider", &MembersOf<uitk::GSlider>, Expect({{"i", {"SetValue", "SetMaxValue", "AddChangeListener"}}})},
+      {"uitk.GTextField", &MembersOf<uitk::GTextField>, Expect({})},
+      {"uitk.GLoader", &MembersOf<uitk::GLoader>, Expect({})},
+      {"uitk.GButton", &MembersOf<uitk::GButton>, Expect({})},
+      {"uitk.GProgressBar", &MembersOf<uitk::GProgressBar>, Expect({})},
       // The engine list so far.
       {"engine.Object", &MembersOf<engine::Object>,
        Expect({{"i", {"name", "GetInstanceID"}}, {"set", {"name"}}})},
@@ -497,13 +567,21 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
   const std::vector<std::string> expected = {
       // The engine list first: the framework's components take its Object as their base.
       "engine.01.Object", "engine.02.Application", "engine.03.Vector2", "engine.04.WebForm", "engine.05.Routines",
+      // The UI objects' classes and the UI extension operations on them, before the
+      // framework's classes that hand UI objects out.
+      "custom.00.1.UiObjects", "custom.00.2.GObjectExtension", "custom.00.3.GComponentExtension",
+      "custom.00.4.GImageExtension", "custom.00.5.GTextExtension", "custom.00.6.GComboBoxExtension",
+      "custom.00.7.GSliderExtension", "custom.00.8.GObjectListeners",
       // Then the framework's classes in the surface's order (the numbers are their places).
-      "custom.01.AssetDesc", "custom.06.FPSMonitor", "custom.10.AoiManager", "custom.11.AppDelegate",
+      "custom.01.AssetDesc", "custom.02.ClickEventTriggerListener", "custom.03.DragEventTriggerListener",
+      "custom.05.EventTriggerListener", "custom.06.FPSMonitor", "custom.07.ShaderDesc", "custom.09.PostEffector",
+      "custom.10.AoiManager", "custom.11.AppDelegate",
       "custom.12.AppInterface", "custom.13.AssetConfig", "custom.14.AssetManager", "custom.15.AssetPathCache",
       "custom.16.GameConfig", "custom.17.GameStateMachine", "custom.19.NetManager", "custom.20.ResDownloadMgr",
       "custom.21.SdkHelper", "custom.22.SdkHelper.SdkEvent", "custom.23.UIManager", "custom.24.UserRecord",
       "custom.26.GameClient", "custom.27.GameConstants", "custom.28.InitModule", "custom.29.FileUtils",
-      "custom.30.GameTool", "custom.31.HttpRequest", "custom.32.JsonConverter", "custom.33.SqliteTool"};
+      "custom.30.GameTool", "custom.31.HttpRequest", "custom.32.JsonConverter", "custom.33.SqliteTool",
+      "custom.34.EventCamera"};
   EXPECT_EQ(keys, expected);
   // Each list stays in order when sorted, as a registry list would be.
   for (const auto& list : {EngineListBindings(), CustomListBindings()})

@@ -42,7 +42,7 @@ class UiWorld : public ::testing::Test {
     std::filesystem::copy_file(SampleUi() / "ui_initial/bg.png", _app.Path() / "StreamingAssets" / "ui_initial/bg.png");
     engine::BundleWriter shader("shader.ab");
     shader.AddInlineAsset("uitk/Image", "Shader", R"({"name": "uitk/Image"})");
-    shader.AddInlineAsset("shader_desc", "AssetDesc", "{}", {{"", "uitk/Image"}});
+    shader.AddInlineAsset("shader_desc", "ShaderDesc", "{}", {{"", "uitk/Image"}});
     Put(shader, packaged);
     engine::BundleWriter def("default.ab");
     def.AddAsset("font", "Font", testsupport::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), {}, ".ttf");

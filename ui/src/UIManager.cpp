@@ -6,6 +6,7 @@
 
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "assets/ShaderDesc.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -285,11 +286,9 @@ void UIManager::PlayUIAudio(const std::string& bundleName, const std::string& as
 
 std::shared_ptr<engine::Shader> UIManager::GetUIShader(const std::string& name) {
   if (auto it = _shaderMap.find(name); it != _shaderMap.end()) return it->second;
-  // The shader descriptor class of the scene layer is not built yet; until it is, the
-  // descriptor is read as a plain name-to-object descriptor.
-  auto desc = AssetManager::Instance().GetAssetObjWithType<AssetDesc>(kShaderBundle, kShaderDesc);
+  auto desc = AssetManager::Instance().GetShaderDesc(kShaderBundle, kShaderDesc);
   if (!desc) return nullptr;
-  auto shader = desc->GetObject<engine::Shader>(name);
+  auto shader = desc->GetShader(name);
   _shaderMap.emplace(name, shader);
   return shader;
 }

@@ -51,7 +51,8 @@ namespace client {
 class AssetDesc;
 class DownloadService;
 // Descriptors of the scene layer, which sits above this one; their getters below are
-// templates so that they compile where the types are complete.
+// templates so that they compile where the types are complete. ShaderDesc lives in this
+// folder (assets/ShaderDesc.h); its getter keeps the same form.
 class ModelDesc;
 class EffectDesc;
 class ShaderDesc;

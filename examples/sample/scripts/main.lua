@@ -13,6 +13,7 @@ local say = util.say
 local game = {}
 
 local frames = 0
+local viewChanges = -1  -- the area of interest's change count the panel shows
 local quitting = false
 
 -- Lua errors inside the functions below land here (the client calls this global), and
@@ -80,10 +81,15 @@ function game.Update()
   frames = frames + 1
   if frames == cfg.ondemand.afterFrames then ondemand.Ask(frames) end
   ondemand.Poll(frames)
-  if frames % 30 == 0 then
-    aoi.Step()
-    hud.SetText("view", aoi.InView() .. " things in view")
+  if frames % 30 == 0 then aoi.Step() end
+  -- The panel shows the game's state; it is touched only when a text changes.
+  if aoi.changes ~= viewChanges then
+    viewChanges = aoi.changes
+    local seen = aoi.Seen()
+    hud.SetText("view", #seen > 0 and "in view: " .. table.concat(seen, ", ") or "nothing in view")
   end
+  hud.SetText("status", net.Describe())
+  hud.SetStatusColour(net.Online())
   -- The client stops Lua's collector when play begins; the game collects in small steps
   -- at a time of its choosing instead.
   if frames % 45 == 0 then collectgarbage("step", 0) end

@@ -13,6 +13,7 @@
 #include "NetworkThread.h"
 #include "PreferenceStore.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -57,6 +58,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std
     std::abort();
   }
   g_current = this;
+  detail::InputReset();
   _state->clock = Clock::Create(_options.clock);
   _state->reachability = _options.reachability;
   if (!_options.persistentDataPath.empty()) {
@@ -72,6 +74,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std
 
 Engine::~Engine() {
   Shutdown();
+  detail::InputReset();
   g_current = nullptr;
 }
 
@@ -146,7 +149,10 @@ void Engine::RunFrame() {
   }
   ProcessDestroys();
 
+  // The frame's touches are settled before any input hook looks at them.
+  detail::InputBeginPhase();
   RunPhase(FramePhase::Input);
+  detail::InputEndPhase();
   ProcessDestroys();
 
   RunPhase(FramePhase::Update);

@@ -3,6 +3,10 @@
 // is left out rather than faked, so a script that reaches for it reads nil.
 #include "script/ExportSurface.h"
 
+#include "InputExports.h"
+#include "SceneExports.h"
+#include "UiExtensionExports.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +19,7 @@
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "assets/ShaderDesc.h"
 #include "core/AppDelegate.h"
 #include "core/AppInterface.h"
 #include "core/FPSMonitor.h"
@@ -203,9 +208,10 @@ void RegisterAssetManager(lua_State* L) {
       .Method("GetAssetDesc", &AssetManager::GetAssetDesc)
       .Method("GetSAssetText", &AssetManager::GetSAssetText)
       .Method("GetSAssetTexture", &AssetManager::GetSAssetTexture)
+      .Method("GetShaderDesc", &AssetManager::GetShaderDesc<ShaderDesc>)
       .Raw("InitDependency", &AssetManager::InitDependency);
-  // GetModelDesc, GetParticleDesc and GetShaderDesc wait for their descriptor classes,
-  // which are not built yet.
+  // GetModelDesc and GetParticleDesc wait for their descriptor classes, which are not
+  // built yet.
 }
 
 void RegisterGameConfig(lua_State* L) {
@@ -448,13 +454,25 @@ void RegisterSqliteTool(lua_State* L) {
 }  // namespace
 
 std::vector<lua::Binding> CustomListBindings() {
-  // Not built yet, so not registered (their numbers are kept free): 02
-  // ClickEventTriggerListener, 03 DragEventTriggerListener, 04 EffectDesc, 05
-  // EventTriggerListener, 07 ShaderDesc, 08 ModelDesc, 09 PostEffector, 18 LuaProfile, 25
-  // VoiceManager, 34 EventCamera.
+  // Not built yet, so not registered (their numbers are kept free): 04 EffectDesc, 08
+  // ModelDesc, 18 LuaProfile, 25 VoiceManager. The UI toolkit's classes and their
+  // extension operations come first ("00"): the framework's classes take them as bases.
   return {
+      {"custom.00.1.UiObjects", &RegisterUiObjectClasses},
+      {"custom.00.2.GObjectExtension", &RegisterGObjectExtension},
+      {"custom.00.3.GComponentExtension", &RegisterGComponentExtension},
+      {"custom.00.4.GImageExtension", &RegisterGImageExtension},
+      {"custom.00.5.GTextExtension", &RegisterGTextExtension},
+      {"custom.00.6.GComboBoxExtension", &RegisterGComboBoxExtension},
+      {"custom.00.7.GSliderExtension", &RegisterGSliderExtension},
+      {"custom.00.8.GObjectListeners", &RegisterGObjectListenerExtension},
       {"custom.01.AssetDesc", &RegisterAssetDesc},
+      {"custom.02.ClickEventTriggerListener", &RegisterClickEventTriggerListener},
+      {"custom.03.DragEventTriggerListener", &RegisterDragEventTriggerListener},
+      {"custom.05.EventTriggerListener", &RegisterEventTriggerListener},
       {"custom.06.FPSMonitor", &RegisterFPSMonitor},
+      {"custom.07.ShaderDesc", &RegisterShaderDesc},
+      {"custom.09.PostEffector", &RegisterPostEffector},
       {"custom.10.AoiManager", &RegisterAoi},
       {"custom.11.AppDelegate", &RegisterAppDelegate},
       {"custom.12.AppInterface", &RegisterAppInterface},
@@ -477,6 +495,7 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.31.HttpRequest", &RegisterHttpRequest},
       {"custom.32.JsonConverter", &RegisterJsonConverter},
       {"custom.33.SqliteTool", &RegisterSqliteTool},
+      {"custom.34.EventCamera", &RegisterEventCamera},
   };
 }
 

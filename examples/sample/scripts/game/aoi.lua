@@ -3,23 +3,27 @@
 -- things in and out over a few seconds of play and logs what the watcher sees.
 local util = require("game.util")
 
-local M = { steps = 0 }
+local M = { steps = 0, changes = 0 }  -- changes: counts the enters and leaves
 
 local aoi
 local watcher = 0
 local ids = {}       -- object name -> object id
 local names = {}     -- user number -> name
 local seen = {}      -- object id -> true while in view
+local objUser = {}   -- object id -> user number
 
 local function onEnter(w, obj, objType, userData)
   if w ~= watcher then return end
   seen[obj] = true
+  objUser[obj] = userData
+  M.changes = M.changes + 1
   util.say("aoi: the player sees the %s (object %d, type %d)", names[userData] or "?", obj, objType)
 end
 
 local function onLeave(w, obj, objType, userData)
   if w ~= watcher then return end
   seen[obj] = nil
+  M.changes = M.changes + 1
   util.say("aoi: the %s left the player's view (object %d, type %d)", names[userData] or "?", obj, objType)
 end
 
@@ -62,6 +66,14 @@ function M.Step()
 end
 
 function M.Done() return M.steps >= 3 end
+
+-- The names of what the player's view holds now, in name order.
+function M.Seen()
+  local list = {}
+  for obj in pairs(seen) do list[#list + 1] = names[objUser[obj]] or "?" end
+  table.sort(list)
+  return list
+end
 
 function M.InView()
   local n = 0

@@ -6,6 +6,7 @@ local util = require("game.util")
 local M = {}
 
 local comp         -- the panel's root component, once open
+local shown = {}   -- child name -> the text it shows, as the panel read it back
 local textsSaid = false
 
 -- The loading view stays open from the boot into play until the scripts close it; the
@@ -21,22 +22,39 @@ function M.CloseLoadingView()
   end)
 end
 
--- Sets the text of a named child of the panel; the texts the package was designed with
--- stay where the toolkit's objects are not reachable from the scripts yet.
+-- Shows a text in a named child of the panel. Called every frame by the game; the panel
+-- is touched only when the text changes, and the line tells what the panel now shows (as
+-- read back from it). A client without the UI objects' operations leaves the designed
+-- texts, and the sample says so once.
 function M.SetText(name, text)
-  if comp == nil then return end
+  if comp == nil or shown[name] == text then return end
   local ok = util.try("setting the text of " .. name, function()
     local child = comp.GetChild and comp:GetChild(name)
-    if child and child.SetText then
-      child:SetText(text)
-      return true
-    end
-    return false
+    if not (child and child.SetText) then return false end
+    child:SetText(text)
+    shown[name] = text
+    util.say("panel %s = %s", name, child:GetText())
+    return true
   end)
   if not ok and not textsSaid then
     textsSaid = true
-    util.say("the panel keeps its designed texts: the UI objects' text operation is not exported yet")
+    shown[name] = text
+    util.say("the panel keeps its designed texts: this client does not export the UI objects' text operation")
   end
+end
+
+-- The status line's colour: green while the game server answers, grey otherwise. The
+-- colour operation takes the alpha of its last four-component call, so the first call
+-- sets it and the others give only red, green and blue.
+local colourSet = false
+function M.SetStatusColour(online)
+  local child = comp and comp.GetChild and comp:GetChild("status")
+  if not (child and child.SetColor) then return end
+  if not colourSet then
+    child:SetColor(0.5, 0.5, 0.5, 1)
+    colourSet = true
+  end
+  if online then child:SetColor(0.2, 0.8, 0.2) else child:SetColor(0.5, 0.5, 0.5) end
 end
 
 -- onQuit runs when the panel's quit button is clicked.
@@ -56,6 +74,12 @@ function M.Open(cfg, packageLoaded, onQuit)
     util.say("panel %s/%s opened (sorting order %d, UI size %s)", cfg.package, cfg.layout, cfg.sortingOrder,
              M.UISize(UIManager))
     M.SetText("title", "Sample, resource version " .. tostring(M.ResVersion()))
+    if comp.GetSize then
+      -- Several results of one operation come back in order.
+      local w, h = comp:GetSize()
+      util.say("panel size %.0fx%.0f", w, h)
+    end
+    -- The quit button ends the game at once (otherwise it quits when every story is told).
     local button = comp and comp.GetChild and comp:GetChild("quitBtn")
     if button and button.AddClickListener then
       button:AddClickListener(function() util.say("quit button clicked"); onQuit() end)

@@ -51,6 +51,7 @@ local function onReceive(id, cmd, body, reason)
   elseif cmd == 3 then
     if body.result == 0 then
       M.loggedIn = true
+      M.loggedInAs = account
       util.say("logged in: player %d (%s)", body.playerId, body.message)
     else
       util.say("login refused (%d: %s)", body.result, body.message)
@@ -91,6 +92,17 @@ function M.SetAccount(name)
   account = name
   if M.state == "connected" then login() end
 end
+
+-- The connection as the panel's status line tells it.
+function M.Describe()
+  if M.loggedIn then return "online as " .. tostring(M.loggedInAs) end
+  if M.state == "connecting" then return "connecting to the game server" end
+  if M.state == "connected" then return "connected, logging in" end
+  if M.state == "closing" or M.state == "closed" then return "leaving the game server" end
+  return M.state  -- "idle" before play, "offline" without a server
+end
+
+function M.Online() return M.state == "connected" end
 
 -- Done when the exchange is told: logged in with a beat echoed, or offline.
 function M.Done()

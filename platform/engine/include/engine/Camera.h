@@ -9,6 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Component.h"
+#include "engine/Physics.h"
 
 namespace engine {
 
@@ -67,6 +68,12 @@ class Camera final : public Component {
   // Cameras draw in order of depth, lowest first, so a higher one draws over a lower one.
   float depth() const { return _depth; }
   void SetDepth(float depth) { _depth = depth; }
+
+  // The ray from the camera through a point of the screen (pixels from the bottom-left
+  // corner; z is not used): it starts on the near plane and runs along the view, through
+  // the transform's position, rotation and the projection. The view fills the screen
+  // (Screen::width() by Screen::height()).
+  Ray ScreenPointToRay(const glm::vec3& screenPoint) const;
 
  private:
   CameraClearFlags _clearFlags = CameraClearFlags::Skybox;

@@ -3,7 +3,8 @@
 //
 // One engine exists at a time; Engine::Current() is it. A frame runs its phases in a
 // fixed order:
-//   1. input          (frame hooks of the Input phase: injected touches, the UI stage)
+//   1. input          (the injected touches are applied (engine/Input.h), then the frame
+//                      hooks of the Input phase run: the UI stage)
 //   2. updates        (Start before a component's first Update, then Update)
 //   3. routines       (resumed after a next-frame wait, an elapsed time, a finished web
 //                      request, operation or routine, or a predicate that holds)

@@ -1,0 +1,62 @@
+// Render textures: the images a camera renders into and that post effects read and write.
+// There is no rasteriser, so an image holds what the camera's clear left in it and what
+// code (a post effect, a test) put there; Graphics::Blit is the full-screen copy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class RenderTexture final : public Object {
+ public:
+  // Sizes beyond this on either side are refused (the texture stays 0 by 0).
+  static constexpr int kMaxSize = 8192;
+
+  // A texture of the given size, all pixels (0,0,0,0). A size outside 1..kMaxSize gives
+  // an empty (0 by 0) texture and an error line.
+  RenderTexture(std::string name, int width, int height);
+  const char* TypeName() const override { return "RenderTexture"; }
+
+  int width() const { return _width; }
+  int height() const { return _height; }
+  // RGBA, 8 bits per channel, rows from the top.
+  const std::vector<std::uint8_t>& pixels() const { return _pixels; }
+
+  // The pixel's RGBA; (0,0,0,0) outside the texture. Writes outside it are ignored.
+  std::array<std::uint8_t, 4> GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba);
+  // Every pixel to one colour, each channel 0..1 (clamped).
+  void Fill(const glm::vec4& color);
+
+  // Takes a new size; the pixels become (0,0,0,0). Keeps the storage when it is large
+  // enough, so a texture resized back and forth allocates once. False (and nothing
+  // changes) for a size outside 1..kMaxSize.
+  bool Resize(int width, int height);
+
+ private:
+  friend class Graphics;
+  int _width = 0;
+  int _height = 0;
+  std::vector<std::uint8_t> _pixels;
+};
+
+class Graphics {
+ public:
+  // The full-screen copy: dst gets src's image, scaled to dst's size by nearest pixel
+  // when the sizes differ. A missing or dead texture on either side copies nothing and
+  // answers false. Copying a texture onto itself does nothing and answers true.
+  static bool Blit(const RenderTexture* src, RenderTexture* dst);
+  static bool Blit(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) {
+    return Blit(src.get(), dst.get());
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// The replaced global allocation functions live in their own file: where the compiler sees
+// them inline beside their callers it takes malloc and free for a mismatched pair.
+#include "AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+long inputtest::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
