@@ -1,6 +1,6 @@
 // A finger held and dragged over a pickable object, frame after frame: the touch list, the
 // pointer events, the casts and the handlers allocate nothing once warm.
-#include "AllocationCounter.h"
+#include "testsupport/AllocationCounter.h"
 #include "InputTest.h"
 #include "input/EventCollider.h"
 #include "input/EventTriggerListener.h"
@@ -22,9 +22,9 @@ TEST_F(InputAllocations, AHeldDragOverAPickedObjectAllocatesNothingOnceWarm) {
 
   Down();
   for (int i = 1; i <= 20; ++i) Move(kCenterX + static_cast<float>(i), kCenterY);  // warm: the drag has begun
-  const long before = inputtest::AllocationCount();
+  const long before = testsupport::AllocationCount();
   for (int i = 0; i < 100; ++i) Move(kCenterX + 20.0f + static_cast<float>(i % 10), kCenterY);
-  const long allocated = inputtest::AllocationCount() - before;
+  const long allocated = testsupport::AllocationCount() - before;
   EXPECT_EQ(allocated, 0);
   EXPECT_EQ(picks, 121);
   EXPECT_GE(drags, 100);

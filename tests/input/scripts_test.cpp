@@ -24,6 +24,7 @@
 #include "luabind/Luabind.h"
 #include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
+#include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
 #include "uitk/GImage.h"
 #include "uitk/RootView.h"
@@ -108,23 +109,12 @@ class InputScripts : public ::testing::Test {
   static inline engine::GameObject* target = nullptr;
 };
 
+// The members of a class table in the script manager's state.
 template <class T>
 std::set<std::string> MembersOf() {
-  lua_State* L = ScriptManager::Instance().GetLuaState();
-  const lua::detail::ClassRecord* rec = lua::detail::ReopenClass(L, typeid(T));
-  static const char* kNs[] = {"i", "set", "s", "sg", "ss"};
-  std::set<std::string> out;
-  for (int ns = 0; ns < lua::detail::kNsCount; ++ns)
-    for (const auto& [name, member] : rec->own[ns]) out.insert(std::string(kNs[ns]) + ":" + name);
-  return out;
+  return testsupport::MembersOf<T>(ScriptManager::Instance().GetLuaState());
 }
-
-std::set<std::string> Expect(std::initializer_list<std::pair<const char*, std::vector<const char*>>> groups) {
-  std::set<std::string> out;
-  for (const auto& [ns, names] : groups)
-    for (const char* n : names) out.insert(std::string(ns) + ":" + n);
-  return out;
-}
+using testsupport::Expect;
 
 TEST_F(InputScripts, ClassTablesHoldExactlyTheExportedMembers) {
   ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());

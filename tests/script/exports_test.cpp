@@ -40,6 +40,7 @@
 #include "scene/PostEffector.h"
 #include "script/ExportSurface.h"
 #include "script/ScriptManager.h"
+#include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
 #include "ui/UIManager.h"
 #include "uitk/GButton.h"
@@ -372,23 +373,12 @@ TEST_F(ExportSurface, EngineValuesAndTheUIManagersSizes) {
 // Every member the class declares, by where the scripts find it: "i" instance lookup
 // (methods and property reads), "set" property writes, "s" statics, "sg"/"ss" static
 // property reads and writes.
+// The members of a class table in the script manager's state.
 template <class T>
 std::set<std::string> MembersOf() {
-  lua_State* L = ScriptManager::Instance().GetLuaState();
-  const lua::detail::ClassRecord* rec = lua::detail::ReopenClass(L, typeid(T));
-  static const char* kNs[] = {"i", "set", "s", "sg", "ss"};
-  std::set<std::string> out;
-  for (int ns = 0; ns < lua::detail::kNsCount; ++ns)
-    for (const auto& [name, member] : rec->own[ns]) out.insert(std::string(kNs[ns]) + ":" + name);
-  return out;
+  return testsupport::MembersOf<T>(ScriptManager::Instance().GetLuaState());
 }
-
-std::set<std::string> Expect(std::initializer_list<std::pair<const char*, std::vector<const char*>>> groups) {
-  std::set<std::string> out;
-  for (const auto& [ns, names] : groups)
-    for (const char* n : names) out.insert(std::string(ns) + ":" + n);
-  return out;
-}
+using testsupport::Expect;
 
 TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
   ASSERT_TRUE(ScriptManager::Instance().InitSuccess());

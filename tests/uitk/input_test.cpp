@@ -1,7 +1,7 @@
 // Touches through the frame loop: hit testing, clicks, double clicks, long presses,
 // drags, monitoring, drag and drop, scrolling, focus, listener lists, and that handling
 // touches allocates nothing once warm.
-#include "AllocationCounter.h"
+#include "testsupport/AllocationCounter.h"
 #include "UitkTest.h"
 #include "uitk/DragDropManager.h"
 #include "uitk/GImage.h"
@@ -455,9 +455,9 @@ TEST_F(InputTest, HandlingTouchesAndRunningTransitionsAllocatesNothingOnceWarm) 
     engine.RunFrame();
   };
   for (int i = 0; i < 3; ++i) round();  // warm: lists reach their sizes
-  const long before = uitktest::AllocationCount();
+  const long before = testsupport::AllocationCount();
   for (int i = 0; i < 20; ++i) round();
-  EXPECT_EQ(uitktest::AllocationCount() - before, 0);
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0);
   EXPECT_TRUE(spin.playing());
   EXPECT_NE(spinner->rotation(), 0.0f);
   EXPECT_EQ(clicks, 23);

@@ -1,6 +1,6 @@
 // The replaced global allocation functions live in their own file: where the compiler sees
 // them inline beside their callers it takes malloc and free for a mismatched pair.
-#include "AllocationCounter.h"
+#include "testsupport/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,7 +10,7 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
-long uitktest::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+long testsupport::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
