@@ -22,6 +22,7 @@
 #include "update/AssetPathCache.h"
 #include "update/ResDownloadMgr.h"
 #include "update/UserRecord.h"
+#include "voice/VoiceManager.h"
 
 namespace client {
 
@@ -42,7 +43,7 @@ void AppDelegate::Start() {
   if (GameConfig::GetClientConfigBool("ShowFPS", false) && AppInterface::AddComponent)
     AppInterface::AddComponent(engine::ComponentType::Of<FPSMonitor>("FPSMonitor"));
 
-  // The managers, in the system's order. Not yet built here: the voice manager (last).
+  // The managers, in the system's order.
   // The VM starts first because its start runs over frames, while the rest of the boot
   // goes on.
   ScriptManager::Instance().Start();
@@ -51,6 +52,7 @@ void AppDelegate::Start() {
   UIManager::Instance().Start();
   SdkHelper::Instance().Start();
   ResDownloadMgr::Instance().Start();
+  VoiceManager::Instance().Start();
   // On-demand downloads of bundles and the dependency table cross here.
   ConnectUpdateManager(AssetManager::Instance());
 
@@ -74,12 +76,12 @@ void AppDelegate::Start() {
 
 void AppDelegate::Update() {
   AssetManager::Instance().Update();
-  // The voice manager is updated here once it exists.
+  VoiceManager::Instance().Update();
   GameStateMachine::Instance().Update();
 }
 
 void AppDelegate::Destroy() {
-  // Not yet built: the voice manager (first).
+  VoiceManager::Instance().Stop();
   ResDownloadMgr::Instance().Stop();
   UIManager::Instance().Stop();
   NetManager::Instance().Stop();

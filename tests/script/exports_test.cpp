@@ -58,6 +58,7 @@
 #include "update/SqliteTool.h"
 #include "update/UserRecord.h"
 #include "update/ZipUtility.h"
+#include "voice/VoiceManager.h"
 
 using namespace client;
 
@@ -419,6 +420,10 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "SetHeartBeatInfo", "RegisterLuaHandler", "NetPtr", "RegisterLuaProtocal", "SendProtocal"}}})},
       {"SdkHelper", &MembersOf<SdkHelper>,
        Expect({{"s", {"New", "GetInstance"}}, {"i", {"GetSdkTag", "GetDitchId", "DoSdkEvent"}}})},
+      {"VoiceManager", &MembersOf<VoiceManager>,
+       Expect({{"s", {"GetInstance"}},
+               {"i", {"IsInitSuccess", "IsLoginSuccess", "Init", "Login", "Logout", "StartRecord", "StopRecord",
+                      "PlayFromUrl", "StopPlay"}}})},
       {"UserRecord", &MembersOf<UserRecord>,
        Expect({{"s", {"New", "GetInstance"}},
                {"i", {"InitDB", "CloseDB", "SetString", "GetString", "SetInt", "GetInt", "SetBool", "GetBool"}}})},
@@ -569,6 +574,7 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
       "custom.12.AppInterface", "custom.13.AssetConfig", "custom.14.AssetManager", "custom.15.AssetPathCache",
       "custom.16.GameConfig", "custom.17.GameStateMachine", "custom.19.NetManager", "custom.20.ResDownloadMgr",
       "custom.21.SdkHelper", "custom.22.SdkHelper.SdkEvent", "custom.23.UIManager", "custom.24.UserRecord",
+      "custom.25.VoiceManager",
       "custom.26.GameClient", "custom.27.GameConstants", "custom.28.InitModule", "custom.29.FileUtils",
       "custom.30.GameTool", "custom.31.HttpRequest", "custom.32.JsonConverter", "custom.33.SqliteTool",
       "custom.34.EventCamera"};

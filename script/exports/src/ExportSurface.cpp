@@ -6,6 +6,7 @@
 #include "InputExports.h"
 #include "SceneExports.h"
 #include "UiExtensionExports.h"
+#include "VoiceExports.h"
 
 #include <cstdint>
 #include <memory>
@@ -455,7 +456,7 @@ void RegisterSqliteTool(lua_State* L) {
 
 std::vector<lua::Binding> CustomListBindings() {
   // Not built yet, so not registered (their numbers are kept free): 04 EffectDesc, 08
-  // ModelDesc, 18 LuaProfile, 25 VoiceManager. The UI toolkit's classes and their
+  // ModelDesc, 18 LuaProfile. The UI toolkit's classes and their
   // extension operations come first ("00"): the framework's classes take them as bases.
   return {
       {"custom.00.1.UiObjects", &RegisterUiObjectClasses},
@@ -487,6 +488,7 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.22.SdkHelper.SdkEvent", &RegisterSdkEvent},
       {"custom.23.UIManager", &RegisterUIManager},
       {"custom.24.UserRecord", &RegisterUserRecord},
+      {"custom.25.VoiceManager", &RegisterVoiceManager},
       {"custom.26.GameClient", &RegisterGameClient},
       {"custom.27.GameConstants", &RegisterGameConstants},
       {"custom.28.InitModule", &RegisterInitModule},
