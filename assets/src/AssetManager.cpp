@@ -5,7 +5,9 @@
 #include <climits>
 
 #include "assets/AssetDesc.h"
+#include "assets/EffectDesc.h"
 #include "assets/MaterialDesc.h"
+#include "assets/ModelDesc.h"
 #include "assets/ShaderDesc.h"
 #include "assets/ShaderRuleDesc.h"
 #include "assets/AssetTask.h"
@@ -53,6 +55,8 @@ void AssetManager::Start() {
   ShaderDesc::RegisterFactory();
   MaterialDesc::RegisterFactory();
   ShaderRuleDesc::RegisterFactory();
+  ModelDesc::RegisterFactory();  // with AvatarDesc, which model descriptors name
+  EffectDesc::RegisterFactory();
 }
 
 void AssetManager::Update() {

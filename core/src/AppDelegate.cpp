@@ -16,6 +16,7 @@
 #include "native/NetManager.h"
 #include "native/SdkHelper.h"
 #include "ravelin/ravelin.h"
+#include "scene/ModelScene.h"
 #include "scene/SkeletonAnimation.h"
 #include "script/ScriptManager.h"
 #include "ui/UIManager.h"
@@ -49,6 +50,7 @@ void AppDelegate::Start() {
   ScriptManager::Instance().Start();
   AssetManager::Instance().Start();
   RegisterSkeletonComponents();
+  InstallModelScene();  // models and effects get their controllers when they are made
   UIManager::Instance().Start();
   SdkHelper::Instance().Start();
   ResDownloadMgr::Instance().Start();

@@ -1,11 +1,13 @@
 # Fails unless the dynamic symbols that LIBRARY defines are exactly the C exports that are
-# built today (the tools, network and area-of-interest groups) and nothing else: no C++
-# internals, no template instances.
+# built today (the tools, network, area-of-interest and profiler groups) and nothing else:
+# no C++ internals, no template instances.
 set(expected
   AoiManager_AddObj AoiManager_AddWatcher AoiManager_Clear AoiManager_Create AoiManager_DelObj
   AoiManager_DelWatcher AoiManager_GetAoiZoneObjs AoiManager_InitAoiInfo AoiManager_RegisterLuaHandler
   AoiManager_RegisterLuaState AoiManager_Update AoiManager_UpdateObj AoiManager_UpdateWatcher
   GameTool_DecryptData GameTool_EncryptData GameTool_GetMD5 GameTool_SetLoggerFunc
+  LuaProfile_AddUserData LuaProfile_Create LuaProfile_GetProfileTime LuaProfile_Save LuaProfile_Start
+  LuaProfile_Stop
   NetWork_Connect NetWork_ConnectAsyn NetWork_Create NetWork_Disconnect NetWork_RegisterLuaHandler
   NetWork_RegisterLuaProtocal NetWork_RegisterLuaState NetWork_Send NetWork_SendLuaProtocal NetWork_Start
   NetWork_Stop NetWork_StopThread NetWork_Update NetWork_UpdateThread)

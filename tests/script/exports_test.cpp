@@ -17,6 +17,8 @@
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "assets/EffectDesc.h"
+#include "assets/ModelDesc.h"
 #include "assets/ShaderDesc.h"
 #include "core/AppDelegate.h"
 #include "core/AppInterface.h"
@@ -32,6 +34,7 @@
 #include "luabind/Luabind.h"
 #include "native/AoiManager.h"
 #include "native/GameTool.h"
+#include "native/LuaProfile.h"
 #include "native/NetManager.h"
 #include "input/ClickEventTriggerListener.h"
 #include "input/EventCollider.h"
@@ -406,7 +409,8 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "Unload", "UnloadUnusedAsset", "GetFinishRequest", "GetBundleNum", "GetBundleInfo",
                       "GetAssetObj", "GetTexture2D", "GetMaterial", "GetGameObject", "GetFont", "GetMesh",
                       "GetTextAsset", "GetNavMeshData", "GetAudioClip", "GetAnimatorController", "GetAssetDesc",
-                      "GetSAssetText", "GetSAssetTexture", "GetShaderDesc", "InitDependency"}}})},
+                      "GetSAssetText", "GetSAssetTexture", "GetModelDesc", "GetParticleDesc", "GetShaderDesc",
+                      "InitDependency"}}})},
       {"GameConfig", &MembersOf<GameConfig>,
        Expect({{"s", {"New", "GetClientConfig", "GetClientConfigInt", "GetClientConfigBool", "SetServerConfig",
                       "AddServerConfig", "GetServerConfig", "ClearServerConfig", "GetRootUrl"}},
@@ -420,6 +424,8 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "SetHeartBeatInfo", "RegisterLuaHandler", "NetPtr", "RegisterLuaProtocal", "SendProtocal"}}})},
       {"SdkHelper", &MembersOf<SdkHelper>,
        Expect({{"s", {"New", "GetInstance"}}, {"i", {"GetSdkTag", "GetDitchId", "DoSdkEvent"}}})},
+      {"LuaProfile", &MembersOf<LuaProfile>,
+       Expect({{"s", {"New", "GetInstance"}}, {"i", {"Start", "Stop", "Save", "AddUserData", "GetProfileTime"}}})},
       {"VoiceManager", &MembersOf<VoiceManager>,
        Expect({{"s", {"GetInstance"}},
                {"i", {"IsInitSuccess", "IsLoginSuccess", "Init", "Login", "Logout", "StartRecord", "StopRecord",
@@ -445,6 +451,12 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "GetAudioClip", "GetFont", "GetTextAsset"}},
                {"sg", {"Name", "AssetName"}}})},
       {"FPSMonitor", &MembersOf<FPSMonitor>, Expect({})},
+      {"ModelDesc", &MembersOf<ModelDesc>,
+       Expect({{"s", {"New"}},
+               {"i", {"CheckInit", "CreateModelObj", "ChangeAvatar", "CreateMaterial", "GetUIMaterial", "GetModelObj",
+                      "GetMeshObjPath", "GetAnimTime", "GetDependentBundleList"}}})},
+      {"EffectDesc", &MembersOf<EffectDesc>,
+       Expect({{"s", {"New"}}, {"i", {"CreateEffectObj", "IsLoop", "GetLifeTime", "GetDependentBundleList"}}})},
       {"ShaderDesc", &MembersOf<ShaderDesc>, Expect({{"s", {"New"}}, {"i", {"GetShader"}}})},
       {"PostEffector", &MembersOf<PostEffector>,
        Expect({{"i", {"SetPreRenderCallback", "SetRenderImageCallback", "OnPreRender", "OnRenderImage"}}})},
@@ -569,10 +581,12 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
       "custom.00.7.GSliderExtension", "custom.00.8.GObjectListeners",
       // Then the framework's classes in the surface's order (the numbers are their places).
       "custom.01.AssetDesc", "custom.02.ClickEventTriggerListener", "custom.03.DragEventTriggerListener",
-      "custom.05.EventTriggerListener", "custom.06.FPSMonitor", "custom.07.ShaderDesc", "custom.09.PostEffector",
+      "custom.04.EffectDesc", "custom.05.EventTriggerListener", "custom.06.FPSMonitor", "custom.07.ShaderDesc", "custom.08.ModelDesc",
+      "custom.09.PostEffector",
       "custom.10.AoiManager", "custom.11.AppDelegate",
       "custom.12.AppInterface", "custom.13.AssetConfig", "custom.14.AssetManager", "custom.15.AssetPathCache",
-      "custom.16.GameConfig", "custom.17.GameStateMachine", "custom.19.NetManager", "custom.20.ResDownloadMgr",
+      "custom.16.GameConfig", "custom.17.GameStateMachine", "custom.18.LuaProfile", "custom.19.NetManager",
+      "custom.20.ResDownloadMgr",
       "custom.21.SdkHelper", "custom.22.SdkHelper.SdkEvent", "custom.23.UIManager", "custom.24.UserRecord",
       "custom.25.VoiceManager",
       "custom.26.GameClient", "custom.27.GameConstants", "custom.28.InitModule", "custom.29.FileUtils",

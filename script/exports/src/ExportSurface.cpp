@@ -4,6 +4,8 @@
 #include "script/ExportSurface.h"
 
 #include "InputExports.h"
+#include "ModelExports.h"
+#include "ProfileExports.h"
 #include "SceneExports.h"
 #include "UiExtensionExports.h"
 #include "VoiceExports.h"
@@ -20,6 +22,8 @@
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
+#include "assets/EffectDesc.h"
+#include "assets/ModelDesc.h"
 #include "assets/ShaderDesc.h"
 #include "core/AppDelegate.h"
 #include "core/AppInterface.h"
@@ -209,10 +213,10 @@ void RegisterAssetManager(lua_State* L) {
       .Method("GetAssetDesc", &AssetManager::GetAssetDesc)
       .Method("GetSAssetText", &AssetManager::GetSAssetText)
       .Method("GetSAssetTexture", &AssetManager::GetSAssetTexture)
+      .Method("GetModelDesc", &AssetManager::GetModelDesc<ModelDesc>)
+      .Method("GetParticleDesc", &AssetManager::GetParticleDesc<EffectDesc>)
       .Method("GetShaderDesc", &AssetManager::GetShaderDesc<ShaderDesc>)
       .Raw("InitDependency", &AssetManager::InitDependency);
-  // GetModelDesc and GetParticleDesc wait for their descriptor classes, which are not
-  // built yet.
 }
 
 void RegisterGameConfig(lua_State* L) {
@@ -455,8 +459,7 @@ void RegisterSqliteTool(lua_State* L) {
 }  // namespace
 
 std::vector<lua::Binding> CustomListBindings() {
-  // Not built yet, so not registered (their numbers are kept free): 04 EffectDesc, 08
-  // ModelDesc, 18 LuaProfile. The UI toolkit's classes and their
+  // Every class of the surface is registered. The UI toolkit's classes and their
   // extension operations come first ("00"): the framework's classes take them as bases.
   return {
       {"custom.00.1.UiObjects", &RegisterUiObjectClasses},
@@ -470,9 +473,11 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.01.AssetDesc", &RegisterAssetDesc},
       {"custom.02.ClickEventTriggerListener", &RegisterClickEventTriggerListener},
       {"custom.03.DragEventTriggerListener", &RegisterDragEventTriggerListener},
+      {"custom.04.EffectDesc", &RegisterEffectDesc},
       {"custom.05.EventTriggerListener", &RegisterEventTriggerListener},
       {"custom.06.FPSMonitor", &RegisterFPSMonitor},
       {"custom.07.ShaderDesc", &RegisterShaderDesc},
+      {"custom.08.ModelDesc", &RegisterModelDesc},
       {"custom.09.PostEffector", &RegisterPostEffector},
       {"custom.10.AoiManager", &RegisterAoi},
       {"custom.11.AppDelegate", &RegisterAppDelegate},
@@ -482,6 +487,7 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.15.AssetPathCache", &RegisterAssetPathCache},
       {"custom.16.GameConfig", &RegisterGameConfig},
       {"custom.17.GameStateMachine", &RegisterGameStateMachine},
+      {"custom.18.LuaProfile", &RegisterLuaProfile},
       {"custom.19.NetManager", &RegisterNet},
       {"custom.20.ResDownloadMgr", &RegisterResDownloadMgr},
       {"custom.21.SdkHelper", &RegisterSdkHelper},

@@ -12,10 +12,8 @@
  * include Lua), and Lua functions are passed as registry references (int32_t) into the
  * registered state.
  *
- * What is built today: the tools group (logger, MD5, cipher), the network group and the
- * area-of-interest group. The profiler group is declared here so that the whole interface
- * is in one place, but the library does not define it yet: a caller that uses it now
- * fails to link.
+ * All four groups are built: the tools (logger, MD5, cipher), the network, the area of
+ * interest and the Lua profiler.
  *
  * Threads: the logger callback may be called from any thread; the MD5 and cipher exports
  * may be called from any thread; everything else belongs to the main thread unless its
@@ -207,7 +205,16 @@ RAVELIN_API void GameTool_EncryptData(unsigned char* bytes, uint32_t dataLen, ui
 RAVELIN_API void GameTool_DecryptData(unsigned char* bytes, uint32_t dataLen, uint32_t seed);
 
 /* ------------------------------------------------------------------------------------
- * Profiler (declared only; built later). Main thread only; it hooks the given Lua state.
+ * Profiler (built). docs/ravelin.md has the report's format.
+ *
+ * LuaProfile_Start hooks calls and returns of the given state (its coroutines are not
+ * measured) and starts a new profile: counts and time from zero, user data kept. Stop
+ * removes the hook; stop the profiler before closing the state. Save writes the report
+ * atomically (a temporary file renamed over filePath) and logs one line when it cannot.
+ * AddUserData adds a "key value" line to the report (a key given again replaces its
+ * value). GetProfileTime is the time measured, in milliseconds (until Stop, or until now
+ * while running); 0 for a NULL handle. A NULL handle elsewhere does nothing and logs.
+ * Main thread only (the thread that runs the state).
  * ---------------------------------------------------------------------------------- */
 RAVELIN_API RavelinProfile* LuaProfile_Create(void);
 RAVELIN_API void LuaProfile_Start(RavelinProfile* profile, struct lua_State* L);
