@@ -79,13 +79,8 @@ class InputScripts : public ::testing::Test {
   }
 
   static std::string Eval(const std::string& expr) {
-    auto r = ScriptManager::Instance().GetMainState().DoString("return tostring(" + expr + ")");
-    lua_State* L = ScriptManager::Instance().GetLuaState();
-    if (!r) return "<error>";
-    r->Push(L);
-    std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-    lua_pop(L, 1);
-    return s;
+    auto& sm = ScriptManager::Instance();
+    return testsupport::EvalText(sm.GetMainState(), sm.GetLuaState(), expr);
   }
   static std::string Run(const std::string& chunk) { return Eval("(function() " + chunk + " end)()"); }
   template <class T>

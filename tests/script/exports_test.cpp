@@ -112,13 +112,8 @@ class ExportSurface : public ::testing::Test {
   }
 
   static std::string Eval(const std::string& expr) {
-    auto r = ScriptManager::Instance().GetMainState().DoString("return tostring(" + expr + ")");
-    lua_State* L = ScriptManager::Instance().GetLuaState();
-    if (!r) return "<error>";
-    r->Push(L);
-    std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-    lua_pop(L, 1);
-    return s;
+    auto& sm = ScriptManager::Instance();
+    return testsupport::EvalText(sm.GetMainState(), sm.GetLuaState(), expr);
   }
   static std::string Main(const std::string& field) { return Eval("require('main')." + field); }
   // Runs a chunk and gives its first result as text ("<error>" when it failed).

@@ -1,7 +1,9 @@
-// The members a bound class table holds, as "namespace:name" texts, for suites that check
-// a class against exactly the members the scripts are written against. Namespaces: "i"
-// instance members, "set" writable properties, "s" statics, "sg" readable and "ss"
-// writable static properties. Header only: the suite links luabind.
+// Reading a bound Lua state from a suite. MembersOf: the members a bound class table
+// holds, as "namespace:name" texts, for suites that check a class against exactly the
+// members the scripts are written against (namespaces: "i" instance members, "set"
+// writable properties, "s" statics, "sg" readable and "ss" writable static properties).
+// EvalText: an expression's value as Lua's tostring gives it. Header only: the suite links
+// luabind.
 #pragma once
 
 #include <initializer_list>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "luabind/Luabind.h"
+#include "luabind/MainState.h"
 
 namespace testsupport {
 
@@ -32,6 +35,16 @@ inline std::set<std::string> Expect(
   for (const auto& [ns, names] : groups)
     for (const char* n : names) out.insert(std::string(ns) + ":" + n);
   return out;
+}
+
+// "<error>" when the expression does not compile or fails, "<nil>" for no text.
+inline std::string EvalText(lua::MainState& state, lua_State* L, const std::string& expr) {
+  auto r = state.DoString("return tostring(" + expr + ")");
+  if (!r) return "<error>";
+  r->Push(L);
+  std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
+  lua_pop(L, 1);
+  return s;
 }
 
 }  // namespace testsupport
