@@ -8,13 +8,22 @@ namespace voicesdk {
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-}
+// Writes little-endian fields into a buffer sized up front (appending to an empty vector
+// here trips a false stringop-overflow warning of the optimiser).
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& b) : _b(b) {}
+  void Tag(const char* id) {
+    for (int i = 0; i < 4; ++i) _b[_at++] = static_cast<std::uint8_t>(id[i]);
+  }
+  void Put(std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) _b[_at++] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+  }
+
+ private:
+  std::vector<std::uint8_t>& _b;
+  std::size_t _at = 0;
+};
 std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -26,21 +35,22 @@ bool Is(const std::uint8_t* p, const char* id) { return std::equal(p, p + 4, id)
 
 std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate) {
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::vector<std::uint8_t> b;
-  b.reserve(44 + dataBytes);
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  Put32(b, 36 + dataBytes);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(b, 16);
-  Put16(b, 1);  // PCM
-  Put16(b, 1);  // mono
-  Put32(b, sampleRate);
-  Put32(b, sampleRate * 2);
-  Put16(b, 2);
-  Put16(b, 16);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  Put32(b, dataBytes);
-  for (std::int16_t s : samples) Put16(b, static_cast<std::uint16_t>(s));
+  std::vector<std::uint8_t> b(44 + static_cast<std::size_t>(dataBytes));
+  Writer w(b);
+  w.Tag("RIFF");
+  w.Put(36 + dataBytes, 4);
+  w.Tag("WAVE");
+  w.Tag("fmt ");
+  w.Put(16, 4);
+  w.Put(1, 2);  // PCM
+  w.Put(1, 2);  // mono
+  w.Put(sampleRate, 4);
+  w.Put(sampleRate * 2, 4);
+  w.Put(2, 2);
+  w.Put(16, 2);
+  w.Tag("data");
+  w.Put(dataBytes, 4);
+  for (std::int16_t s : samples) w.Put(static_cast<std::uint16_t>(s), 2);
   return b;
 }
 
