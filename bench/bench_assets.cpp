@@ -20,12 +20,9 @@
 #include <fmt/format.h>
 #include <zip.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <list>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,22 +34,7 @@
 #include "engine/BundleWriter.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// GCC cannot see that these replace the global pair and warns of a free() of what new
-// gave; they are the pair, so the warning does not apply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "testsupport/AllocationCounter.h"
 
 namespace {
 
@@ -133,10 +115,10 @@ void QueueSteadyState(benchmark::State& state) {
     queue.Update();
   };
   for (int i = 0; i < 4; ++i) frame();
-  const long before = gAllocations.load();
+  const long before = testsupport::AllocationCount();
   for (auto _ : state) frame();
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(state.iterations()));
   client::AssetTask::SetMaxTaskNum(client::AssetTask::kDefaultMaxTaskNum);
 }
 BENCHMARK(QueueSteadyState);
@@ -154,10 +136,10 @@ void QueueSteadyStateReference(benchmark::State& state) {
     }
   };
   for (int i = 0; i < 4; ++i) frame();
-  const long before = gAllocations.load();
+  const long before = testsupport::AllocationCount();
   for (auto _ : state) frame();
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(QueueSteadyStateReference);
 

@@ -2,35 +2,18 @@
 // release, the running limit, PreCheck of the head, the time budget and the node pool.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "assets/AssetTask.h"
 #include "assets/AssetTaskManager.h"
 #include "engine/Log.h"
+#include "testsupport/AllocationCounter.h"
 
-// Every allocation of the process is counted, so that a test can show that a pass over
-// the queue and a steady stream of tasks allocate nothing.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// GCC cannot see that these replace the global pair and warns of a free() of what new
-// gave; they are the pair, so the warning does not apply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+// Every allocation of the process is counted (client_test_allocation_counter), so that a
+// test can show that a pass over the queue and a steady stream of tasks allocate nothing.
 
 namespace {
 
@@ -218,9 +201,9 @@ TEST_F(QueueTest, ASteadyStreamOfTasksAllocatesNothing) {
     _queue->Update();
   };
   for (int f = 0; f < 4; ++f) frame(f);
-  const long before = gAllocations.load();
+  const long before = testsupport::AllocationCount();
   for (int f = 4; f < 100; ++f) frame(f);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0);
   EXPECT_EQ(_queue->GetTaskNum(), 2);
 }
 

@@ -12,6 +12,10 @@ std::atomic<long> g_allocations{0};
 
 long testsupport::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
+// GCC cannot always see that these replace the global functions as a set and may warn of
+// a free() of what new gave; they are the set, so the warning does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
@@ -26,3 +30,4 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   return std::malloc(n == 0 ? 1 : n);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
