@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <functional>
+#include <span>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <typeinfo>
 
+#include <fmt/format.h>
 #include <glm/vec2.hpp>
 
 #include "assets/AssetConfig.h"
@@ -372,6 +374,22 @@ TEST_F(ExportSurface, EngineValuesAndTheUIManagersSizes) {
 // Every member the class declares, by where the scripts find it: "i" instance lookup
 // (methods and property reads), "set" property writes, "s" statics, "sg"/"ss" static
 // property reads and writes.
+TEST_F(ExportSurface, ScriptsEncipherBytesAndGetTheChangedBytesBack) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  std::vector<std::uint8_t> expected = {'a', 'b', 'c', 'd', 'e'};
+  ASSERT_TRUE(GameTool::EncryptData(std::span<std::uint8_t>(expected), 3, 77));
+  // The first three bytes change as in C++, the rest stay; deciphering gives the text back.
+  std::string hex;
+  for (auto b : expected) hex += fmt::format("{:02x}", b);
+  EXPECT_EQ(Run("local e = GameTool.EncryptData('abcde', 3, 77) "
+                "return (e:gsub('.', function(c) return string.format('%02x', c:byte()) end))"),
+            hex);
+  EXPECT_EQ(hex.substr(6), "6465");
+  EXPECT_EQ(Run("return GameTool.DecryptData(GameTool.EncryptData('abcde', 5, 9), 5, 9)"), "abcde");
+  // A length past the end changes nothing.
+  EXPECT_EQ(Run("return GameTool.EncryptData('abc', 4, 9)"), "abc");
+}
+
 // The members of a class table in the script manager's state.
 template <class T>
 std::set<std::string> MembersOf() {
@@ -434,7 +452,7 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
        Expect({{"s", {"GetFileDataAsync", "GetFileData", "GetFileRawData", "GetStringFromFile", "WriteStringToFile",
                       "CombinePath"}}})},
       {"GameTool", &MembersOf<GameTool>,
-       Expect({{"s", {"New", "ToU64String", "GetMD5", "GetMD5FromUtf8", "GetDeviceID", "RunGC", "GetTimeStamp",
+       Expect({{"s", {"New", "ToU64String", "GetMD5", "GetMD5FromUtf8", "EncryptData", "DecryptData", "GetDeviceID", "RunGC", "GetTimeStamp",
                       "GetIpAddress", "CompareString", "GetCRC32", "StartWatch", "StopWatch", "GetTimeMs",
                       "ShowQuitAlert", "SetScreenBrightValue", "GetScreenBrightValue", "GetDevicePerformanceLevel",
                       "CaptureScreenshot", "GetNotchHeight", "CopyToClipboard"}},

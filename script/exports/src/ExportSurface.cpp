@@ -92,6 +92,18 @@ std::uint64_t GetCRC32(const std::vector<std::uint8_t>& bytes, std::uint64_t crc
   return GameTool::GetCRC32(std::span<const std::uint8_t>(bytes), crc);
 }
 
+// The cipher works on a buffer in place; a Lua string cannot change, so the scripts get the
+// changed bytes back as the result. Beyond dataLen the bytes stay as they were; a dataLen
+// past the end changes nothing (GameTool logs why) and the bytes come back unchanged.
+std::vector<std::uint8_t> EncryptData(std::vector<std::uint8_t> data, std::uint32_t dataLen, std::uint32_t seed) {
+  GameTool::EncryptData(std::span<std::uint8_t>(data), dataLen, seed);
+  return data;
+}
+std::vector<std::uint8_t> DecryptData(std::vector<std::uint8_t> data, std::uint32_t dataLen, std::uint32_t seed) {
+  GameTool::DecryptData(std::span<std::uint8_t>(data), dataLen, seed);
+  return data;
+}
+
 // The raw member of the update manager: true, then the names of every download task in
 // the manager's order as a sequence. Like every raw function it reads its own self; a C++
 // exception here (a self that is not the manager) still becomes a Lua error.
@@ -387,6 +399,8 @@ void RegisterGameTool(lua_State* L) {
       .Static("ToU64String", &GameTool::ToU64String)
       .Static("GetMD5", static_cast<Md5>(&GameTool::GetMD5))
       .Static("GetMD5FromUtf8", &GameTool::GetMD5FromUtf8)
+      .Static("EncryptData", &EncryptData)
+      .Static("DecryptData", &DecryptData)
       .Static("GetDeviceID", &GameTool::GetDeviceID)
       .Static("RunGC", &GameTool::RunGC)
       .Static("GetTimeStamp", static_cast<Stamp>(&GameTool::GetTimeStamp))
@@ -406,8 +420,6 @@ void RegisterGameTool(lua_State* L) {
       .Raw("CallAndroidFunc", &GameTool::CallAndroidFunc)
       .Raw("CallAndroidFuncBool", &GameTool::CallAndroidFuncBool)
       .Raw("CallAndroidFuncString", &GameTool::CallAndroidFuncString);
-  // EncryptData and DecryptData change a byte buffer in place, which a Lua string cannot
-  // be; they stay out until the scripts get a mutable byte type.
 }
 
 // The text forms are the scripts' (a Lua function takes the body as a string); the byte
