@@ -94,6 +94,39 @@ TEST_F(UiExports, ObjectsReachTheScriptsAsTheirKindWithTheExtensionsAsMembers) {
   EXPECT_EQ(errors, "");
 }
 
+TEST_F(UiExports, TheToolkitsOwnStateIsReadAndWrittenAsProperties) {
+  auto panel = std::make_shared<uitk::GComponent>();
+  auto a = std::make_shared<uitk::GButton>();
+  a->SetMode(uitk::ButtonMode::Check);  // a common button is never selected
+  auto b = std::make_shared<uitk::GTextField>();
+  panel->AddChild(a);
+  panel->AddChild(b);
+  auto bar = std::make_shared<uitk::GProgressBar>();
+  Global("panel", panel);
+  Global("bar", bar);
+  EXPECT_EQ(Run(R"(
+    panel.x = 12; panel:SetSize(200, 100); panel.visible = false
+    local second = panel:GetChildAt(1)
+    second.text = "hi"; second.fontSize = 30
+    local first = panel:GetChildAt(0)
+    first.title = "go"; first.selected = true
+    panel:SetChildIndex(second, 0)
+    bar.max = 50; bar.value = 25
+    return table.concat({panel.x, panel.width, tostring(panel.visible), panel.numChildren,
+                         panel:GetChildIndex(second), first.text, tostring(first.selected), bar.percent,
+                         tostring(second.parent == panel), tostring(panel:GetChildAt(5))}, " "))"),
+            "12.0 200.0 false 2 0 go true 0.5 true nil");
+  EXPECT_FLOAT_EQ(panel->x(), 12.0f);
+  EXPECT_FALSE(panel->visible());
+  EXPECT_EQ(b->text(), "hi");
+  EXPECT_FLOAT_EQ(b->fontSize(), 30.0f);
+  EXPECT_EQ(a->title(), "go");
+  // Removing through the script detaches the child; read-only state refuses a write.
+  EXPECT_EQ(Run("panel:RemoveChild(panel:GetChildAt(0)); return panel.numChildren"), "1");
+  EXPECT_EQ(Run("return tostring(pcall(function() panel.numChildren = 4 end))"), "false");
+  EXPECT_EQ(errors, "");
+}
+
 TEST_F(UiExports, OutParametersComeBackAsExtraResultsInOrder) {
   auto comp = std::make_shared<uitk::GComponent>();
   uitk::RootView::inst().AddChild(comp);
@@ -295,23 +328,37 @@ TEST_F(UiExports, EachClassTableHoldsExactlyItsOperations) {
          "LocalToGlobal", "GlobalToLocal", "TransformRect",    "SetProgress", "GetProgress"});
   object.insert(controllerOps.begin(), controllerOps.end());
   std::set<std::string> component = I(
-      {"GetChild", "AddDropListener", "AddScrollListener", "AddScrollEndListener", "GetScrollPos", "GetScrollPercent",
+      {"AddDropListener", "AddScrollListener", "AddScrollEndListener", "GetScrollPos", "GetScrollPercent",
        "SetScrollPosX", "SetScrollPosY", "SetScrollPercentX", "SetScrollPercentY", "IsScrollBottomMost",
        "IsScrollRightMost", "GetScrollCurPage", "SetScrollCurPageX", "SetScrollCurPageY", "ScrollTop", "ScrollBottom"});
   component.insert(controllerOps.begin(), controllerOps.end());
+  // The classes also carry the toolkit's own members; a state with the classes alone tells
+  // them apart, and no extension operation may share a name with one of them.
+  lua::MainState plain;
+  for (const lua::Binding& b : EngineListBindings()) b.fn(plain.GetState());
+  RegisterUiObjectClasses(plain.GetState());
   lua_State* L = state.GetState();
-  EXPECT_EQ(Own(L, typeid(uitk::GObject)), object);
-  EXPECT_EQ(Own(L, typeid(uitk::GComponent)), component);
-  EXPECT_EQ(Own(L, typeid(uitk::GImage)),
+  auto ext = [&](const std::type_info& type) {
+    std::set<std::string> all = Own(L, type);
+    for (const auto& m : Own(plain.GetState(), type)) {
+      EXPECT_TRUE(all.count(m)) << m;
+      all.erase(m);
+    }
+    return all;
+  };
+  EXPECT_FALSE(Own(plain.GetState(), typeid(uitk::GObject)).empty());
+  EXPECT_EQ(ext(typeid(uitk::GObject)), object);
+  EXPECT_EQ(ext(typeid(uitk::GComponent)), component);
+  EXPECT_EQ(ext(typeid(uitk::GImage)),
             I({"SetFlipType", "SetFillMethod", "SetFillOrigin", "SetFillClockwise", "SetFillAmount", "SetTexture",
                "SetBlendMode", "SetShader", "SetSAssetSprite", "SetBlur", "SetUrl"}));
-  EXPECT_EQ(Own(L, typeid(uitk::GTextInput)), I({"AddChangeListener", "AddFocusInListener", "AddFocusOutListener"}));
-  EXPECT_EQ(Own(L, typeid(uitk::GComboBox)),
+  EXPECT_EQ(ext(typeid(uitk::GTextInput)), I({"AddChangeListener", "AddFocusInListener", "AddFocusOutListener"}));
+  EXPECT_EQ(ext(typeid(uitk::GComboBox)),
             I({"SetItems", "SetValues", "SetSelectedIndex", "GetSelectedIndex", "AddChangeListener"}));
-  EXPECT_EQ(Own(L, typeid(uitk::GSlider)), I({"SetValue", "SetMaxValue", "AddChangeListener"}));
-  for (const std::type_info* plain :
+  EXPECT_EQ(ext(typeid(uitk::GSlider)), I({"SetValue", "SetMaxValue", "AddChangeListener"}));
+  for (const std::type_info* kind :
        {&typeid(uitk::GTextField), &typeid(uitk::GLoader), &typeid(uitk::GButton), &typeid(uitk::GProgressBar)})
-    EXPECT_EQ(Own(L, *plain), std::set<std::string>{}) << plain->name();
+    EXPECT_EQ(ext(*kind), std::set<std::string>{}) << kind->name();
 }
 
 }  // namespace

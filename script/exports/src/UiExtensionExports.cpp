@@ -43,6 +43,26 @@ using Values = std::vector<GComponentExtension::TransitionValue>;
 // A component's first child of that name, or nil.
 std::shared_ptr<uitk::GObject> GetChild(uitk::GComponent& comp, const std::string& name) { return comp.GetChild(name); }
 
+// The toolkit's own operations whose C++ form takes what Lua has no form for (a raw
+// pointer to a child, a default argument): the same behaviour, with proxies and optionals.
+std::shared_ptr<uitk::GObject> GetChildAt(uitk::GComponent& comp, int index) { return comp.GetChildAt(index); }
+int GetChildIndex(uitk::GComponent& comp, uitk::GObject& child) { return comp.GetChildIndex(&child); }
+void SetChildIndex(uitk::GComponent& comp, uitk::GObject& child, int index) { comp.SetChildIndex(&child, index); }
+std::shared_ptr<uitk::GObject> RemoveChild(uitk::GComponent& comp, uitk::GObject& child, std::optional<bool> dispose) {
+  return comp.RemoveChild(&child, dispose.value_or(false));
+}
+std::shared_ptr<uitk::GObject> RemoveChildAt(uitk::GComponent& comp, int index, std::optional<bool> dispose) {
+  return comp.RemoveChildAt(index, dispose.value_or(false));
+}
+void RemoveChildren(uitk::GComponent& comp, std::optional<bool> dispose) { comp.RemoveChildren(dispose.value_or(false)); }
+void Center(uitk::GObject& obj, std::optional<bool> restraint) { obj.Center(restraint.value_or(false)); }
+void StartDrag(uitk::GObject& obj, std::optional<int> touchId) { obj.StartDrag(touchId.value_or(-1)); }
+void ComboSetValue(uitk::GComboBox& box, const std::string& value) { box.SetValue(value); }
+std::shared_ptr<uitk::GObject> AddItemFromPool(uitk::GList& list, std::optional<std::string> url) {
+  return list.AddItemFromPool(url.value_or(std::string()));
+}
+void RemoveChildToPool(uitk::GList& list, uitk::GObject& child) { list.RemoveChildToPool(&child); }
+
 // The controller and transition operations, shared by objects (O = uitk::GObject, through
 // GObjectExtension) and components (O = uitk::GComponent, through GComponentExtension).
 template <class Ext, class O, class C>
@@ -81,19 +101,111 @@ void AddControllerAndTransitionOps(C& cls) {
 }  // namespace
 
 void RegisterUiObjectClasses(lua_State* L) {
-  lua::Class<uitk::GObject, engine::Object>(L, "uitk.GObject");
-  lua::Class<uitk::GComponent, uitk::GObject>(L, "uitk.GComponent").Method("GetChild", &GetChild);
-  lua::Class<uitk::GImage, uitk::GObject>(L, "uitk.GImage");
-  lua::Class<uitk::GTextField, uitk::GObject>(L, "uitk.GTextField");
-  lua::Class<uitk::GTextInput, uitk::GTextField>(L, "uitk.GTextInput");
-  lua::Class<uitk::GLoader, uitk::GObject>(L, "uitk.GLoader");
-  lua::Class<uitk::GGraph, uitk::GObject>(L, "uitk.GGraph");
-  lua::Class<uitk::GGroup, uitk::GObject>(L, "uitk.GGroup");
-  lua::Class<uitk::GButton, uitk::GComponent>(L, "uitk.GButton");
-  lua::Class<uitk::GProgressBar, uitk::GComponent>(L, "uitk.GProgressBar");
-  lua::Class<uitk::GSlider, uitk::GProgressBar>(L, "uitk.GSlider");
-  lua::Class<uitk::GComboBox, uitk::GComponent>(L, "uitk.GComboBox");
-  lua::Class<uitk::GList, uitk::GComponent>(L, "uitk.GList");
+  using O = uitk::GObject;
+  using C = uitk::GComponent;
+  // The toolkit's own members: lower-case properties for its state and its own operations
+  // under names the extension operations do not take (those are registered after, by name,
+  // and an own member of the same name would be hidden by them or hide them).
+  lua::Class<O, engine::Object>(L, "uitk.GObject")
+      .Property("x", &O::x, &O::SetX)
+      .Property("y", &O::y, &O::SetY)
+      .Property("z", &O::z, &O::SetZ)
+      .Property("width", &O::width, &O::SetWidth)
+      .Property("height", &O::height, &O::SetHeight)
+      .Property("pivotX", &O::pivotX)
+      .Property("pivotY", &O::pivotY)
+      .Property("rotation", &O::rotation, &O::SetRotation)
+      .Property("rotationX", &O::rotationX, &O::SetRotationX)
+      .Property("rotationY", &O::rotationY, &O::SetRotationY)
+      .Property("scaleX", &O::scaleX, &O::SetScaleX)
+      .Property("scaleY", &O::scaleY, &O::SetScaleY)
+      .Property("alpha", &O::alpha, &O::SetAlpha)
+      .Property("visible", &O::visible, &O::SetVisible)
+      .Property("touchable", &O::touchable, &O::SetTouchable)
+      .Property("grayed", &O::grayed, &O::SetGrayed)
+      .Property("enabled", &O::enabled, &O::SetEnabled)
+      .Property("sortingOrder", &O::sortingOrder, &O::SetSortingOrder)
+      .Property("text", &O::text, &O::SetText)
+      .Property("draggable", &O::draggable, &O::SetDraggable)
+      .Property("resourceURL", &O::resourceURL)
+      .Property("displayObject", &O::displayObject)
+      .Property("parent", &O::GetParent)
+      .Property("onStage", &O::onStage)
+      .Property("isDisposed", &O::isDisposed)
+      .Method("SetXY", &O::SetXY)
+      .Method("SetSize", &O::SetSize)
+      .Method("SetPivot", &O::SetPivot)
+      .Method("SetScale", &O::SetScale)
+      .Method("Center", &Center)
+      .Method("MakeFullScreen", &O::MakeFullScreen)
+      .Method("RemoveFromParent", &O::RemoveFromParent)
+      .Method("StartDrag", &StartDrag)
+      .Method("StopDrag", &O::StopDrag)
+      .Method("Dispose", &O::Dispose);
+  lua::Class<C, O>(L, "uitk.GComponent")
+      .Method("GetChild", &GetChild)
+      .Method("GetChildAt", &GetChildAt)
+      .Method("GetChildIndex", &GetChildIndex)
+      .Method("SetChildIndex", &SetChildIndex)
+      .Method("RemoveChild", &RemoveChild)
+      .Method("RemoveChildAt", &RemoveChildAt)
+      .Method("RemoveChildren", &RemoveChildren)
+      .Property("numChildren", &C::numChildren)
+      .Property("numControllers", &C::numControllers)
+      .Property("numTransitions", &C::numTransitions)
+      .Property("opaque", &C::opaque, &C::SetOpaque);
+  lua::Class<uitk::GImage, O>(L, "uitk.GImage")
+      .Property("fillAmount", &uitk::GImage::fillAmount)
+      .Property("fillOrigin", &uitk::GImage::fillOrigin)
+      .Property("fillClockwise", &uitk::GImage::fillClockwise)
+      .Method("SetNativeSize", &uitk::GImage::SetNativeSize);
+  lua::Class<uitk::GTextField, O>(L, "uitk.GTextField")
+      .Property("font", &uitk::GTextField::font, &uitk::GTextField::SetFont)
+      .Property("fontSize", &uitk::GTextField::fontSize, &uitk::GTextField::SetFontSize)
+      .Property("singleLine", &uitk::GTextField::singleLine, &uitk::GTextField::SetSingleLine);
+  lua::Class<uitk::GTextInput, uitk::GTextField>(L, "uitk.GTextInput")
+      .Property("promptText", &uitk::GTextInput::promptText, &uitk::GTextInput::SetPromptText)
+      .Property("maxLength", &uitk::GTextInput::maxLength, &uitk::GTextInput::SetMaxLength)
+      .Property("editable", &uitk::GTextInput::editable, &uitk::GTextInput::SetEditable)
+      .Property("displayAsPassword", &uitk::GTextInput::displayAsPassword, &uitk::GTextInput::SetDisplayAsPassword)
+      .Property("focused", &uitk::GTextInput::focused);
+  lua::Class<uitk::GLoader, O>(L, "uitk.GLoader")
+      .Property("url", &uitk::GLoader::url, &uitk::GLoader::SetUrl)
+      .Property("autoSize", &uitk::GLoader::autoSize, &uitk::GLoader::SetAutoSize);
+  lua::Class<uitk::GGraph, O>(L, "uitk.GGraph").Method("Clear", &uitk::GGraph::Clear);
+  lua::Class<uitk::GGroup, O>(L, "uitk.GGroup");
+  lua::Class<uitk::GButton, C>(L, "uitk.GButton")
+      .Property("selected", &uitk::GButton::selected, &uitk::GButton::SetSelected)
+      .Property("title", &uitk::GButton::title, &uitk::GButton::SetTitle)
+      .Property("icon", &uitk::GButton::icon, &uitk::GButton::SetIcon)
+      .Property("changeStateOnClick", &uitk::GButton::changeStateOnClick, &uitk::GButton::SetChangeStateOnClick)
+      .Property("down", &uitk::GButton::down);
+  lua::Class<uitk::GProgressBar, C>(L, "uitk.GProgressBar")
+      .Property("value", &uitk::GProgressBar::value, &uitk::GProgressBar::SetValue)
+      .Property("min", &uitk::GProgressBar::min, &uitk::GProgressBar::SetMin)
+      .Property("max", &uitk::GProgressBar::max, &uitk::GProgressBar::SetMax)
+      .Property("percent", &uitk::GProgressBar::percent);
+  lua::Class<uitk::GSlider, uitk::GProgressBar>(L, "uitk.GSlider")
+      .Property("wholeNumbers", &uitk::GSlider::wholeNumbers, &uitk::GSlider::SetWholeNumbers)
+      .Property("changeOnClick", &uitk::GSlider::changeOnClick, &uitk::GSlider::SetChangeOnClick);
+  lua::Class<uitk::GComboBox, C>(L, "uitk.GComboBox")
+      .Property("items", &uitk::GComboBox::items)
+      .Property("values", &uitk::GComboBox::values)
+      .Property("selectedIndex", &uitk::GComboBox::selectedIndex, &uitk::GComboBox::SetSelectedIndex)
+      .Property("value", &uitk::GComboBox::value, &ComboSetValue)
+      .Property("visibleItemCount", &uitk::GComboBox::visibleItemCount, &uitk::GComboBox::SetVisibleItemCount);
+  lua::Class<uitk::GList, C>(L, "uitk.GList")
+      .Property("defaultItem", &uitk::GList::defaultItem, &uitk::GList::SetDefaultItem)
+      .Property("lineGap", &uitk::GList::lineGap, &uitk::GList::SetLineGap)
+      .Property("columnGap", &uitk::GList::columnGap, &uitk::GList::SetColumnGap)
+      .Property("numItems", &uitk::GList::numItems, &uitk::GList::SetNumItems)
+      .Property("selectedIndex", &uitk::GList::selectedIndex, &uitk::GList::SetSelectedIndex)
+      .Method("AddItemFromPool", &AddItemFromPool)
+      .Method("RemoveChildToPool", &RemoveChildToPool)
+      .Method("RemoveChildrenToPool", &uitk::GList::RemoveChildrenToPool)
+      .Method("GetSelection", &uitk::GList::GetSelection)
+      .Method("ClearSelection", &uitk::GList::ClearSelection)
+      .Method("RefreshLayout", &uitk::GList::RefreshLayout);
 }
 
 void RegisterGObjectExtension(lua_State* L) {

@@ -1,9 +1,13 @@
 // The UI objects as the scripts hold them, and the UI extension operations as their
 // members (obj:SetText("..."), comp:GetSelectedIndex("tabs")).
 //
-// The UI object classes live under the global table "uitk". Their own members are not
-// exported yet, except GetChild of components (how a script reaches the objects of a
-// panel); what they offer the scripts is the extension operations. The delegate kinds of
+// The UI object classes live under the global table "uitk". Their own members are the
+// toolkit's state as lower-case properties (obj.x, obj.visible, comp.numChildren) and the
+// operations the extensions do not cover (SetSize, Center, GetChildAt, list pools); the
+// rest of what they offer the scripts is the extension operations. Controllers and
+// transitions are reached by name through the extension operations, never as objects of
+// their own: they die with their component, and a script holding one would hold a pointer
+// into a disposed component. The delegate kinds of
 // UIDelegate need no registration of their own: a Lua function passed where one is expected
 // becomes the callback through the binding layer's bridges.
 //
