@@ -22,6 +22,7 @@ void AddBundle(CLI::App& app);
 void AddFilelist(CLI::App& app);
 void AddUi(CLI::App& app);
 void AddScripts(CLI::App& app);
+void AddNavmesh(CLI::App& app);
 void AddApp(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having

@@ -14,6 +14,7 @@ constexpr gcpack::AddCommand kCommands[] = {
     &gcpack::AddFilelist,
     &gcpack::AddUi,
     &gcpack::AddScripts,
+    &gcpack::AddNavmesh,
     &gcpack::AddApp,
 };
 

@@ -17,7 +17,7 @@ void FPSMonitor::Start() {
 
 void FPSMonitor::Update() {
   ++_frameCount;
-  _timePassed += engine::Time::deltaTime();
+  _timePassed += engine::Time::unscaledDeltaTime();  // frames per wall second, paused or not
   if (_timePassed >= _measureTime) {
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
     _FPS = static_cast<int>(std::nearbyint(static_cast<double>(_frameCount) / _timePassed));

@@ -42,6 +42,7 @@ class LuaPostEffector : public PostEffectorTest {
   LuaPostEffector() {
     L = state.GetState();
     lua::Class<engine::Object>(L, "engine.Object").Property("name", &engine::Object::GetName, &engine::Object::SetName);
+    lua::Class<engine::Component, engine::Object>(L, "engine.Component");
     RegisterShaderDesc(L);
     RegisterPostEffector(L);
     state.SetErrorDelegate([this](std::string_view text) { errors += std::string(text) + "\n"; });

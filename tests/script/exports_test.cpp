@@ -585,7 +585,7 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
        Expect({{"i", {"value", "min", "max", "percent"}}, {"set", {"value", "min", "max"}}})},
       // The engine list so far.
       {"engine.Object", &MembersOf<engine::Object>,
-       Expect({{"i", {"name", "GetInstanceID"}}, {"set", {"name"}}})},
+       Expect({{"i", {"name", "GetInstanceID"}}, {"set", {"name"}}, {"s", {"Instantiate", "DontDestroyOnLoad", "Destroy"}}})},
       {"engine.Application", &MembersOf<engine::Application>,
        Expect({{"s", {"Quit"}}, {"sg", {"platform", "internetReachability", "targetFrameRate"}}})},
       {"engine.Vector2", &MembersOf<glm::vec2>, Expect({{"s", {"New"}}, {"i", {"x", "y"}}, {"set", {"x", "y"}}})},
@@ -609,11 +609,24 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
   const std::vector<std::string> expected = {
       // The engine list first: the framework's components take its Object as their base.
       "engine.01.Object", "engine.02.Application", "engine.03.Vector2", "engine.04.WebForm", "engine.05.Routines",
+      "engine.06.Vector3", "engine.07.Vector4", "engine.08.Quaternion", "engine.09.RectAndColor", "engine.10.Ray",
+      "engine.11.Component", "engine.12.Transform", "engine.13.GameObject", "engine.14.Scene", "engine.15.Time",
+      "engine.16.Screen", "engine.17.Input", "engine.18.Colliders", "engine.19.Physics", "engine.20.Camera",
+      "engine.21.Textures", "engine.22.Shader", "engine.23.Material", "engine.24.Mesh", "engine.25.MeshComponents",
+      "engine.26.Assets", "engine.27.Animator", "engine.28.ParticleSystem", "engine.29.AudioSource",
+      "engine.30.PlayerPrefs", "engine.31.Debug", "engine.32.LayerMask", "engine.33.AsyncOperations",
+      "engine.34.SceneManager", "engine.35.Resources", "engine.36.EventSystem", "engine.37.UIRectangles",
+      "engine.38.GUI", "engine.39.Waits", "engine.40.ObjectExtension", "engine.41.NavMesh",
+      "engine.42.EngineExtension",
       // The UI objects' classes and the UI extension operations on them, before the
       // framework's classes that hand UI objects out.
       "custom.00.1.UiObjects", "custom.00.2.GObjectExtension", "custom.00.3.GComponentExtension",
       "custom.00.4.GImageExtension", "custom.00.5.GTextExtension", "custom.00.6.GComboBoxExtension",
       "custom.00.7.GSliderExtension", "custom.00.8.GObjectListeners",
+      // The scene extension operations on the engine's classes (and the tween handle they
+      // hand out).
+      "custom.00.9.1.TransformExtension", "custom.00.9.2.GameObjectExtension", "custom.00.9.3.CameraExtension",
+      "custom.00.9.4.Texture2DExtension", "custom.00.9.5.PhysicsRaycasterExtension",
       // Then the framework's classes in the surface's order (the numbers are their places).
       "custom.01.AssetDesc", "custom.02.ClickEventTriggerListener", "custom.03.DragEventTriggerListener",
       "custom.04.EffectDesc", "custom.05.EventTriggerListener", "custom.06.FPSMonitor", "custom.07.ShaderDesc", "custom.08.ModelDesc",

@@ -2,10 +2,12 @@
 #include "engine/Application.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "EngineState.h"
 #include "engine/Engine.h"
 #include "engine/GUI.h"
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
@@ -38,6 +40,18 @@ void Application::RemoveLowMemoryListener(int token) {
 float Time::time() { return static_cast<float>(S().time); }
 double Time::timeAsDouble() { return S().time; }
 float Time::deltaTime() { return S().deltaTime; }
+float Time::unscaledTime() { return static_cast<float>(S().unscaledTime); }
+float Time::unscaledDeltaTime() { return S().unscaledDeltaTime; }
+float Time::timeScale() { return S().timeScale; }
+
+void Time::SetTimeScale(float scale) {
+  if (!(scale >= 0.0f) || !std::isfinite(scale)) {
+    Log::Warning("Time.timeScale: {} is refused (it must be a finite number of 0 or more); it stays {}", scale,
+                 S().timeScale);
+    return;
+  }
+  S().timeScale = scale;
+}
 std::int64_t Time::frameCount() { return S().frame; }
 double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - S().startedAt).count();

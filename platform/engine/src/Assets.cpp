@@ -3,14 +3,18 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
 #include "AssetCodecs.h"
+#include "EngineComponents.h"
+#include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -37,6 +41,38 @@ void Texture2D::SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba) {
   const std::size_t at =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   std::copy(rgba.begin(), rgba.end(), _pixels.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Texture2D::ReadPixels(int x, int y, int width, int height, int dstX, int dstY) {
+  if (width <= 0 || height <= 0 || _width <= 0 || _height <= 0) return;
+  const std::shared_ptr<RenderTexture> src = RenderTexture::active();
+  const int srcW = src ? src->width() : Screen::width();
+  const int srcH = src ? src->height() : Screen::height();
+  // Clip in 64 bits: the caller's numbers may be anything.
+  using I = std::int64_t;
+  I x0 = x, y0 = y, x1 = I{x} + width, y1 = I{y} + height;  // source, from the bottom-left
+  // The destination offset from the source: clipping either side moves both.
+  const I dx = I{dstX} - x, dy = I{dstY} - y;
+  x0 = std::max({x0, I{0}, -dx});
+  y0 = std::max({y0, I{0}, -dy});
+  x1 = std::min({x1, I{srcW}, I{_width} - dx});
+  y1 = std::min({y1, I{srcH}, I{_height} - dy});
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
+  for (I row = y0; row < y1; ++row) {
+    // Both images keep their top row first.
+    const I dstRow = I{_height} - 1 - (row + dy);
+    std::uint8_t* out = _pixels.data() + (static_cast<std::size_t>(dstRow) * static_cast<std::size_t>(_width) +
+                                          static_cast<std::size_t>(x0 + dx)) * 4;
+    if (!src) {
+      std::memset(out, 0, rowBytes);
+      continue;
+    }
+    const I srcRow = I{srcH} - 1 - row;
+    const std::uint8_t* in = src->pixels().data() +
+                             (static_cast<std::size_t>(srcRow) * static_cast<std::size_t>(srcW) + static_cast<std::size_t>(x0)) * 4;
+    std::memcpy(out, in, rowBytes);
+  }
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* error) {
@@ -460,6 +496,9 @@ struct Registry {
 
 Registry<ComponentFactory>& Components() {
   static Registry<ComponentFactory> r;
+  // The engine's own types are there from the start; code may still replace or remove them.
+  static const bool engineTypes = (detail::AddEngineComponentTypes(r.map), true);
+  (void)engineTypes;
   return r;
 }
 

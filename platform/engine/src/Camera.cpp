@@ -21,26 +21,67 @@ void Camera::SetFieldOfView(float degrees) {
   _fieldOfView = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
 }
 
+std::shared_ptr<RenderTexture> Camera::targetTexture() const {
+  return engine::IsAlive(_targetTexture.get()) ? _targetTexture : nullptr;
+}
+
+int Camera::pixelWidth() const {
+  const RenderTexture* rt = _targetTexture.get();
+  return engine::IsAlive(rt) && rt->width() > 0 ? rt->width() : Screen::width();
+}
+
+int Camera::pixelHeight() const {
+  const RenderTexture* rt = _targetTexture.get();
+  return engine::IsAlive(rt) && rt->height() > 0 ? rt->height() : Screen::height();
+}
+
+glm::vec2 Camera::HalfExtent() const {
+  const float w = static_cast<float>(std::max(1, pixelWidth()));
+  const float h = static_cast<float>(std::max(1, pixelHeight()));
+  const float halfHeight =
+      _orthographic ? _orthographicSize : std::tan(_fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+  return {halfHeight * w / h, halfHeight};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  const Transform* t = transform();
+  if (t == nullptr) return glm::vec3(0.0f);
+  const float w = static_cast<float>(std::max(1, pixelWidth()));
+  const float h = static_cast<float>(std::max(1, pixelHeight()));
+  const glm::quat rot = t->rotation();
+  const glm::vec3 v = world - t->position();
+  const float x = glm::dot(v, rot * glm::vec3(1, 0, 0));
+  const float y = glm::dot(v, rot * glm::vec3(0, 1, 0));
+  const float z = glm::dot(v, rot * glm::vec3(0, 0, 1));
+  const glm::vec2 e = HalfExtent();
+  glm::vec2 n(0.0f);  // -1 to 1 across the view
+  if (_orthographic) {
+    n = {x / e.x, y / e.y};
+  } else if (std::abs(z) > 1e-7f) {
+    n = {x / (z * e.x), y / (z * e.y)};
+  }
+  return {(n.x + 1.0f) * 0.5f * w, (n.y + 1.0f) * 0.5f * h, z};
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+  const Transform* t = transform();
+  if (t == nullptr) return glm::vec3(0.0f);
+  const float w = static_cast<float>(std::max(1, pixelWidth()));
+  const float h = static_cast<float>(std::max(1, pixelHeight()));
+  const glm::vec2 n(2.0f * screen.x / w - 1.0f, 2.0f * screen.y / h - 1.0f);
+  const glm::vec2 e = HalfExtent();
+  const float across = _orthographic ? 1.0f : screen.z;
+  return t->position() + t->forward() * screen.z + t->right() * (n.x * e.x * across) + t->up() * (n.y * e.y * across);
+}
+
 Ray Camera::ScreenPointToRay(const glm::vec3& screenPoint) const {
   const Transform* t = transform();
   if (t == nullptr) return {};
-  const float w = static_cast<float>(std::max(1, Screen::width()));
-  const float h = static_cast<float>(std::max(1, Screen::height()));
-  const float widthOverHeight = w / h;
-  // The point in the view from -1 to 1 on each axis.
-  const float nx = 2.0f * screenPoint.x / w - 1.0f;
-  const float ny = 2.0f * screenPoint.y / h - 1.0f;
+  if (_orthographic) return Ray(ScreenToWorldPoint({screenPoint.x, screenPoint.y, _nearClipPlane}), t->forward());
+  // Through the camera's position (taken at distance 1, so a near plane of 0 still gives
+  // a direction); it starts where it crosses the near plane.
   const glm::vec3 pos = t->position();
-  const glm::vec3 forward = t->forward();
-  const glm::vec3 up = t->up();
-  const glm::vec3 right = t->right();
-  if (_orthographic) {
-    const glm::vec3 origin =
-        pos + right * (nx * _orthographicSize * widthOverHeight) + up * (ny * _orthographicSize) + forward * _nearClipPlane;
-    return Ray(origin, forward);
-  }
-  const float tanHalf = std::tan(_fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
-  const glm::vec3 dir = forward + right * (nx * tanHalf * widthOverHeight) + up * (ny * tanHalf);
+  const glm::vec3 dir = ScreenToWorldPoint({screenPoint.x, screenPoint.y, 1.0f}) - pos;
   return Ray(pos + dir * _nearClipPlane, dir);
 }
 

@@ -135,8 +135,16 @@ void Engine::RunFrame() {
   State& s = *_state;
   const double dt = s.clock->BeginFrame(s.targetFrameRate);
   ++s.frame;
-  if (s.frame > 1) s.time += dt;
-  s.deltaTime = static_cast<float>(dt);
+  // The scale applies to the frame about to run: everything timed on game time (second
+  // waits, delayed destroys, animators, tweens) follows it, and a scale of 0 holds them
+  // while frames still run.
+  const double scaled = dt * static_cast<double>(s.timeScale);
+  if (s.frame > 1) {
+    s.time += scaled;
+    s.unscaledTime += dt;
+  }
+  s.deltaTime = static_cast<float>(scaled);
+  s.unscaledDeltaTime = static_cast<float>(dt);
   Log::SetFrame(s.frame);
 
   if (s.assets) {
@@ -191,7 +199,10 @@ std::int64_t Engine::Run(std::int64_t maxFrames, double maxSeconds) {
   std::int64_t frames = 0;
   while (!_state->quitRequested && !_shutDown) {
     if (maxFrames > 0 && frames >= maxFrames) break;
-    if (maxSeconds > 0 && _state->frame > 0 && _state->time + Clock::FrameDuration(_state->targetFrameRate) >= maxSeconds - 1e-9)
+    // The limit is on the clock's time, not game time, so a paused game (time scale 0)
+    // still ends its run.
+    if (maxSeconds > 0 && _state->frame > 0 &&
+        _state->unscaledTime + Clock::FrameDuration(_state->targetFrameRate) >= maxSeconds - 1e-9)
       break;
     RunFrame();
     ++frames;

@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -33,8 +34,13 @@ struct Engine::State {
   float brightness = 1.0f;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 
+  // Game time follows the time scale; the unscaled pair is the clock's own. A new engine
+  // starts at scale 1, whatever the previous one was left at.
   double time = 0.0;
   float deltaTime = 0.0f;
+  double unscaledTime = 0.0;
+  float unscaledDeltaTime = 0.0f;
+  float timeScale = 1.0f;
   std::int64_t frame = 0;
   std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
   bool quitRequested = false;
@@ -79,6 +85,11 @@ struct Engine::State {
   int nextLowMemoryToken = 1;
 
   std::vector<GuiLabel> gui;
+
+  // The render target Texture2D::ReadPixels reads (RenderTexture::active); none: the screen.
+  std::shared_ptr<RenderTexture> activeRenderTexture;
+  // The loaded navigation meshes (NavMesh.cpp's own type), freed with the engine.
+  std::shared_ptr<void> navigation;
 
   std::array<std::string, 32> layerNames{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 

@@ -119,6 +119,88 @@ bool BoxCollider::Intersect(const Ray& ray, float& distance, glm::vec3& normal) 
   return true;
 }
 
+namespace {
+
+// The first entry of the ray into a sphere; false when it misses, starts inside or the
+// sphere is behind.
+bool EnterSphere(const Ray& ray, const glm::vec3& c, float r, float& distance) {
+  const glm::vec3 oc = ray.origin - c;
+  const float b = glm::dot(oc, ray.direction);
+  const float cc = glm::dot(oc, oc) - r * r;
+  if (cc <= 0.0f) return false;
+  const float disc = b * b - cc;
+  if (disc < 0.0f || b > 0.0f) return false;
+  distance = -b - std::sqrt(disc);
+  return true;
+}
+
+}  // namespace
+
+bool CapsuleCollider::Intersect(const Ray& ray, float& distance, glm::vec3& normal) const {
+  const Transform* t = transform();
+  if (t == nullptr) return false;
+  const glm::mat4 m = t->localToWorldMatrix();
+  const int axisIndex = direction >= 0 && direction <= 2 ? direction : 1;
+  const glm::vec3 axisColumn(m[axisIndex]);
+  const float axisScale = glm::length(axisColumn);
+  float radiusScale = 0.0f;
+  for (int i = 0; i < 3; ++i)
+    if (i != axisIndex) radiusScale = std::max(radiusScale, glm::length(glm::vec3(m[i])));
+  const float r = std::abs(radius) * radiusScale;
+  if (!(r > 0.0f)) return false;
+  const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+  // Half the length of the segment between the centres of the two caps; zero is a sphere.
+  const float half = axisScale > 0.0f ? std::max(0.0f, std::abs(height) * axisScale * 0.5f - r) : 0.0f;
+  const glm::vec3 a = half > 0.0f ? axisColumn / axisScale : glm::vec3(0.0f);
+  const glm::vec3 p0 = c - a * half;
+  const glm::vec3 p1 = c + a * half;
+
+  // A ray that starts inside does not hit, as for the other shapes.
+  const glm::vec3 op = ray.origin - p0;
+  const float along = std::clamp(glm::dot(op, a), 0.0f, 2.0f * half);
+  if (glm::length(ray.origin - (p0 + a * along)) <= r) return false;
+
+  // The capsule is the union of the two cap spheres and the cylinder between them, so the
+  // first entry is the nearest of the pieces' entries (the cylinder's flat ends lie inside
+  // the caps and never count).
+  bool any = false;
+  float best = 0.0f;
+  glm::vec3 bestNormal(0.0f);
+  for (const glm::vec3& cap : {p0, p1}) {
+    float d = 0.0f;
+    if (EnterSphere(ray, cap, r, d) && (!any || d < best)) {
+      any = true;
+      best = d;
+      bestNormal = glm::normalize(ray.GetPoint(d) - cap);
+    }
+    if (half == 0.0f) break;
+  }
+  if (half > 0.0f) {
+    // The side: the ray and the origin with their components along the axis removed.
+    const glm::vec3 dp = ray.direction - a * glm::dot(ray.direction, a);
+    const glm::vec3 opp = op - a * glm::dot(op, a);
+    const float qa = glm::dot(dp, dp);
+    if (qa > 1e-12f) {
+      const float qb = glm::dot(opp, dp);
+      const float qc = glm::dot(opp, opp) - r * r;
+      const float disc = qb * qb - qa * qc;
+      if (disc >= 0.0f) {
+        const float d = (-qb - std::sqrt(disc)) / qa;
+        const float s = glm::dot(op, a) + d * glm::dot(ray.direction, a);
+        if (d > 0.0f && s >= 0.0f && s <= 2.0f * half && (!any || d < best)) {
+          any = true;
+          best = d;
+          bestNormal = glm::normalize(ray.GetPoint(d) - (p0 + a * s));
+        }
+      }
+    }
+  }
+  if (!any) return false;
+  distance = best;
+  normal = bestNormal;
+  return true;
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::int32_t layerMask) {
   bool any = false;
   RaycastHit h;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "EngineState.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -31,6 +33,15 @@ bool RenderTexture::Resize(int width, int height) {
   // assign keeps the capacity, so a smaller size after a larger one allocates nothing.
   _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
   return true;
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::active() {
+  const auto& rt = Engine::Current().state().activeRenderTexture;
+  return engine::IsAlive(rt.get()) ? rt : nullptr;
+}
+
+void RenderTexture::SetActive(std::shared_ptr<RenderTexture> rt) {
+  Engine::Current().state().activeRenderTexture = std::move(rt);
 }
 
 std::array<std::uint8_t, 4> RenderTexture::GetPixel(int x, int y) const {

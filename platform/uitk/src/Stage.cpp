@@ -356,7 +356,7 @@ void StageInput::HandleDown(Context& c, const QueuedTouch& q) {
   t->id = q.id;
   t->active = true;
   t->pos = t->downPos = p;
-  t->downTime = engine::Time::time();
+  t->downTime = engine::Time::unscaledTime();  // the UI answers while the game is paused
   t->clickCancelled = t->dragChecked = t->captured = false;
   t->dragObject.reset();
   t->scrollOwner.reset();
@@ -500,7 +500,7 @@ void StageInput::HandleUp(Context& c, const QueuedTouch& q) {
   const auto down = t->downTarget.lock();
   if (!t->clickCancelled && down && down->IsAlive() && hitPtr && hitPtr->IsAlive()) {
     if (GObject* target = LowestCommonAncestor(down.get(), hitPtr.get())) {
-      const float now = engine::Time::time();
+      const float now = engine::Time::unscaledTime();
       const bool isDouble = t->clickCount == 1 && now - t->lastClickTime <= c.config.doubleClickTime &&
                             glm::length(p - t->lastClickPos) <= c.config.clickDragSensitivity;
       t->clickCount = isDouble ? 2 : 1;

@@ -7,6 +7,7 @@
 #include "ModelExports.h"
 #include "ProfileExports.h"
 #include "SceneExports.h"
+#include "SceneExtensionExports.h"
 #include "UiExtensionExports.h"
 #include "VoiceExports.h"
 
@@ -33,6 +34,7 @@
 #include "core/GameConstants.h"
 #include "core/GameStateMachine.h"
 #include "core/InitModule.h"
+#include "engine/Component.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -149,8 +151,8 @@ void RegisterAssetDesc(lua_State* L) {
 }
 
 // Engine components with nothing of their own for the scripts.
-void RegisterFPSMonitor(lua_State* L) { lua::Class<FPSMonitor, engine::Object>(L, "FPSMonitor"); }
-void RegisterGameClient(lua_State* L) { lua::Class<GameClient, engine::Object>(L, "GameClient"); }
+void RegisterFPSMonitor(lua_State* L) { lua::Class<FPSMonitor, engine::Component>(L, "FPSMonitor"); }
+void RegisterGameClient(lua_State* L) { lua::Class<GameClient, engine::Component>(L, "GameClient"); }
 
 void RegisterAoi(lua_State* L) { RegisterAoiManager(L); }
 
@@ -482,6 +484,11 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.00.6.GComboBoxExtension", &RegisterGComboBoxExtension},
       {"custom.00.7.GSliderExtension", &RegisterGSliderExtension},
       {"custom.00.8.GObjectListeners", &RegisterGObjectListenerExtension},
+      {"custom.00.9.1.TransformExtension", &RegisterTransformExtension},
+      {"custom.00.9.2.GameObjectExtension", &RegisterGameObjectExtension},
+      {"custom.00.9.3.CameraExtension", &RegisterCameraExtension},
+      {"custom.00.9.4.Texture2DExtension", &RegisterTexture2DExtension},
+      {"custom.00.9.5.PhysicsRaycasterExtension", &RegisterPhysicsRaycasterExtension},
       {"custom.01.AssetDesc", &RegisterAssetDesc},
       {"custom.02.ClickEventTriggerListener", &RegisterClickEventTriggerListener},
       {"custom.03.DragEventTriggerListener", &RegisterDragEventTriggerListener},

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/Component.h"
 #include "engine/EventSystem.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
@@ -61,7 +62,7 @@ bool LongPress5(uitk::GObject& obj, float trigger, float interval, Pos start, Po
 void RegisterClickEventTriggerListener(lua_State* L) {
   RegisterEventData(L);
   using C = ClickEventTriggerListener;
-  lua::Class<C, engine::Object>(L, "ClickEventTriggerListener")
+  lua::Class<C, engine::Component>(L, "ClickEventTriggerListener")
       .Static("Get", &C::Get)
       .Method("SetTouchEnabled", &C::SetTouchEnabled)
       .Method("PassEventEnabled", &C::PassEventEnabled)
@@ -84,7 +85,7 @@ void RegisterClickEventTriggerListener(lua_State* L) {
 void RegisterDragEventTriggerListener(lua_State* L) {
   RegisterEventData(L);
   using C = DragEventTriggerListener;
-  lua::Class<C, engine::Object>(L, "DragEventTriggerListener")
+  lua::Class<C, engine::Component>(L, "DragEventTriggerListener")
       .Static("Get", &C::Get)
       .Method("SetTouchEnabled", &C::SetTouchEnabled)
       .Method("OnBeginDrag", &C::OnBeginDrag)
@@ -99,7 +100,7 @@ void RegisterDragEventTriggerListener(lua_State* L) {
 void RegisterEventTriggerListener(lua_State* L) {
   RegisterEventData(L);
   using C = EventTriggerListener;
-  lua::Class<C, engine::Object>(L, "EventTriggerListener")
+  lua::Class<C, engine::Component>(L, "EventTriggerListener")
       .Static("Get", &C::Get)
       .Method("SetTouchEnabled", &C::SetTouchEnabled)
       .Method("OnPointerClick", &C::OnPointerClick)
@@ -121,7 +122,7 @@ void RegisterEventTriggerListener(lua_State* L) {
 }
 
 void RegisterEventCamera(lua_State* L) {
-  lua::Class<EventCamera, engine::Object>(L, "EventCamera")
+  lua::Class<EventCamera, engine::Component>(L, "EventCamera")
       .Method("CheckEventIdle", &EventCamera::CheckEventIdle)
       .Method("SetLayerMask", &EventCamera::SetLayerMask)
       .Property("LayerMask", &EventCamera::layerMask);

@@ -1,6 +1,7 @@
 #include "SceneExports.h"
 
 #include "assets/ShaderDesc.h"
+#include "engine/Component.h"
 #include "engine/Object.h"
 #include "luabind/Luabind.h"
 #include "scene/PostEffector.h"
@@ -15,7 +16,7 @@ void RegisterPostEffector(lua_State* L) {
   // A Lua function given as a callback becomes a PreRenderDelegate (no arguments) or a
   // RenderImageDelegate (the two render textures; its first result is read as a render
   // texture) through the binding layer's bridge; nil clears the callback.
-  lua::Class<PostEffector, engine::Object>(L, "PostEffector")
+  lua::Class<PostEffector, engine::Component>(L, "PostEffector")
       .Method("SetPreRenderCallback", &PostEffector::SetPreRenderCallback)
       .Method("SetRenderImageCallback", &PostEffector::SetRenderImageCallback)
       .Method("OnPreRender", &PostEffector::OnPreRender)

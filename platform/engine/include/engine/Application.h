@@ -39,10 +39,22 @@ class Application {
 
 class Time {
  public:
-  // Game time in seconds at the start of the current frame, and the frame's duration.
+  // Game time in seconds at the start of the current frame, and the frame's duration in
+  // game time: the clock's duration times the time scale. Second waits, delayed
+  // destroys, animators, particle systems, skeletons and tweens run on it.
   static float time();
   static double timeAsDouble();
   static float deltaTime();
+  // How fast game time runs against the clock: 1 is normal speed, 0 pauses game time
+  // while frames still run. It belongs to the running engine (a new one starts at 1) and
+  // takes effect from the next frame. A negative, infinite or NaN scale is refused with a
+  // warning and the scale stays as it was.
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  // The same two without the scale: the clock's time since the first frame, and the
+  // frame's duration.
+  static float unscaledTime();
+  static float unscaledDeltaTime();
   // Frames started so far; the first frame is 1.
   static std::int64_t frameCount();
   // Wall-clock seconds since the engine started, whatever the clock.

@@ -52,6 +52,16 @@ class Texture2D final : public Object {
   std::array<std::uint8_t, 4> GetPixel(int x, int y) const;
   void SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba);
 
+  // Copies the rectangle (x, y, width, height) of the current render target
+  // (RenderTexture::active()) into this texture with its corner at (dstX, dstY). Both
+  // rectangles are in pixels from the bottom-left corner, like screen points, while both
+  // images store their rows from the top (GetPixel's y counts from the top): so the
+  // target's bottom row lands on this texture's bottom row. The copy is clipped to both
+  // images; what falls outside either is left alone. With no active render texture the
+  // target is the screen (Screen::width() by Screen::height()), which in this headless
+  // engine holds no image: reading it copies transparent black.
+  void ReadPixels(int x, int y, int width, int height, int dstX, int dstY);
+
   // Decodes a PNG or JPEG file into this texture, taking the image's size. On bad data
   // the texture is left as it was and the reason goes to *error.
   bool LoadImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
@@ -398,7 +408,15 @@ class SceneAsset final : public Object {
 // so a component that needs them at start reads them in Start.
 using ComponentFactory = std::function<std::shared_ptr<Component>(GameObject&, const TemplateProperties&)>;
 
-// The component types that templates may name. Process-wide; main thread.
+// The component types that templates may name. Process-wide; main thread. The engine's
+// own types are registered from the start, with their settings as properties (vectors as
+// lists of numbers, enumerations as their numbers): SphereCollider (center, radius),
+// BoxCollider (center, size), CapsuleCollider (center, radius, height, direction), Camera
+// (clearFlags, backgroundColor, cullingMask, orthographic, fieldOfView, orthographicSize,
+// nearClipPlane, farClipPlane, depth), MeshFilter (mesh), MeshRenderer (materials, or
+// material alone), AudioSource (clip, loop, volume, playOnAwake), RectTransform (pivot,
+// sizeDelta), Canvas (renderMode; its world camera is set by code), Selectable
+// (interactable) and Graphic (raycastTarget).
 class ComponentRegistry {
  public:
   static void Register(std::string typeName, ComponentFactory factory);

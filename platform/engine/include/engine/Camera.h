@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/Component.h"
 #include "engine/Physics.h"
+#include "engine/RenderTexture.h"
 
 namespace engine {
 
@@ -69,13 +73,38 @@ class Camera final : public Component {
   float depth() const { return _depth; }
   void SetDepth(float depth) { _depth = depth; }
 
-  // The ray from the camera through a point of the screen (pixels from the bottom-left
-  // corner; z is not used): it starts on the near plane and runs along the view, through
-  // the transform's position, rotation and the projection. The view fills the screen
+  // The render texture the camera renders into; none means the screen. The camera holds
+  // it, and one that has been destroyed counts as none. It sizes the view (below); the
+  // render hooks (engine/CameraHooks.h) do not write into it yet, and work at the
+  // screen's size.
+  std::shared_ptr<RenderTexture> targetTexture() const;
+  void SetTargetTexture(std::shared_ptr<RenderTexture> rt) { _targetTexture = std::move(rt); }
+  // The size of the view in pixels: the target texture's, else the screen's
   // (Screen::width() by Screen::height()).
+  int pixelWidth() const;
+  int pixelHeight() const;
+
+  // Conversions between the world and the view. Screen points are in pixels from the
+  // bottom-left corner of the view (pixelWidth by pixelHeight); their z is the distance
+  // from the camera along its forward axis (negative behind it). They go through the
+  // transform's position and rotation (not its scale) and the projection, perspective or
+  // orthographic, and the three agree: ScreenPointToRay(p) passes through
+  // ScreenToWorldPoint(p) for any z, and WorldToScreenPoint undoes ScreenToWorldPoint.
+  //
+  // Perspective: a point behind the camera comes out mirrored through the centre of the
+  // view, as the projection gives it; a point in the camera's own plane (z = 0) has no
+  // image and gives the centre of the view.
+  glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+  glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+  // The ray from the camera through a point of the screen (z is not used): it starts on
+  // the near plane and runs along the view.
   Ray ScreenPointToRay(const glm::vec3& screenPoint) const;
 
  private:
+  // Half the view's extent at distance 1 (perspective) or in world units (orthographic).
+  glm::vec2 HalfExtent() const;
+
+  std::shared_ptr<RenderTexture> _targetTexture;
   CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
   glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
   std::int32_t _cullingMask = kEverything;

@@ -1,5 +1,5 @@
-// Physics as far as picking needs it: sphere and box colliders on scene objects, and ray
-// casts against them. Nothing moves or collides; a collider is only something a ray can
+// Physics as far as picking needs it: sphere, box and capsule colliders on scene objects,
+// and ray casts against them. Nothing moves or collides; a collider is only something a ray can
 // hit.
 //
 // A collider is hit while it is alive and enabled and its object is active in the
@@ -71,6 +71,23 @@ class BoxCollider final : public Collider {
   const char* TypeName() const override { return "BoxCollider"; }
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
+
+ protected:
+  bool Intersect(const Ray& ray, float& distance, glm::vec3& normal) const override;
+};
+
+// A cylinder with half spheres on its ends, along one local axis (direction: 0 = X,
+// 1 = Y, 2 = Z). height is the whole length, caps included; one below 2 * radius makes a
+// sphere of the radius. Under scale the length takes the factor of its axis and the
+// radius the largest of the other two, so the capsule stays round across.
+class CapsuleCollider final : public Collider {
+ public:
+  static constexpr const char* kTypeName = "CapsuleCollider";
+  const char* TypeName() const override { return kTypeName; }
+  glm::vec3 center{0.0f};
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;  // another value counts as 1 (Y)
 
  protected:
   bool Intersect(const Ray& ray, float& distance, glm::vec3& normal) const override;

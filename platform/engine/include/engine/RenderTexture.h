@@ -41,6 +41,12 @@ class RenderTexture final : public Object {
   // changes) for a size outside 1..kMaxSize.
   bool Resize(int width, int height);
 
+  // The current render target that Texture2D::ReadPixels reads: none means the screen.
+  // It belongs to the running engine (a new engine starts with none) and is held until
+  // replaced; one that has been destroyed counts as none.
+  static std::shared_ptr<RenderTexture> active();
+  static void SetActive(std::shared_ptr<RenderTexture> rt);
+
  private:
   friend class Graphics;
   int _width = 0;

@@ -1,0 +1,430 @@
+// The running engine's navigation: the loaded meshes and the queries over them.
+//
+// Detour trusts its tile data completely (counts, indices and offsets are used as they
+// are), so the bytes of a NavMeshData are checked here, field by field, before Detour sees
+// them: an asset is content from a download, and a corrupt or made-up one must not be able
+// to make the engine read or write outside the buffer.
+#include "engine/NavMesh.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <zlib.h>
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "EngineState.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxQueryNodes = 2048;
+constexpr int kMaxPathPolys = 256;
+// Coordinates a query accepts: Detour turns positions into tile indices with int casts.
+constexpr float kMaxCoordinate = 1.0e7f;
+// Counts in a tile header beyond this are refused before any size is computed.
+constexpr std::int64_t kMaxCount = 1 << 24;
+
+std::atomic<std::uint64_t> g_nextInstanceId{1};
+
+struct Loaded {
+  std::uint64_t id = 0;
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  float extents[3] = {0.5f, 2.0f, 0.5f};  // how far off the mesh a point still counts as on it
+};
+
+// The navigation of one engine, kept in the engine's state so that it goes with the engine.
+struct NavState {
+  std::vector<Loaded> meshes;
+  // Query buffers, kept so that a query allocates nothing.
+  std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
+  std::vector<float> straight = std::vector<float>(kMaxPathPolys * 3);
+  std::vector<unsigned char> straightFlags = std::vector<unsigned char>(kMaxPathPolys);
+  std::vector<dtPolyRef> straightRefs = std::vector<dtPolyRef>(kMaxPathPolys);
+
+  ~NavState() { Clear(); }
+  void Clear() {
+    for (Loaded& l : meshes) {
+      dtFreeNavMeshQuery(l.query);
+      dtFreeNavMesh(l.mesh);
+    }
+    meshes.clear();
+  }
+};
+
+NavState* Current() {
+  if (!Engine::Exists()) return nullptr;
+  std::shared_ptr<void>& slot = Engine::Current().state().navigation;
+  if (!slot) slot = std::make_shared<NavState>();
+  return static_cast<NavState*>(slot.get());
+}
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool Finite(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxCoordinate) return false;
+  return true;
+}
+
+std::int64_t Align4(std::int64_t n) { return (n + 3) & ~std::int64_t{3}; }
+
+// Checks a Detour tile the way Detour will read it: the sections that follow the header
+// (their sizes from its counts, each rounded up to 4 bytes), then every index that a query
+// follows. Gives the reason when it is not sound.
+std::string CheckTile(const unsigned char* data, std::size_t size) {
+  if (size < sizeof(dtMeshHeader)) return "the tile data is shorter than its header";
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC) return "the tile data is not navigation data (bad tile magic)";
+  if (h.version != DT_NAVMESH_VERSION) return "the tile data has an unsupported tile version";
+  const std::int64_t counts[] = {h.polyCount,       h.vertCount,       h.maxLinkCount,
+                                 h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                                 h.bvNodeCount,     h.offMeshConCount, h.offMeshBase};
+  for (std::int64_t c : counts)
+    if (c < 0 || c > kMaxCount) return "the tile header has a count out of range";
+  if (h.polyCount < 1 || h.vertCount < 3) return "the tile has no polygons";
+  // Detour writes the end of the link free list at maxLinkCount - 1.
+  if (h.maxLinkCount < 1) return "the tile has no room for links";
+  if (h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount != h.offMeshBase)
+    return "the tile's polygon, detail and connection counts do not agree";
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[2] > h.bmin[2]) ||
+      h.bmax[1] < h.bmin[1])
+    return "the tile's bounds are not a box";
+  if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor <= 0.0f || !std::isfinite(h.walkableHeight) ||
+      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+    return "the tile header has a bad number";
+
+  const std::int64_t headerSize = Align4(sizeof(dtMeshHeader));
+  const std::int64_t vertsSize = Align4(std::int64_t{12} * h.vertCount);
+  const std::int64_t polysSize = Align4(static_cast<std::int64_t>(sizeof(dtPoly)) * h.polyCount);
+  const std::int64_t linksSize = Align4(static_cast<std::int64_t>(sizeof(dtLink)) * h.maxLinkCount);
+  const std::int64_t detailMeshesSize = Align4(static_cast<std::int64_t>(sizeof(dtPolyDetail)) * h.detailMeshCount);
+  const std::int64_t detailVertsSize = Align4(std::int64_t{12} * h.detailVertCount);
+  const std::int64_t detailTrisSize = Align4(std::int64_t{4} * h.detailTriCount);
+  const std::int64_t bvSize = Align4(static_cast<std::int64_t>(sizeof(dtBVNode)) * h.bvNodeCount);
+  const std::int64_t offMeshSize = Align4(static_cast<std::int64_t>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+  const std::int64_t total = headerSize + vertsSize + polysSize + linksSize + detailMeshesSize + detailVertsSize +
+                             detailTrisSize + bvSize + offMeshSize;
+  if (total != static_cast<std::int64_t>(size))
+    return "the tile data is " + std::to_string(size) + " bytes but its header describes " + std::to_string(total);
+
+  const unsigned char* p = data + headerSize;
+  const auto* verts = reinterpret_cast<const float*>(p);
+  p += vertsSize;
+  const auto* polys = reinterpret_cast<const dtPoly*>(p);
+  p += polysSize + linksSize;
+  const auto* details = reinterpret_cast<const dtPolyDetail*>(p);
+  p += detailMeshesSize;
+  const auto* detailVerts = reinterpret_cast<const float*>(p);
+  p += detailVertsSize;
+  const unsigned char* detailTris = p;
+  p += detailTrisSize;
+  const auto* nodes = reinterpret_cast<const dtBVNode*>(p);
+  p += bvSize;
+  const auto* cons = reinterpret_cast<const dtOffMeshConnection*>(p);
+
+  if (!Finite(verts, 3 * h.vertCount) || !Finite(detailVerts, 3 * h.detailVertCount))
+    return "the tile has a vertex that is not a finite point";
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& poly = polys[i];
+    const bool offMesh = i >= h.offMeshBase;
+    if ((poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) != offMesh)
+      return "polygon " + std::to_string(i) + " is of the wrong kind for its place";
+    if (offMesh ? poly.vertCount != 2 : (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON))
+      return "polygon " + std::to_string(i) + " has a bad number of corners";
+    for (int k = 0; k < poly.vertCount; ++k) {
+      if (poly.verts[k] >= h.vertCount) return "polygon " + std::to_string(i) + " refers to a missing vertex";
+      const unsigned short nei = poly.neis[k];
+      // Links to other tiles are only made between tiles, and a loaded mesh has one.
+      if (nei != 0 && (nei & DT_EXT_LINK) == 0 && nei - 1 >= h.polyCount)
+        return "polygon " + std::to_string(i) + " refers to a missing neighbour";
+    }
+    if (offMesh) continue;
+    const dtPolyDetail& d = details[i];
+    if (std::int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
+        std::int64_t{d.triBase} + d.triCount > h.detailTriCount)
+      return "the height detail of polygon " + std::to_string(i) + " lies outside the tile";
+    for (int t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = detailTris + 4 * (std::int64_t{d.triBase} + t);
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= poly.vertCount + d.vertCount)
+          return "the height detail of polygon " + std::to_string(i) + " refers to a missing vertex";
+    }
+  }
+  for (int n = 0; n < h.bvNodeCount; ++n) {
+    const int i = nodes[n].i;
+    // A leaf names a polygon; any other node the number of nodes its subtree spans.
+    if (i >= 0 ? i >= h.polyCount : (i == std::numeric_limits<int>::min() || -i > h.bvNodeCount - n))
+      return "the tile's search tree is broken";
+  }
+  for (int c = 0; c < h.offMeshConCount; ++c) {
+    const dtOffMeshConnection& con = cons[c];
+    if (con.poly < h.offMeshBase || con.poly >= h.polyCount || !Finite(con.pos, 6) || !std::isfinite(con.rad) ||
+        con.rad < 0.0f)
+      return "off-mesh connection " + std::to_string(c) + " is broken";
+  }
+  return {};
+}
+
+bool UsablePoint(const glm::vec3& p) { return Finite(&p.x, 3); }
+
+void FilterFor(int areaMask, dtQueryFilter& filter) {
+  filter.setIncludeFlags(static_cast<unsigned short>(static_cast<std::uint32_t>(areaMask) & 0xffffu));
+  filter.setExcludeFlags(0);
+}
+
+glm::vec3 PolyNormal(const dtNavMesh& mesh, dtPolyRef ref) {
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly)) || poly->vertCount < 3) return {0.0f, 1.0f, 0.0f};
+  // Newell's normal of the polygon; Detour winds its polygons clockwise seen from above.
+  glm::vec3 n(0.0f);
+  for (int i = 0; i < poly->vertCount; ++i) {
+    const float* a = &tile->verts[poly->verts[i] * 3];
+    const float* b = &tile->verts[poly->verts[(i + 1) % poly->vertCount] * 3];
+    n.x += (a[1] - b[1]) * (a[2] + b[2]);
+    n.y += (a[2] - b[2]) * (a[0] + b[0]);
+    n.z += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  const float len = glm::length(n);
+  if (len <= 0.0f) return {0.0f, 1.0f, 0.0f};
+  n /= len;
+  return n.y < 0.0f ? -n : n;
+}
+
+int PolyMask(const dtNavMesh& mesh, dtPolyRef ref) {
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return 0;
+  return poly->flags;
+}
+
+// The mesh whose polygon lies nearest to p (within its on-mesh extents), with that polygon
+// and the nearest point on it.
+const Loaded* NearestMesh(NavState& s, const glm::vec3& p, const dtQueryFilter& filter, dtPolyRef& ref,
+                          glm::vec3& nearest) {
+  const Loaded* best = nullptr;
+  float bestDist = std::numeric_limits<float>::infinity();
+  for (const Loaded& l : s.meshes) {
+    dtPolyRef r = 0;
+    float pt[3];
+    if (dtStatusFailed(l.query->findNearestPoly(&p.x, l.extents, &filter, &r, pt)) || r == 0) continue;
+    const float d = glm::distance(p, glm::vec3(pt[0], pt[1], pt[2]));
+    if (d < bestDist) {
+      bestDist = d;
+      best = &l;
+      ref = r;
+      nearest = {pt[0], pt[1], pt[2]};
+    }
+  }
+  return best;
+}
+
+// The height of the mesh under p on the polygon, or p's nearest point on it.
+glm::vec3 OnPoly(const Loaded& l, dtPolyRef ref, glm::vec3 p) {
+  float h = 0.0f;
+  if (dtStatusSucceed(l.query->getPolyHeight(ref, &p.x, &h))) {
+    p.y = h;
+    return p;
+  }
+  float c[3];
+  if (dtStatusSucceed(l.query->closestPointOnPoly(ref, &p.x, c, nullptr))) return {c[0], c[1], c[2]};
+  return p;
+}
+
+}  // namespace
+
+bool NavMeshDataInstance::valid() const {
+  NavState* s = Current();
+  if (s == nullptr || id == 0) return false;
+  return std::any_of(s->meshes.begin(), s->meshes.end(), [this](const Loaded& l) { return l.id == id; });
+}
+
+void NavMeshDataInstance::Remove() const { NavMesh::RemoveNavMeshData(*this); }
+
+NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& data, std::string* error) {
+  auto fail = [error](std::string text) {
+    if (error != nullptr) *error = "NavMeshData: " + std::move(text);
+    return NavMeshDataInstance{};
+  };
+  NavState* s = Current();
+  if (s == nullptr) return fail("no engine is running");
+  if (!data) return fail("no data given");
+  const std::string& name = data->GetName();
+  const std::vector<std::uint8_t>& bytes = data->bytes();
+  const std::string what = "'" + name + "': ";
+  if (bytes.size() < NavMeshBuilder::kHeaderSize) return fail(what + "too short for a navigation mesh");
+  if (GetU32(bytes.data()) != NavMeshBuilder::kMagic) return fail(what + "not navigation mesh data (bad magic)");
+  if (GetU32(bytes.data() + 4) != NavMeshBuilder::kVersion)
+    return fail(what + "format version " + std::to_string(GetU32(bytes.data() + 4)) + " is not supported (this is " +
+                std::to_string(NavMeshBuilder::kVersion) + ")");
+  const std::uint32_t size = GetU32(bytes.data() + 8);
+  if (size != bytes.size() - NavMeshBuilder::kHeaderSize)
+    return fail(what + "truncated or padded: the header gives " + std::to_string(size) +
+                " bytes of tile data, there are " + std::to_string(bytes.size() - NavMeshBuilder::kHeaderSize));
+  const unsigned char* tileBytes = bytes.data() + NavMeshBuilder::kHeaderSize;
+  if (static_cast<std::uint32_t>(crc32(0L, tileBytes, static_cast<uInt>(size))) != GetU32(bytes.data() + 12))
+    return fail(what + "the tile data does not match its checksum");
+
+  // Detour reads the tile in place, as structures: give it an aligned copy that it owns.
+  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+  if (copy == nullptr) return fail(what + "out of memory");
+  std::memcpy(copy, tileBytes, size);
+  if (std::string why = CheckTile(copy, size); !why.empty()) {
+    dtFree(copy);
+    return fail(what + why);
+  }
+  dtMeshHeader header;
+  std::memcpy(&header, copy, sizeof header);
+
+  Loaded l;
+  l.mesh = dtAllocNavMesh();
+  l.query = dtAllocNavMeshQuery();
+  if (l.mesh == nullptr || l.query == nullptr) {
+    dtFree(copy);
+    dtFreeNavMesh(l.mesh);
+    dtFreeNavMeshQuery(l.query);
+    return fail(what + "out of memory");
+  }
+  if (dtStatusFailed(l.mesh->init(copy, static_cast<int>(size), DT_TILE_FREE_DATA))) {
+    // A tile that was not added is still ours.
+    const dtNavMesh* mesh = l.mesh;
+    if (mesh->getMaxTiles() == 0 || mesh->getTile(0)->header == nullptr) dtFree(copy);
+    dtFreeNavMesh(l.mesh);
+    dtFreeNavMeshQuery(l.query);
+    return fail(what + "the navigation mesh could not be loaded");
+  }
+  if (dtStatusFailed(l.query->init(l.mesh, kMaxQueryNodes))) {
+    dtFreeNavMesh(l.mesh);
+    dtFreeNavMeshQuery(l.query);
+    return fail(what + "out of memory for queries");
+  }
+  l.extents[0] = l.extents[2] = std::max(header.walkableRadius, 0.25f);
+  l.extents[1] = std::max(header.walkableHeight, 0.5f);
+  l.id = g_nextInstanceId.fetch_add(1, std::memory_order_relaxed);
+  s->meshes.push_back(l);
+  return NavMeshDataInstance{l.id};
+}
+
+void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) {
+  NavState* s = Current();
+  if (s == nullptr || instance.id == 0) return;
+  std::erase_if(s->meshes, [&](Loaded& l) {
+    if (l.id != instance.id) return false;
+    dtFreeNavMeshQuery(l.query);
+    dtFreeNavMesh(l.mesh);
+    return true;
+  });
+}
+
+int NavMesh::LoadedCount() {
+  NavState* s = Current();
+  return s == nullptr ? 0 : static_cast<int>(s->meshes.size());
+}
+
+bool NavMesh::SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
+  hit = NavMeshHit{};
+  hit.position = source;
+  hit.distance = std::numeric_limits<float>::infinity();
+  NavState* s = Current();
+  if (s == nullptr || s->meshes.empty() || !UsablePoint(source) || !(maxDistance > 0.0f)) return false;
+  const float reach = std::min(maxDistance, kMaxSearchDistance);
+  const float extents[3] = {reach, reach, reach};
+  dtQueryFilter filter;
+  FilterFor(areaMask, filter);
+  for (const Loaded& l : s->meshes) {
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(l.query->findNearestPoly(&source.x, extents, &filter, &ref, pt)) || ref == 0) continue;
+    const glm::vec3 p(pt[0], pt[1], pt[2]);
+    const float d = glm::distance(source, p);
+    if (d > reach || d >= hit.distance) continue;
+    hit.position = p;
+    hit.distance = d;
+    hit.normal = PolyNormal(*l.mesh, ref);
+    hit.mask = PolyMask(*l.mesh, ref);
+    hit.hit = true;
+  }
+  if (!hit.hit) hit.position = source;
+  return hit.hit;
+}
+
+bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int areaMask) {
+  hit = NavMeshHit{};
+  hit.position = source;
+  NavState* s = Current();
+  if (s == nullptr || s->meshes.empty() || !UsablePoint(source) || !UsablePoint(target)) return false;
+  dtQueryFilter filter;
+  FilterFor(areaMask, filter);
+  dtPolyRef startRef = 0;
+  glm::vec3 start(0.0f);
+  const Loaded* l = NearestMesh(*s, source, filter, startRef, start);
+  if (l == nullptr) return false;
+  float t = 0.0f;
+  float normal[3] = {0.0f, 0.0f, 0.0f};
+  int count = 0;
+  if (dtStatusFailed(l->query->raycast(startRef, &start.x, &target.x, &filter, &t, normal, s->polys.data(), &count,
+                                       kMaxPathPolys)) ||
+      count == 0)
+    return false;
+  const dtPolyRef last = s->polys[static_cast<std::size_t>(count - 1)];
+  const bool blocked = t <= 1.0f;  // FLT_MAX when the end was reached
+  const glm::vec3 stop = blocked ? start + (target - start) * t : target;
+  hit.position = OnPoly(*l, last, stop);
+  hit.distance = glm::distance(start, hit.position);
+  hit.normal = blocked ? glm::vec3(normal[0], normal[1], normal[2]) : glm::vec3(0.0f);
+  hit.mask = PolyMask(*l->mesh, last);
+  hit.hit = blocked;
+  return blocked;
+}
+
+bool NavMesh::CalculatePath(glm::vec3 source, glm::vec3 target, int areaMask, NavMeshPath& path) {
+  path.ClearCorners();
+  NavState* s = Current();
+  if (s == nullptr || s->meshes.empty() || !UsablePoint(source) || !UsablePoint(target)) return false;
+  dtQueryFilter filter;
+  FilterFor(areaMask, filter);
+  dtPolyRef startRef = 0;
+  glm::vec3 start(0.0f);
+  const Loaded* l = NearestMesh(*s, source, filter, startRef, start);
+  if (l == nullptr) return false;
+  dtPolyRef endRef = 0;
+  float endPt[3];
+  if (dtStatusFailed(l->query->findNearestPoly(&target.x, l->extents, &filter, &endRef, endPt)) || endRef == 0)
+    return false;
+  int count = 0;
+  const dtStatus st =
+      l->query->findPath(startRef, endRef, &start.x, endPt, &filter, s->polys.data(), &count, kMaxPathPolys);
+  if (dtStatusFailed(st) || count == 0) return false;
+  const bool partial = s->polys[static_cast<std::size_t>(count - 1)] != endRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
+  float end[3] = {endPt[0], endPt[1], endPt[2]};
+  if (partial) l->query->closestPointOnPoly(s->polys[static_cast<std::size_t>(count - 1)], endPt, end, nullptr);
+  int corners = 0;
+  if (dtStatusFailed(l->query->findStraightPath(&start.x, end, s->polys.data(), count, s->straight.data(),
+                                                s->straightFlags.data(), s->straightRefs.data(), &corners,
+                                                kMaxPathPolys)) ||
+      corners == 0)
+    return false;
+  path.corners.reserve(static_cast<std::size_t>(corners));
+  for (int i = 0; i < corners; ++i)
+    path.corners.emplace_back(s->straight[3 * i], s->straight[3 * i + 1], s->straight[3 * i + 2]);
+  path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include <zlib.h>
+
+#include "NavFixture.h"
+#include "engine/Engine.h"
+
+using namespace engine;
+using navtest::Build;
+using navtest::FloorWithWall;
+
+namespace {
+
+class NavMeshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = Build(FloorWithWall());
+    ASSERT_TRUE(data);
+    std::string error;
+    instance = NavMesh::AddNavMeshData(data, &error);
+    ASSERT_TRUE(instance.valid()) << error;
+  }
+  Engine engine{EngineOptions{}};
+  std::shared_ptr<NavMeshData> data;
+  NavMeshDataInstance instance;
+};
+
+}  // namespace
+
+TEST_F(NavMeshTest, SamplesTheNearestPointWithinTheDistance) {
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({3.0f, 5.0f, 2.0f}, hit, 10.0f, NavMesh::AllAreas));
+  EXPECT_NEAR(hit.position.x, 3.0f, 0.01f);
+  EXPECT_NEAR(hit.position.z, 2.0f, 0.01f);
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.25f);
+  EXPECT_NEAR(hit.distance, 5.0f, 0.25f);
+  EXPECT_GT(hit.normal.y, 0.99f);
+  EXPECT_EQ(hit.mask, 1);
+  EXPECT_TRUE(hit.hit);
+  // Inside the wall the nearest ground is beside it, kept an agent radius away.
+  ASSERT_TRUE(NavMesh::SamplePosition({0.0f, 0.0f, 4.0f}, hit, 2.0f, NavMesh::AllAreas));
+  EXPECT_GE(std::abs(hit.position.x), 0.6f);
+  // Too far, an area mask without area 0, or a distance of zero: nothing.
+  EXPECT_FALSE(NavMesh::SamplePosition({3.0f, 5.0f, 2.0f}, hit, 4.0f, NavMesh::AllAreas));
+  EXPECT_FALSE(hit.hit);
+  EXPECT_FALSE(NavMesh::SamplePosition({3.0f, 0.0f, 2.0f}, hit, 10.0f, 2));
+  EXPECT_FALSE(NavMesh::SamplePosition({3.0f, 0.0f, 2.0f}, hit, 0.0f, NavMesh::AllAreas));
+  EXPECT_FALSE(NavMesh::SamplePosition({NAN, 0.0f, 2.0f}, hit, 10.0f, NavMesh::AllAreas));
+}
+
+TEST_F(NavMeshTest, RaycastStopsAtTheWallAndNotOnOpenGround) {
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::Raycast({-5.0f, 0.0f, -8.0f}, {5.0f, 0.0f, -8.0f}, hit, NavMesh::AllAreas));
+  EXPECT_FALSE(hit.hit);
+  EXPECT_NEAR(hit.position.x, 5.0f, 0.01f);
+  ASSERT_TRUE(NavMesh::Raycast({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, hit, NavMesh::AllAreas));
+  EXPECT_TRUE(hit.hit);
+  // Stopped at the wall's side, an agent radius (0.5) off its face at x = -0.2.
+  EXPECT_NEAR(hit.position.x, -0.7f, 0.25f);
+  EXPECT_NEAR(hit.position.z, 5.0f, 0.01f);
+  EXPECT_NEAR(hit.distance, 4.3f, 0.25f);
+  EXPECT_LT(hit.normal.x, -0.9f);
+  // A start off the mesh is no move at all.
+  EXPECT_FALSE(NavMesh::Raycast({0.0f, 0.0f, 30.0f}, {5.0f, 0.0f, 4.0f}, hit, NavMesh::AllAreas));
+  EXPECT_FALSE(hit.hit);
+}
+
+TEST_F(NavMeshTest, PathsAreStraightOnOpenGroundAndGoRoundTheWall) {
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({-5.0f, 0.0f, -8.0f}, {5.0f, 0.0f, -8.0f}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_EQ(path.corners.size(), 2u);
+  EXPECT_NEAR(path.corners[0].x, -5.0f, 0.01f);
+  EXPECT_NEAR(path.corners[1].x, 5.0f, 0.01f);
+
+  ASSERT_TRUE(NavMesh::CalculatePath({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_GE(path.corners.size(), 3u);
+  EXPECT_NEAR(path.corners.front().x, -5.0f, 0.01f);
+  EXPECT_NEAR(path.corners.back().x, 5.0f, 0.01f);
+  // Every corner in between turns round the wall's end, beyond z = -5.
+  for (std::size_t i = 1; i + 1 < path.corners.size(); ++i) {
+    EXPECT_LT(path.corners[i].z, -5.0f) << i;
+    EXPECT_LT(std::abs(path.corners[i].x), 1.5f) << i;
+  }
+  // With no area the path may use, there is none.
+  EXPECT_FALSE(NavMesh::CalculatePath({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, 0, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+  EXPECT_TRUE(path.corners.empty());
+}
+
+TEST_F(NavMeshTest, InstancesComeAndGoAndBelongToTheirEngine) {
+  auto second = NavMesh::AddNavMeshData(Build(navtest::Floor(), "plain"));
+  ASSERT_TRUE(second.valid());
+  EXPECT_EQ(NavMesh::LoadedCount(), 2);
+  NavMesh::RemoveNavMeshData(instance);
+  EXPECT_FALSE(instance.valid());
+  // The plain floor has no wall: the move across is free now.
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::Raycast({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, hit, NavMesh::AllAreas));
+  second.Remove();
+  EXPECT_EQ(NavMesh::LoadedCount(), 0);
+  EXPECT_FALSE(NavMesh::SamplePosition({0.0f, 0.0f, 0.0f}, hit, 10.0f, NavMesh::AllAreas));
+  NavMeshPath path;
+  EXPECT_FALSE(NavMesh::CalculatePath({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, NavMesh::AllAreas, path));
+}
+
+TEST(NavMeshEngines, ANewEngineStartsWithNoNavigation) {
+  auto data = Build(FloorWithWall());
+  ASSERT_TRUE(data);
+  NavMeshDataInstance instance;
+  {
+    Engine first{EngineOptions{}};
+    instance = NavMesh::AddNavMeshData(data);
+    ASSERT_TRUE(instance.valid());
+  }
+  Engine next{EngineOptions{}};
+  EXPECT_EQ(NavMesh::LoadedCount(), 0);
+  EXPECT_FALSE(instance.valid());
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({0.0f, 0.0f, -8.0f}, hit, 10.0f, NavMesh::AllAreas));
+  EXPECT_TRUE(NavMesh::AddNavMeshData(data).valid());
+}
+
+TEST(NavMeshBuild, BadMeshesAreRefusedWithTheirReason) {
+  struct Case {
+    const char* name;
+    navtest::Mesh mesh;
+    NavMeshBuildSettings settings;
+    const char* message;
+  };
+  navtest::Mesh badIndex = navtest::Floor();
+  badIndex.triangles.push_back({0, 1, 9});
+  navtest::Mesh line;
+  line.vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+  line.triangles = {{0, 1, 2}};
+  navtest::Mesh wallOnly;
+  wallOnly.Quad({0, 0, 0}, {0, 5, 1}, {5, 5, 1}, {5, 0, 0});  // steeper than any agent walks
+  navtest::Mesh tiny;
+  tiny.Quad({-0.3f, 0, -0.3f}, {-0.3f, 0, 0.3f}, {0.3f, 0, 0.3f}, {0.3f, 0, -0.3f});
+  NavMeshBuildSettings badSlope;
+  badSlope.agentMaxSlope = 95.0f;
+  NavMeshBuildSettings fineCells;
+  fineCells.cellSize = 0.001f;
+  const Case cases[] = {
+      {"empty", {}, {}, "the mesh is empty"},
+      {"index", badIndex, {}, "triangle 2 refers to vertex 9, but there are 4 vertices"},
+      {"line", line, {}, "degenerate"},
+      {"wall only", wallOnly, {}, "no walkable ground"},
+      {"narrower than the agent", tiny, {}, "no walkable ground"},
+      {"slope", navtest::Floor(), badSlope, "bad settings"},
+      {"too many cells", navtest::Floor(), fineCells, "too large for the cell size"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(NavMeshBuilder::Build(c.mesh.vertices, c.mesh.triangles, c.settings, out, &error)) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+  }
+  navtest::Mesh nan = navtest::Floor();
+  nan.vertices[2].y = NAN;
+  std::vector<std::uint8_t> out;
+  std::string error;
+  EXPECT_FALSE(NavMeshBuilder::Build(nan.vertices, nan.triangles, {}, out, &error));
+  EXPECT_NE(error.find("vertex 2 is not a finite point"), std::string::npos) << error;
+}
+
+namespace {
+
+void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+TEST_F(NavMeshTest, HostileDataIsRefusedWithoutACrash) {
+  NavMesh::RemoveNavMeshData(instance);
+  const std::vector<std::uint8_t> good = data->bytes();
+  auto tryBytes = [](std::vector<std::uint8_t> bytes) {
+    std::string error;
+    NavMeshDataInstance i = NavMesh::AddNavMeshData(std::make_shared<NavMeshData>("bad", std::move(bytes)), &error);
+    EXPECT_FALSE(i.valid());
+    return error;
+  };
+  EXPECT_NE(tryBytes({}).find("too short"), std::string::npos);
+  auto magic = good;
+  magic[0] = 'X';
+  EXPECT_NE(tryBytes(magic).find("bad magic"), std::string::npos);
+  auto version = good;
+  PutU32(version, 4, 99);
+  EXPECT_NE(tryBytes(version).find("version 99 is not supported"), std::string::npos);
+  EXPECT_NE(tryBytes({good.begin(), good.end() - 7}).find("truncated"), std::string::npos);
+  auto flipped = good;
+  flipped[NavMeshBuilder::kHeaderSize + 200] ^= 0x40;
+  EXPECT_NE(tryBytes(flipped).find("checksum"), std::string::npos);
+
+  // Data whose checksum is right but whose tile lies: every field that Detour would follow
+  // is checked, so a made-up tile is refused rather than read out of bounds. Random bytes
+  // over each part of the tile, with the checksum fixed up each time.
+  std::mt19937 rng(7);
+  int refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    auto bytes = good;
+    const std::size_t tileSize = bytes.size() - NavMeshBuilder::kHeaderSize;
+    const std::size_t at = NavMeshBuilder::kHeaderSize + rng() % tileSize;
+    const std::size_t len = 1 + rng() % 8;
+    for (std::size_t k = at; k < std::min(bytes.size(), at + len); ++k) bytes[k] = static_cast<std::uint8_t>(rng());
+    PutU32(bytes, 12,
+           static_cast<std::uint32_t>(
+               crc32(0L, bytes.data() + NavMeshBuilder::kHeaderSize, static_cast<unsigned>(tileSize))));
+    std::string error;
+    NavMeshDataInstance i = NavMesh::AddNavMeshData(std::make_shared<NavMeshData>("fuzz", bytes), &error);
+    if (!i.valid()) {
+      ++refused;
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    // What was accepted must answer queries without faults (the sanitizers watch).
+    NavMeshHit hit;
+    NavMeshPath path;
+    NavMesh::SamplePosition({1.0f, 0.0f, 1.0f}, hit, 5.0f, NavMesh::AllAreas);
+    NavMesh::Raycast({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, hit, NavMesh::AllAreas);
+    NavMesh::CalculatePath({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, NavMesh::AllAreas, path);
+    i.Remove();
+  }
+  EXPECT_GT(refused, 0);
+  // A tile header that claims more than there is.
+  auto counts = good;
+  const std::size_t vertCountAt = NavMeshBuilder::kHeaderSize + 7 * 4;
+  PutU32(counts, vertCountAt, 1000000);
+  PutU32(counts, 12,
+         static_cast<std::uint32_t>(crc32(0L, counts.data() + NavMeshBuilder::kHeaderSize,
+                                          static_cast<unsigned>(counts.size() - NavMeshBuilder::kHeaderSize))));
+  EXPECT_NE(tryBytes(counts).find("header describes"), std::string::npos);
+  EXPECT_NE(tryBytes({}).find("'bad'"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(NavMesh::AddNavMeshData(nullptr, &error).valid());
+  EXPECT_EQ(error, "NavMeshData: no data given");
+}
+
+TEST(NavMeshNoEngine, QueriesFailWithoutARunningEngine) {
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({0.0f, 0.0f, 0.0f}, hit, 10.0f, NavMesh::AllAreas));
+  std::string error;
+  EXPECT_FALSE(NavMesh::AddNavMeshData(Build(navtest::Floor()), &error).valid());
+  EXPECT_EQ(error, "NavMeshData: no engine is running");
+}
