@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -86,7 +87,11 @@ struct ComponentKind {
 
 template <class T>
 bool IsA(const Component& c) {
-  return dynamic_cast<const T*>(&c) != nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;  // (a cast to itself is the address, never null: GCC warns on the test)
+  } else {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
 }
 template <class T>
 std::shared_ptr<Component> AddOf(GameObject& go) {
