@@ -47,6 +47,7 @@
 #include "script/ScriptManager.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
+#include "tween/Tween.h"
 #include "ui/UIManager.h"
 #include "uitk/GButton.h"
 #include "uitk/GComboBox.h"
@@ -558,7 +559,8 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "SetScrollPercentX", "SetScrollPercentY", "IsScrollBottomMost", "IsScrollRightMost",
                       "GetScrollCurPage", "SetScrollCurPageX", "SetScrollCurPageY", "ScrollTop", "ScrollBottom",
                       "GetChildAt", "GetChildIndex", "SetChildIndex", "RemoveChild", "RemoveChildAt", "RemoveChildren",
-                      "numChildren", "numControllers", "numTransitions", "opaque"}},
+                      "numChildren", "numControllers", "numTransitions", "opaque", "GetController",
+                      "GetControllerAt", "GetTransition", "GetTransitionAt"}},
                {"set", {"opaque"}}})},
       {"uitk.GImage", &MembersOf<uitk::GImage>,
        Expect({{"i", {"SetFlipType", "SetFillMethod", "SetFillOrigin", "SetFillClockwise", "SetFillAmount",
@@ -583,6 +585,13 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                {"set", {"selected", "title", "icon", "changeStateOnClick"}}})},
       {"uitk.GProgressBar", &MembersOf<uitk::GProgressBar>,
        Expect({{"i", {"value", "min", "max", "percent"}}, {"set", {"value", "min", "max"}}})},
+      // The tweening list: the handle the scripts hold and the facade that makes tweens.
+      {"tween.Tweener", &MembersOf<tween::TweenHandle>,
+       Expect({{"i", {"SetDelay", "SetEase", "SetRepeat", "SetTimeScale", "SetTarget", "Pause", "Play", "OnUpdate",
+                      "OnComplete", "OnRepeat", "IsActive", "IsPlaying", "GetValue", "Duration", "Delay", "Elapsed",
+                      "NormalizedTime", "CompletedCycles", "Kill"}}})},
+      {"tween.Tween", &MembersOf<tween::Tween>,
+       Expect({{"s", {"To", "DelayedCall", "Kill", "IsTweening", "KillAll", "ActiveCount"}}})},
       // The engine list so far.
       {"engine.Object", &MembersOf<engine::Object>,
        Expect({{"i", {"name", "GetInstanceID"}}, {"set", {"name"}}, {"s", {"Instantiate", "DontDestroyOnLoad", "Destroy"}}})},
@@ -618,13 +627,18 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
       "engine.34.SceneManager", "engine.35.Resources", "engine.36.EventSystem", "engine.37.UIRectangles",
       "engine.38.GUI", "engine.39.Waits", "engine.40.ObjectExtension", "engine.41.NavMesh",
       "engine.42.EngineExtension",
+      // The tweening list: the transform tweens of the custom list hand out its handles.
+      "tween.01.Ease", "tween.02.Tweener", "tween.03.Tween",
       // The UI objects' classes and the UI extension operations on them, before the
       // framework's classes that hand UI objects out.
       "custom.00.1.UiObjects", "custom.00.2.GObjectExtension", "custom.00.3.GComponentExtension",
       "custom.00.4.GImageExtension", "custom.00.5.GTextExtension", "custom.00.6.GComboBoxExtension",
       "custom.00.7.GSliderExtension", "custom.00.8.GObjectListeners",
-      // The scene extension operations on the engine's classes (and the tween handle they
-      // hand out).
+      // The toolkit's other types: enumerations, packages, settings, the stage and root,
+      // and the controller and transition handles (members of uitk.GComponent).
+      "custom.00.9.0.1.UitkEnums", "custom.00.9.0.2.UIPackage", "custom.00.9.0.3.UISettings",
+      "custom.00.9.0.4.Stage", "custom.00.9.0.5.Controllers",
+      // The scene extension operations on the engine's classes.
       "custom.00.9.1.TransformExtension", "custom.00.9.2.GameObjectExtension", "custom.00.9.3.CameraExtension",
       "custom.00.9.4.Texture2DExtension", "custom.00.9.5.PhysicsRaycasterExtension",
       // Then the framework's classes in the surface's order (the numbers are their places).

@@ -212,7 +212,9 @@ void Tweener::Apply(float cycleProgress) {
   const bool backwards = _yoyo && (_completedCycles % 2 == 1);
   const float p = backwards ? 1.0f - cycleProgress : cycleProgress;
   const float k = Evaluate(_ease, p);
-  _value = _start + (_end - _start) * k;
+  // Weighted this way both ends are exact: k = 1 gives _end itself, where
+  // _start + (_end - _start) * k can miss it by a rounding step.
+  _value = _start * (1.0f - k) + _end * k;
 }
 
 bool Tweener::Advance(float dt) {
@@ -315,9 +317,16 @@ void Tween::Kill(const void* target, bool complete) {
     if (!active[i]->_killed && active[i]->_target == target) active[i]->Kill(complete);
 }
 
-void Tween::KillAll() {
+void Tween::KillAll(bool complete) {
   auto& active = TweenManager::Get().active();
-  for (Tweener* t : active) t->_killed = true;
+  if (!complete) {
+    for (Tweener* t : active) t->_killed = true;
+    return;
+  }
+  // Completing may start new tweeners: walk by index over the ones that exist now.
+  const std::size_t n = active.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!active[i]->_killed) active[i]->Kill(true);
 }
 
 std::size_t Tween::ActiveCount() {

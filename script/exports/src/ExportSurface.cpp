@@ -8,7 +8,9 @@
 #include "ProfileExports.h"
 #include "SceneExports.h"
 #include "SceneExtensionExports.h"
+#include "TweenExports.h"
 #include "UiExtensionExports.h"
+#include "UitkExports.h"
 #include "VoiceExports.h"
 
 #include <cstdint>
@@ -484,6 +486,11 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.00.6.GComboBoxExtension", &RegisterGComboBoxExtension},
       {"custom.00.7.GSliderExtension", &RegisterGSliderExtension},
       {"custom.00.8.GObjectListeners", &RegisterGObjectListenerExtension},
+      {"custom.00.9.0.1.UitkEnums", &RegisterUitkEnums},
+      {"custom.00.9.0.2.UIPackage", &RegisterUitkPackages},
+      {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},
+      {"custom.00.9.0.4.Stage", &RegisterUitkStage},
+      {"custom.00.9.0.5.Controllers", &RegisterUitkControllers},
       {"custom.00.9.1.TransformExtension", &RegisterTransformExtension},
       {"custom.00.9.2.GameObjectExtension", &RegisterGameObjectExtension},
       {"custom.00.9.3.CameraExtension", &RegisterCameraExtension},
@@ -528,6 +535,7 @@ std::vector<lua::Binding> CustomListBindings() {
 
 std::vector<lua::Binding> ExportSurfaceBindings() {
   std::vector<lua::Binding> all = EngineListBindings();
+  for (auto& b : TweenListBindings()) all.push_back(std::move(b));
   for (auto& b : CustomListBindings()) all.push_back(std::move(b));
   return all;
 }

@@ -1,5 +1,7 @@
 #include "SceneExtensionExports.h"
 
+#include "TweenExports.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,18 +22,9 @@
 
 namespace client {
 
-namespace {
-
-// Kill takes its flag optionally, as scripts write tw:Kill() and tw:Kill(true).
-void KillTween(tween::TweenHandle& h, std::optional<bool> complete) { h.Kill(complete.value_or(false)); }
-
-}  // namespace
-
-void RegisterTweenerHandle(lua_State* L) {
-  lua::Class<tween::TweenHandle>(L, "tween.Tweener")
-      .Method("IsActive", &tween::TweenHandle::IsActive)
-      .Method("Kill", &KillTween);
-}
+// The handle class belongs to the tweening list, which runs before these registrations;
+// this only makes sure that a state started without that list still has it.
+void RegisterTweenerHandle(lua_State* L) { RegisterTweenerClass(L); }
 
 void RegisterTransformExtension(lua_State* L) {
   RegisterTweenerHandle(L);

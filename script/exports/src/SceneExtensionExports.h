@@ -9,7 +9,8 @@
 //
 // Order: after the engine list (engine.Transform, engine.GameObject, engine.Camera,
 // engine.Texture2D and engine.PhysicsRaycaster must be registered: these reopen them).
-// RegisterTransformExtension registers tween.Tweener itself, before its tweens.
+// tween.Tweener belongs to the tweening list (TweenExports.h); RegisterTransformExtension
+// only makes sure that a state without that list has it.
 #pragma once
 
 struct lua_State;

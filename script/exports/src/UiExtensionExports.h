@@ -5,9 +5,9 @@
 // toolkit's state as lower-case properties (obj.x, obj.visible, comp.numChildren) and the
 // operations the extensions do not cover (SetSize, Center, GetChildAt, list pools); the
 // rest of what they offer the scripts is the extension operations. Controllers and
-// transitions are reached by name through the extension operations, never as objects of
-// their own: they die with their component, and a script holding one would hold a pointer
-// into a disposed component. The delegate kinds of
+// transitions are reached by name through the extension operations or as the weak handles
+// of UitkExports.h, never as the toolkit's own objects: they die with their component, and
+// a script holding one would hold a pointer into a disposed component. The delegate kinds of
 // UIDelegate need no registration of their own: a Lua function passed where one is expected
 // becomes the callback through the binding layer's bridges.
 //

@@ -145,7 +145,8 @@ class Tween {
   static bool IsTweening(const void* target);
   // Kills every tweener of the target.
   static void Kill(const void* target, bool complete = false);
-  static void KillAll();
+  // Kills every tweener; with complete each first jumps to its end and calls OnComplete.
+  static void KillAll(bool complete = false);
   static std::size_t ActiveCount();
 
   // The pool size: how many tweeners may run at once.
