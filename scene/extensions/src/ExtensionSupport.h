@@ -40,6 +40,13 @@ std::shared_ptr<T> FindOrAdd(const engine::Transform& t) {
 // Z, about the fixed axes). Read back through the rotation matrix with atan2 rather than
 // asin, so that an angle of 90 about Y comes back as 90 and not as 89.98.
 glm::quat QuatFromEuler(const glm::vec3& degrees);
+
+// A vector handed back through three out-parameters.
+inline void Split(const glm::vec3& v, float& x, float& y, float& z) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+}
 glm::vec3 EulerFromQuat(const glm::quat& q);
 
 // The rotation whose forward (+Z) runs along dir with its up as close to up as it can

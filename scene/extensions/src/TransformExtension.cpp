@@ -103,9 +103,7 @@ void TransformExtension::SetGlobalPosition(engine::Transform& t, float x, float 
 }
 void TransformExtension::GetGlobalPosition(engine::Transform& t, float& x, float& y, float& z) {
   tempVec3 = t.position();
-  x = tempVec3.x;
-  y = tempVec3.y;
-  z = tempVec3.z;
+  extdetail::Split(tempVec3, x, y, z);
 }
 void TransformExtension::SetPosition(engine::Transform& t, float x, float y, float z) {
   tempVec3 = glm::vec3(x, y, z);
@@ -113,9 +111,7 @@ void TransformExtension::SetPosition(engine::Transform& t, float x, float y, flo
 }
 void TransformExtension::GetPosition(engine::Transform& t, float& x, float& y, float& z) {
   tempVec3 = t.localPosition();
-  x = tempVec3.x;
-  y = tempVec3.y;
-  z = tempVec3.z;
+  extdetail::Split(tempVec3, x, y, z);
 }
 void TransformExtension::SetPositionX(engine::Transform& t, float val) {
   tempVec3 = t.localPosition();
@@ -138,9 +134,7 @@ void TransformExtension::SetScale(engine::Transform& t, float x, float y, float 
 }
 void TransformExtension::GetScale(engine::Transform& t, float& x, float& y, float& z) {
   tempVec3 = t.localScale();
-  x = tempVec3.x;
-  y = tempVec3.y;
-  z = tempVec3.z;
+  extdetail::Split(tempVec3, x, y, z);
 }
 void TransformExtension::SetGlobalRotation(engine::Transform& t, float x, float y, float z) {
   tempVec3 = glm::vec3(x, y, z);
@@ -148,9 +142,7 @@ void TransformExtension::SetGlobalRotation(engine::Transform& t, float x, float 
 }
 void TransformExtension::GetGlobalRotation(engine::Transform& t, float& x, float& y, float& z) {
   tempVec3 = extdetail::EulerFromQuat(t.rotation());
-  x = tempVec3.x;
-  y = tempVec3.y;
-  z = tempVec3.z;
+  extdetail::Split(tempVec3, x, y, z);
 }
 void TransformExtension::SetRotation(engine::Transform& t, float x, float y, float z) {
   tempVec3 = glm::vec3(x, y, z);
@@ -158,9 +150,7 @@ void TransformExtension::SetRotation(engine::Transform& t, float x, float y, flo
 }
 void TransformExtension::GetRotation(engine::Transform& t, float& x, float& y, float& z) {
   tempVec3 = extdetail::EulerFromQuat(t.localRotation());
-  x = tempVec3.x;
-  y = tempVec3.y;
-  z = tempVec3.z;
+  extdetail::Split(tempVec3, x, y, z);
 }
 void TransformExtension::SetLookDir(engine::Transform& t, float x, float y, float z) {
   glm::quat q;
