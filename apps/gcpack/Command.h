@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <rapidjson/fwd.h>
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,24 @@ std::array<std::string, 3> SealUrlEntries(const std::string& url);
 void Bundle(const std::string& manifest, const std::string& out);
 void Ui(const std::string& folder, const std::string& out, std::string name);
 void Scripts(const std::string& src, const std::string& out);
+
+// Build settings of a navigation mesh that override a mesh source's own, by the names of
+// a JSON mesh's "settings" (cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb,
+// agentMaxSlope); the engine's defaults hold where neither gives one.
+struct NavmeshSettings {
+  std::optional<float> cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope;
+};
+// Reads a "settings" object into out; `where` begins the messages of a bad one.
+void ReadNavmeshSettings(const rapidjson::Value& settings, const std::string& where, NavmeshSettings& out);
+struct NavmeshBuilt {
+  std::vector<std::uint8_t> data;  // the bytes of a NavMeshData asset
+  std::size_t vertices = 0;
+  std::size_t triangles = 0;
+};
+// Builds navigation data from a mesh source: JSON when its name ends in .json, Wavefront
+// OBJ text otherwise (docs/gcpack.md). Both gcpack navmesh and the NavMeshData entries of a
+// bundle manifest ("mesh") come here.
+NavmeshBuilt BuildNavmesh(const std::string& meshPath, const NavmeshSettings& overrides);
 
 struct FilelistOptions {
   std::string dir;

@@ -79,24 +79,21 @@ void CopyTree(const fs::path& from, const fs::path& to) {
   if (ec) throw Failure("app: cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
 }
 
-// Builds the bundle of one manifest into DIR/<its name>. A project manifest may name a
-// file by an absolute path: a system file (a font whose licence forbids keeping a copy in
-// the project) read at build time. The bundle writer takes paths relative to its manifest
-// only, so such a manifest is handed to it as a copy in SCRATCH with every file relative
-// to there. A missing file is named here, before the writer's more general complaint.
-void BuildBundle(const fs::path& manifest, const fs::path& dir, const fs::path& scratch) {
+// Builds the bundle of one manifest into DIR/<its name>, as gcpack bundle does (which also
+// takes the files a project manifest names by an absolute path, and builds its navigation
+// meshes from their sources). A missing file is named here, before the writer's more
+// general complaint, since a system file may simply not be installed.
+void BuildBundle(const fs::path& manifest, const fs::path& dir) {
   auto doc = ReadJsonObject(manifest);
   if (!doc.HasMember("name") || !doc["name"].IsString() || doc["name"].GetStringLength() == 0)
     throw Failure("app: " + manifest.string() + ": no bundle \"name\"");
   const fs::path relative = fs::path(doc["name"].GetString()).lexically_normal();
   if (relative.is_absolute() || relative.begin()->string() == "..")
     throw Failure("app: " + manifest.string() + ": the bundle name leaves the resource folder");
-  bool absolute = false;
   if (doc.HasMember("assets") && doc["assets"].IsArray()) {
     for (const auto& a : doc["assets"].GetArray()) {
       if (!a.IsObject() || !a.HasMember("file") || !a["file"].IsString()) continue;
       const fs::path file = manifest.parent_path() / a["file"].GetString();
-      absolute = absolute || fs::path(a["file"].GetString()).is_absolute();
       std::error_code ec;
       if (!fs::is_regular_file(file, ec))
         throw Failure("app: " + manifest.string() + ": the file " + file.string() + " of asset '" +
@@ -104,34 +101,18 @@ void BuildBundle(const fs::path& manifest, const fs::path& dir, const fs::path& 
                       "' is missing (a system file must be installed: see scripts/setup)");
     }
   }
-  fs::path handed = manifest;
-  if (absolute) {
-    const fs::path base = fs::absolute(manifest.parent_path());
-    const fs::path here = fs::absolute(scratch);
-    auto& alloc = doc.GetAllocator();
-    for (auto& a : doc["assets"].GetArray()) {
-      if (!a.IsObject() || !a.HasMember("file") || !a["file"].IsString()) continue;
-      const fs::path file = (base / a["file"].GetString()).lexically_normal();
-      a["file"].SetString(file.lexically_relative(here).generic_string().c_str(), alloc);
-    }
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    doc.Accept(w);
-    handed = scratch / "manifest.json";
-    WriteFileAtomically(handed.string(), {buf.GetString(), buf.GetString() + buf.GetSize()});
-  }
   const fs::path target = dir / relative;
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) throw Failure("app: cannot make " + target.parent_path().string() + ": " + ec.message());
-  Bundle(handed.string(), target.string());
+  Bundle(manifest.string(), target.string());
 }
 
-void BuildBundles(const fs::path& bundlesDir, const fs::path& android, const fs::path& scratch) {
+void BuildBundles(const fs::path& bundlesDir, const fs::path& android) {
   for (const auto& folder : SubFolders(bundlesDir)) {
     const fs::path manifest = folder / "manifest.json";
     if (!fs::exists(manifest)) throw Failure("app: " + folder.string() + " holds no manifest.json");
-    BuildBundle(manifest, android, scratch);
+    BuildBundle(manifest, android);
   }
 }
 
@@ -163,7 +144,7 @@ void CopyConfigGame(const fs::path& from, const fs::path& to) {
   WriteFileAtomically(to.string(), bytes);
 }
 
-void BuildApp(const fs::path& project, const fs::path& app, const std::string& rootUrl, const fs::path& scratch) {
+void BuildApp(const fs::path& project, const fs::path& app, const std::string& rootUrl) {
   const fs::path streaming = app / "StreamingAssets";
   const fs::path android = streaming / "android";
   std::error_code ec;
@@ -175,7 +156,7 @@ void BuildApp(const fs::path& project, const fs::path& app, const std::string& r
   SealConfigBytes(InternalWithUrl(internal, rootUrl), internal.string(), (streaming / "internal").string());
   CopyConfigGame(project / "config" / "config.game", streaming / "config.game");
 
-  BuildBundles(project / "bundles", android, scratch);
+  BuildBundles(project / "bundles", android);
   for (const auto& folder : SubFolders(project / "content" / "ui")) {
     const std::string name = folder.filename().string();
     if (fs::exists(folder / "package.json")) {
@@ -197,14 +178,13 @@ void BuildApp(const fs::path& project, const fs::path& app, const std::string& r
 
 // The server offers the packaged files too: a client whose own copy is damaged or was
 // dropped fetches it again, and the list of a version is always complete.
-void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::path& server, std::int32_t version,
-                 const fs::path& scratch) {
+void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::path& server, std::int32_t version) {
   const fs::path android = server / "android";
   CopyTree(appAndroid, android);
   std::error_code ec;
   fs::remove(android / "filelist.db", ec);
   const fs::path update = project / "update";
-  BuildBundles(update / "bundles", android, scratch);
+  BuildBundles(update / "bundles", android);
   if (fs::is_directory(update / "files")) CopyTree(update / "files", android);
 
   FilelistOptions list;
@@ -233,10 +213,8 @@ void App(const AppOptions& o) {
   fs::create_directories(stage, ec);
   if (ec) throw Failure("app: cannot make " + stage.string() + ": " + ec.message());
   try {
-    const fs::path scratch = stage / "scratch";
-    fs::create_directories(scratch);
-    BuildApp(project, stage / "app", rootUrl, scratch);
-    BuildServer(project, stage / "app" / "StreamingAssets" / "android", stage / "server", o.resVersion, scratch);
+    BuildApp(project, stage / "app", rootUrl);
+    BuildServer(project, stage / "app" / "StreamingAssets" / "android", stage / "server", o.resVersion);
     for (const char* part : {"app", "server"}) {
       fs::remove_all(out / part);
       fs::rename(stage / part, out / part);

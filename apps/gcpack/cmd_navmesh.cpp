@@ -1,7 +1,9 @@
 // gcpack navmesh MESH OUT: builds navigation data from a triangle mesh (JSON or Wavefront
 // OBJ text) into the bytes of a NavMeshData asset (docs/navmesh.md), which a bundle
 // manifest then names as {"type": "NavMeshData", "file": ...}. The engine's own builder does
-// the work, so what is written is what the client loads.
+// the work, so what is written is what the client loads. gcpack bundle builds a manifest's
+// {"type": "NavMeshData", "mesh": ...} entries through BuildNavmesh here, so a mesh source
+// in a project is built the same way as by this subcommand.
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -25,34 +27,35 @@ struct MeshInput {
   engine::NavMeshBuildSettings settings;
 };
 
-struct SettingOptions {
-  std::optional<float> cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope;
-};
-
 const struct {
   const char* key;
   float engine::NavMeshBuildSettings::*field;
-  std::optional<float> SettingOptions::*option;
+  std::optional<float> NavmeshSettings::*option;
   const char* flag;
   const char* help;
 } kSettings[] = {
-    {"cellSize", &engine::NavMeshBuildSettings::cellSize, &SettingOptions::cellSize, "--cell-size",
+    {"cellSize", &engine::NavMeshBuildSettings::cellSize, &NavmeshSettings::cellSize, "--cell-size",
      "horizontal voxel size"},
-    {"cellHeight", &engine::NavMeshBuildSettings::cellHeight, &SettingOptions::cellHeight, "--cell-height",
+    {"cellHeight", &engine::NavMeshBuildSettings::cellHeight, &NavmeshSettings::cellHeight, "--cell-height",
      "vertical voxel size"},
-    {"agentRadius", &engine::NavMeshBuildSettings::agentRadius, &SettingOptions::agentRadius, "--agent-radius",
+    {"agentRadius", &engine::NavMeshBuildSettings::agentRadius, &NavmeshSettings::agentRadius, "--agent-radius",
      "agent radius"},
-    {"agentHeight", &engine::NavMeshBuildSettings::agentHeight, &SettingOptions::agentHeight, "--agent-height",
+    {"agentHeight", &engine::NavMeshBuildSettings::agentHeight, &NavmeshSettings::agentHeight, "--agent-height",
      "agent height"},
-    {"agentMaxClimb", &engine::NavMeshBuildSettings::agentMaxClimb, &SettingOptions::agentMaxClimb, "--agent-max-climb",
+    {"agentMaxClimb", &engine::NavMeshBuildSettings::agentMaxClimb, &NavmeshSettings::agentMaxClimb, "--agent-max-climb",
      "highest step"},
-    {"agentMaxSlope", &engine::NavMeshBuildSettings::agentMaxSlope, &SettingOptions::agentMaxSlope, "--agent-max-slope",
+    {"agentMaxSlope", &engine::NavMeshBuildSettings::agentMaxSlope, &NavmeshSettings::agentMaxSlope, "--agent-max-slope",
      "steepest walkable slope, degrees"},
 };
 
 float Number(const rapidjson::Value& v, const std::string& where) {
   if (!v.IsNumber()) throw Failure(where + " must be a number");
   return static_cast<float>(v.GetDouble());
+}
+
+void ApplySettings(const NavmeshSettings& given, engine::NavMeshBuildSettings& settings) {
+  for (const auto& s : kSettings)
+    if (given.*s.option) settings.*s.field = *(given.*s.option);
 }
 
 void ReadJson(const std::string& path, const std::vector<std::uint8_t>& bytes, MeshInput& m) {
@@ -90,17 +93,9 @@ void ReadJson(const std::string& path, const std::vector<std::uint8_t>& bytes, M
     m.triangles.push_back(tri);
   }
   if (auto it = doc.FindMember("settings"); it != doc.MemberEnd()) {
-    if (!it->value.IsObject()) throw Failure(path + ": \"settings\" must be an object");
-    for (auto& member : it->value.GetObject()) {
-      const std::string key = member.name.GetString();
-      bool known = false;
-      for (const auto& s : kSettings)
-        if (key == s.key) {
-          m.settings.*s.field = Number(member.value, path + ": settings." + key);
-          known = true;
-        }
-      if (!known) throw Failure(path + ": unknown setting \"" + key + "\"");
-    }
+    NavmeshSettings own;
+    ReadNavmeshSettings(it->value, path, own);
+    ApplySettings(own, m.settings);
   }
 }
 
@@ -146,7 +141,30 @@ void ReadObj(const std::string& path, const std::vector<std::uint8_t>& bytes, Me
   }
 }
 
-void Navmesh(const std::string& meshPath, const std::string& out, const SettingOptions& options) {
+void Navmesh(const std::string& meshPath, const std::string& out, const NavmeshSettings& options) {
+  const NavmeshBuilt built = BuildNavmesh(meshPath, options);
+  WriteFileAtomically(out, built.data);
+  std::cout << "navmesh " << meshPath << " -> " << out << " (" << built.vertices << " vertices, " << built.triangles
+            << " triangles, " << built.data.size() << " bytes)\n";
+}
+
+}  // namespace
+
+void ReadNavmeshSettings(const rapidjson::Value& settings, const std::string& where, NavmeshSettings& out) {
+  if (!settings.IsObject()) throw Failure(where + ": \"settings\" must be an object");
+  for (const auto& member : settings.GetObject()) {
+    const std::string key(member.name.GetString(), member.name.GetStringLength());
+    bool known = false;
+    for (const auto& s : kSettings)
+      if (key == s.key) {
+        out.*s.option = Number(member.value, where + ": settings." + key);
+        known = true;
+      }
+    if (!known) throw Failure(where + ": unknown setting \"" + key + "\"");
+  }
+}
+
+NavmeshBuilt BuildNavmesh(const std::string& meshPath, const NavmeshSettings& overrides) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(meshPath);
   MeshInput mesh;
   std::string ext = std::filesystem::path(meshPath).extension().string();
@@ -155,25 +173,22 @@ void Navmesh(const std::string& meshPath, const std::string& out, const SettingO
     ReadJson(meshPath, bytes, mesh);
   else
     ReadObj(meshPath, bytes, mesh);
-  for (const auto& s : kSettings)
-    if (options.*s.option) mesh.settings.*s.field = *(options.*s.option);
-  std::vector<std::uint8_t> data;
+  ApplySettings(overrides, mesh.settings);
+  NavmeshBuilt built;
   std::string error;
-  if (!engine::NavMeshBuilder::Build(mesh.vertices, mesh.triangles, mesh.settings, data, &error))
+  if (!engine::NavMeshBuilder::Build(mesh.vertices, mesh.triangles, mesh.settings, built.data, &error))
     throw Failure(meshPath + ": " + error);
-  WriteFileAtomically(out, data);
-  std::cout << "navmesh " << meshPath << " -> " << out << " (" << mesh.vertices.size() << " vertices, "
-            << mesh.triangles.size() << " triangles, " << data.size() << " bytes)\n";
+  built.vertices = mesh.vertices.size();
+  built.triangles = mesh.triangles.size();
+  return built;
 }
-
-}  // namespace
 
 void AddNavmesh(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "navmesh", "Build navigation data (a NavMeshData asset) from a triangle mesh in JSON or OBJ text");
   auto mesh = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
-  auto options = std::make_shared<SettingOptions>();
+  auto options = std::make_shared<NavmeshSettings>();
   cmd->add_option("MESH", *mesh, "the mesh: .json ({\"vertices\", \"triangles\", \"settings\"}) or OBJ text")
       ->required();
   cmd->add_option("OUT", *out, "the NavMeshData file to write")->required();

@@ -1,8 +1,10 @@
 // gcpack bundle: a manifest in, a bundle the engine opens out, and what was written on
-// standard output; bad manifests fail with status 1 and write nothing.
+// standard output; bad manifests fail with status 1 and write nothing. A NavMeshData entry
+// may name a mesh source ("mesh"), which the build turns into navigation data.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,6 +15,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NavMesh.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -45,6 +48,28 @@ std::string Png() {
   stbi_write_png_to_func(&Append, &out, 2, 1, 4, pixels, 8);
   return out;
 }
+
+// A floor with a crate across its middle (x -1..1, z -5..5, 1.5 high): too high to climb,
+// too low to walk under.
+constexpr const char* kLevelObj = R"(v -10 0 -10
+v -10 0 10
+v 10 0 10
+v 10 0 -10
+f 1 2 3 4
+v -1 0 -5
+v -1 0 5
+v 1 0 5
+v 1 0 -5
+v -1 1.5 -5
+v -1 1.5 5
+v 1 1.5 5
+v 1 1.5 -5
+f 9 10 11 12
+f 5 6 10 9
+f 8 12 11 7
+f 5 9 12 8
+f 6 7 11 10
+)";
 
 TEST(GcpackBundle, BuildsTheBundleTheManifestDescribes) {
   testsupport::TempDir dir;
@@ -83,14 +108,95 @@ TEST(GcpackBundle, BuildsTheBundleTheManifestDescribes) {
   EXPECT_EQ(desc->references()[0], bundle->LoadAsset<engine::Texture2D>("bg"));
 }
 
+// The mesh is built at build time and stored as the asset's bytes: the bundle's navigation
+// data loads into the engine and routes round the crate. The other files of the manifest
+// (which reaches the writer as a copy beside OUT) are still found beside the manifest.
+TEST(GcpackBundle, BuildsANavigationMeshFromItsMeshSource) {
+  testsupport::TempDir dir;
+  dir.Write("src/meshes/level.obj", kLevelObj);
+  dir.Write("src/notes/readme.txt", "walk round the crate");
+  dir.Write("src/level.json", R"({
+    "name": "level.ab",
+    "assets": [
+      {"name": "asset_desc", "type": "AssetDesc", "data": {}, "refs": [{"asset": "nav"}]},
+      {"name": "nav", "type": "NavMeshData", "mesh": "meshes/level.obj", "settings": {"agentRadius": 0.5}},
+      {"name": "readme", "type": "TextAsset", "file": "notes/readme.txt"}]})");
+  const auto out = dir.Path() / "out" / "level.ab";
+  std::filesystem::create_directories(out.parent_path());
+  const Result r = Gcpack("bundle " + (dir.Path() / "src/level.json").string() + " " + out.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("asset nav NavMeshData "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("navmesh nav built from " + (dir.Path() / "src/meshes/level.obj").string() +
+                          " (12 vertices, 12 triangles)"),
+            std::string::npos)
+      << r.output;
+  // Only the bundle is left in OUT's folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.parent_path()), {}), 1);
+
+  engine::Engine e{engine::EngineOptions{}};
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile(out.string(), 0, engine::AssetBundle::kPrefix.size(), &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  EXPECT_EQ(bundle->LoadAsset<engine::TextAsset>("readme")->text(), "walk round the crate");
+  auto nav = bundle->LoadAsset<engine::NavMeshData>("nav");
+  ASSERT_NE(nav, nullptr);
+  auto desc = bundle->LoadAsset<engine::DataAsset>("asset_desc");
+  ASSERT_NE(desc, nullptr);
+  ASSERT_EQ(desc->references().size(), 1u);
+  EXPECT_EQ(desc->references()[0], nav);
+  ASSERT_TRUE(engine::NavMesh::AddNavMeshData(nav, &error).valid()) << error;
+  engine::NavMeshPath path;
+  ASSERT_TRUE(engine::NavMesh::CalculatePath({-6, 0, 0}, {6, 0, 0}, engine::NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete);
+  ASSERT_GE(path.corners.size(), 4u);
+  // Round one end of the crate, half a metre (the agent's radius) clear of it.
+  for (std::size_t i = 1; i + 1 < path.corners.size(); ++i)
+    EXPECT_GE(std::abs(path.corners[i].z), 5.0f) << i;
+  EXPECT_NEAR(path.corners.back().x, 6.0f, 0.2f);
+
+  // A manifest and an output named without a folder are beside the working directory.
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path() / "src");
+  const Result bare = Gcpack("bundle level.json level.ab");
+  std::filesystem::current_path(here);
+  ASSERT_EQ(bare.status, 0) << bare.output;
+  EXPECT_EQ(testsupport::ReadFile(dir.Path() / "src/level.ab"), testsupport::ReadFile(out));
+}
+
 TEST(GcpackBundle, BadManifestsFailAndWriteNothing) {
   testsupport::TempDir dir;
   dir.Write("bad.png", "not a picture");
+  dir.Write("level.obj", kLevelObj);
+  dir.Write("broken.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n");
+  dir.Write("line.json", R"({"vertices": [[0, 0, 0], [1, 0, 0], [2, 0, 0]], "triangles": [[0, 1, 2]]})");
   const std::pair<const char*, const char*> cases[] = {
       {R"({"name": "x.ab", "assets": [{"name": "a", "type": "Texture", "file": "missing.png"}]})", "no file"},
       {R"({"name": "x.ab", "assets": [{"name": "a", "type": "Texture", "file": "bad.png"}]})", "not a PNG or JPEG"},
       {R"({"assets": []})", "\"name\""},
       {R"({"name": "x.ab", "assets": [)", "not valid JSON"},
+      // Mesh sources: the reason from the mesh reader or the builder, after the asset's name.
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "broken.obj"}]})",
+       "asset nav: navmesh: "},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "broken.obj"}]})",
+       "broken.obj:3: vertex index 9 is out of range (2 vertices so far)"},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "line.json"}]})",
+       "the mesh is degenerate"},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "none.obj"}]})",
+       "none.obj: no such file"},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "level.obj",
+           "settings": {"agentRadius": -1}}]})",
+       "bad settings"},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "level.obj",
+           "settings": {"radius": 1}}]})",
+       "asset nav: unknown setting \"radius\""},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "Texture", "mesh": "level.obj"}]})",
+       "\"mesh\" builds a NavMeshData asset, not Texture"},
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "level.obj", "file": "a.nav"}]})",
+       "needs exactly one of \"file\", \"data\" and \"mesh\""},
+      // Another fault of a manifest with a mesh names the manifest itself, not its copy.
+      {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "level.obj"},
+           {"name": "a", "type": "Texture", "file": "missing.png"}]})",
+       "m.json: asset a: "},
   };
   for (const auto& [manifest, error] : cases) {
     dir.Write("m.json", manifest);
@@ -99,6 +205,7 @@ TEST(GcpackBundle, BadManifestsFailAndWriteNothing) {
     EXPECT_EQ(r.status, 1) << manifest;
     EXPECT_NE(r.output.find(error), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(out)) << manifest;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".x.ab.manifest.json")) << manifest;
   }
 }
 

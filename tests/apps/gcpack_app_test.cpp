@@ -85,7 +85,7 @@ TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
   const testsupport::ToolRun run = Gcpack({"app", SAMPLE_PROJECT, out.string(), "--port", "4567"});
   ASSERT_EQ(run.status, 0) << run.out;
 
-  const std::set<std::string> bundles = {"config.ab", "console.ab", "default.ab",        "game.ab",
+  const std::set<std::string> bundles = {"config.ab", "console.ab", "default.ab",       "game.ab",          "level.ab",
                                          "notes.ab",  "shader.ab",  "ui/sample_hud.ab", "ui/ui_initial2.ab"};
   // Only the newer version has these: a new file, a new bundle, and the on-demand pack.
   const std::set<std::string> added = {"events.json", "fonts.ab", "ondemand/winter.ab"};
@@ -161,6 +161,8 @@ TEST_F(GcpackAppTest, RefusesABadProjectAndKeepsThePreviousBuild) {
       {"no server given", "config/extra.txt", "", {}, "--root-url"},
       {"broken update bundle", "update/bundles/notes/manifest.json", R"({"name": "notes.ab", "assets": [)",
        {"--port", "4567"}, "notes"},
+      {"broken mesh source", "bundles/level/level.obj", "v 0 0 0\nf 1 2 3\n", {"--port", "4567"},
+       "asset level_nav: navmesh: "},
   };
   for (const auto& c : cases) {
     const fs::path project = dir.Path() / "project";

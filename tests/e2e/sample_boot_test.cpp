@@ -1,14 +1,18 @@
 // The whole boot as a user runs it: the sample project built by gcpack, its newer resource
 // version served by gcserver http on loopback beside gcserver game, and gameclient booting
 // through the hot update into play, where the sample's scripts use the framework (panel,
-// game server, area of interest, an on-demand bundle) and quit by themselves. A second start
-// then finds nothing to download and, with the game server gone, plays offline.
+// game server, area of interest, an on-demand bundle, a walk over the level's navigation
+// mesh) and quit by themselves. A second start then finds nothing to download and, with the
+// game server gone, plays offline.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 #include "testsupport/TestSupport.h"
@@ -24,6 +28,39 @@ double GameSeconds(const std::string& out) {
 }
 
 bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
+
+// The walker's story in a run's output, in order: a path from the west side of the level to
+// the east side that goes round an end of the crate (x -1..1, z -5..5), every corner reached
+// where the path has it, the arrival at the goal, and its objects destroyed before the quit.
+void ExpectWalk(const std::string& out) {
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("sample: walker: path of ([0-9]+) corners: ([-0-9., ]+)\n")))
+      << out;
+  const int n = std::stoi(m[1]);
+  std::vector<std::string> corners;
+  std::istringstream in(m[2].str());
+  for (std::string c; in >> c;) corners.push_back(c);
+  ASSERT_EQ(static_cast<int>(corners.size()), n) << m[0];
+  ASSERT_GE(n, 4) << m[0];
+  EXPECT_EQ(corners.front(), "-6.0,0.0") << m[0];
+  EXPECT_EQ(corners.back(), "6.0,0.0") << m[0];
+  for (int i = 1; i + 1 < n; ++i) {
+    const std::string& c = corners[static_cast<std::size_t>(i)];
+    EXPECT_GE(std::abs(std::stod(c.substr(c.find(',') + 1))), 5.0) << "corner " << i + 1 << " in the crate: " << m[0];
+  }
+  std::size_t at = static_cast<std::size_t>(m.position(0));
+  auto next = [&](const std::string& line) {
+    const std::size_t found = out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << out;
+    if (found != std::string::npos) at = found;
+  };
+  for (int k = 2; k < n; ++k)
+    next("sample: walker: reached corner " + std::to_string(k) + " of " + std::to_string(n) + " at " +
+         corners[static_cast<std::size_t>(k - 1)] + "\n");
+  next("sample: walker: arrived at " + corners.back() + " after ");
+  next("sample: walker: the walker and the goal are destroyed");
+  next("sample: walker: gone before the quit");
+}
 
 }  // namespace
 
@@ -70,8 +107,13 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
         "sample: aoi: the player sees the wolf", "sample: aoi: the merchant left the player's view",
         "sample: aoi: in view now: well at (520, 480), wolf at (560, 530)",
         "sample: ondemand/winter.ab is not here yet: asking for it",
-        "sample: on-demand bundle ondemand/winter.ab arrived from the content server", "sample: quit by the script after"})
+        "sample: on-demand bundle ondemand/winter.ab arrived from the content server",
+        // the walker: the level's bundle, its navigation mesh, and the pick at the goal
+        "sample: walker: navigation mesh loaded; the walker stands at -6.0,0.0, the goal at 6.0,0.0",
+        "sample: walker: the goal was picked at 6.0,0.0", "sample: walker: the crate stands between the walker and the goal",
+        "sample: quit by the script after"})
     EXPECT_TRUE(Has(first.out, line)) << line << "\n" << first.out;
+  ExpectWalk(first.out);
   EXPECT_FALSE(Has(first.out, "sample: script error")) << first.out;
   EXPECT_FALSE(Has(first.out, "sample: download of")) << first.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(data + "/ondemand/winter.ab"));
@@ -101,6 +143,7 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
     EXPECT_TRUE(Has(second.out, line)) << line << "\n" << second.out;
   EXPECT_TRUE(Has(second.out, "(the update manager has nothing to fetch for it)")) << second.out;
   EXPECT_TRUE(Has(second.out, "sample: panel status = offline")) << second.out;
+  ExpectWalk(second.out);
 
   // The panel's quit button, pressed through the stage: a virtual run (frame for frame the
   // same each time) tells the frame play starts and where the button is, a second one taps
@@ -118,4 +161,9 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
   EXPECT_TRUE(tapped.Has("sample: quit button clicked")) << tapped.out;
   EXPECT_TRUE(tapped.Has("frames (the quit button)")) << tapped.out;
   EXPECT_FALSE(tapped.Has("(every story told)")) << tapped.out;
+  // The quit came in the middle of the walk: the walker went with its routine, cleanly.
+  EXPECT_TRUE(tapped.Has("sample: walker: path of ")) << tapped.out;
+  EXPECT_FALSE(tapped.Has("sample: walker: arrived at")) << tapped.out;
+  EXPECT_TRUE(tapped.Has("sample: walker: gone before the quit")) << tapped.out;
+  EXPECT_FALSE(tapped.Has("sample: script error")) << tapped.out;
 }

@@ -8,6 +8,7 @@ local hud = require("game.hud")
 local net = require("game.net")
 local aoi = require("game.aoi")
 local ondemand = require("game.ondemand")
+local walker = require("game.walker")
 
 local say = util.say
 local game = {}
@@ -26,6 +27,7 @@ local function quit(why)
   if quitting then return end
   quitting = true
   net.Stop()
+  walker.Stop()
   say("quit by the script after %d frames (%s)", frames, why)
   local Application = util.class("engine.Application")
   if Application and Application.Quit then
@@ -75,12 +77,25 @@ function game.Start()
   net.Start(cfg.net)
   aoi.Start(cfg.aoi)
   ondemand.Configure(cfg.ondemand)
+  walker.Configure(cfg.walker)
+end
+
+-- During play the finish queue is the parts' together: each finished request goes round
+-- them, and one nobody claims is dropped, as the queue expects of its readers.
+local function takeFinished()
+  local am = AssetManager.GetInstance()
+  while true do
+    local id, ok = am:GetFinishRequest()
+    if id == 0 then return end
+    if not ondemand.Finished(id, ok, frames) then walker.Finished(id, ok) end
+  end
 end
 
 function game.Update()
   frames = frames + 1
   if frames == cfg.ondemand.afterFrames then ondemand.Ask(frames) end
-  ondemand.Poll(frames)
+  if frames == cfg.walker.afterFrames then walker.Load() end
+  takeFinished()
   if frames % 30 == 0 then aoi.Step() end
   -- The panel shows the game's state; it is touched only when a text changes.
   if aoi.changes ~= viewChanges then
@@ -96,7 +111,8 @@ function game.Update()
   if quitting then return end
   if frames >= cfg.quit.maxFrames then
     quit("time is up")
-  elseif frames >= cfg.quit.minFrames and net.Done() and aoi.Done() and ondemand.Done() then
+  elseif frames >= cfg.quit.minFrames and net.Done() and aoi.Done() and ondemand.Done()
+      and walker.Done() then
     quit("every story told")
   end
 end
@@ -121,6 +137,11 @@ end
 function game.OnPause(paused) say("pause %s", tostring(paused)) end
 function game.OnFocus(focused) say("focus %s", tostring(focused)) end
 function game.OnAppLowMemory() collectgarbage() end
-function game.OnQuit() say("quit after %d frames", frames) end
+function game.OnQuit()
+  -- A run the runner ends (its time limit) has not been through quit(): clean up here.
+  walker.Stop()
+  walker.Report()
+  say("quit after %d frames", frames)
+end
 
 return game

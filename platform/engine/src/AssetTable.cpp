@@ -86,13 +86,13 @@ bool ReadEntry(const rapidjson::Value& v, bool scene, TableKind kind, const std:
     return false;
   }
   if (file != v.MemberEnd()) {
-    // A manifest may reach beside itself ("../shared/font.ttf"); a bundle or the resources
+    // A manifest is the content builder's own list of build inputs, so it may name any file
+    // ("../shared/font.ttf", a system font by its absolute path); a bundle or the resources
     // never name anything outside themselves.
     const std::string_view path(file->value.IsString() ? file->value.GetString() : "",
                                 file->value.IsString() ? file->value.GetStringLength() : 0);
-    const bool ok = kind == TableKind::Manifest
-                        ? !path.empty() && path.front() != '/' && path.find('\0') == std::string_view::npos
-                        : IsSafeRelativePath(path);
+    const bool ok = kind == TableKind::Manifest ? !path.empty() && path.find('\0') == std::string_view::npos
+                                                : IsSafeRelativePath(path);
     if (!file->value.IsString() || !ok) {
       error = here + ": \"file\" must be a relative path inside the bundle";
       return false;

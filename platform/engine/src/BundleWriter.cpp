@@ -258,12 +258,19 @@ bool BundleWriter::WriteFile(const std::string& path, std::string& error, Bundle
 }
 
 bool BundleWriter::FromManifest(const std::string& manifestPath, BundleWriter& out, std::string& error) {
-  namespace fs = std::filesystem;
   std::string json, why;
   if (!ReadWholeFile(manifestPath, 16u << 20, json, why)) return Fail(error, why);
+  return FromManifestText(json, std::filesystem::path(manifestPath).parent_path().string(), manifestPath, out, error);
+}
+
+bool BundleWriter::FromManifestText(std::string_view json, const std::string& baseDir,
+                                    const std::string& nameForErrors, BundleWriter& out, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string& manifestPath = nameForErrors;
+  std::string why;
   AssetTable t;
   if (!ParseAssetTable(json, TableKind::Manifest, t, why)) return Fail(error, manifestPath + ": " + why);
-  const fs::path base = fs::path(manifestPath).parent_path();
+  const fs::path base = baseDir;
   BundleWriter w(t.name);
   for (const auto& list : {&t.assets, &t.scenes}) {
     for (const auto& e : *list) {

@@ -40,6 +40,14 @@ return {
   -- during play.
   ondemand = { bundle = "ondemand/winter.ab", asset = "greeting", afterFrames = 45 },
 
+  -- The walker (game.walker): the level's bundle and its navigation mesh, loaded this many
+  -- frames into play; the walk from the start to the goal, on either side of the crate
+  -- (bundles/level/level.obj), at this speed in units a second; the goal's pick radius.
+  walker = {
+    bundle = "level.ab", navmesh = "level_nav", afterFrames = 10,
+    start = { x = -6, z = 0 }, goal = { x = 6, z = 0 }, speed = 8, goalRadius = 0.5,
+  },
+
   -- Play ends by itself once every story above is told, but never before minFrames and
   -- at the latest after maxFrames (45 frames are one second at the usual rate).
   quit = { minFrames = 135, maxFrames = 900 },

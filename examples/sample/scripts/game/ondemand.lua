@@ -34,27 +34,22 @@ function M.Ask(frame)
   M.state = "asked"
 end
 
--- The finish queue is shared with nobody during play but this module.
-function M.Poll(frame)
-  if M.state ~= "asked" then return end
+-- A finished request off the asset manager's queue (the game hands each one round its
+-- parts): true when it was ours.
+function M.Finished(id, ok, frame)
+  if M.state ~= "asked" or id ~= reqId then return false end
   local am = AssetManager.GetInstance()
-  while true do
-    local id, ok = am:GetFinishRequest()
-    if id == 0 then return end
-    if id == reqId then
-      M.state = ok and "loaded" or "failed"
-      if not ok then
-        util.say("on-demand bundle %s could not be loaded", cfg.bundle)
-      elseif not storedBefore and stored() then
-        util.say("on-demand bundle %s arrived from the content server and loaded after %d frames", cfg.bundle,
-                 frame - askedAt)
-      else
-        util.say("on-demand bundle %s loaded after %d frames (stored by an earlier run)", cfg.bundle, frame - askedAt)
-      end
-      am:Unload(reqId)
-      return
-    end
+  M.state = ok and "loaded" or "failed"
+  if not ok then
+    util.say("on-demand bundle %s could not be loaded", cfg.bundle)
+  elseif not storedBefore and stored() then
+    util.say("on-demand bundle %s arrived from the content server and loaded after %d frames", cfg.bundle,
+             frame - askedAt)
+  else
+    util.say("on-demand bundle %s loaded after %d frames (stored by an earlier run)", cfg.bundle, frame - askedAt)
   end
+  am:Unload(reqId)
+  return true
 end
 
 function M.Done() return M.state ~= "waiting" and M.state ~= "asked" end

@@ -41,8 +41,13 @@ class BundleWriter {
 
   // Reads a manifest: a JSON object with the bundle's "name", its "assets" (each with
   // "name", "type", "file" or "data", and optional "refs"), its "scenes" ("path", "file"
-  // or "data", "refs") and its "dependencies". Files are relative to the manifest.
+  // or "data", "refs") and its "dependencies". Files are relative to the manifest (or
+  // absolute).
   static bool FromManifest(const std::string& manifestPath, BundleWriter& out, std::string& error);
+  // The same from a manifest's text: files are relative to baseDir, and errors name the
+  // manifest as nameForErrors (a tool that edits a manifest before handing it on).
+  static bool FromManifestText(std::string_view json, const std::string& baseDir, const std::string& nameForErrors,
+                               BundleWriter& out, std::string& error);
 
   const std::string& bundleName() const { return _name; }
   void SetBundleName(std::string name) { _name = std::move(name); }

@@ -1,0 +1,145 @@
+-- The walker: a scene object that walks round the crate of the sample's level. The level's
+-- bundle (bundles/level: gcpack builds its navigation mesh from level.obj at build time) is
+-- loaded during play and its NavMeshData goes into the engine's navigation. A goal marker
+-- stands on the far side of the crate with a scene-pick listener; picking it (invoked here
+-- as a tap on it would) asks for a path there, and a Lua frame routine on the walker's
+-- transform walks it from corner to corner with tweens. Before the game quits, both
+-- objects are destroyed and the navigation data removed.
+local util = require("game.util")
+
+local M = { state = "waiting" }
+
+local cfg
+local reqId = 0
+local instance        -- the loaded navigation data
+local walker, goal    -- the scene objects
+local startedAt = 0
+local stopped = false  -- Stop has run: nothing starts again
+
+local function say(fmt, ...) util.say("walker: " .. fmt, ...) end
+
+function M.Configure(c) cfg = c end
+
+function M.Load()
+  if stopped then return end
+  if not (util.class("engine.NavMesh") and util.class("engine.GameObject")) then
+    M.state = "failed"
+    return
+  end
+  reqId = AssetManager.GetInstance():LoadAssetAsync(cfg.bundle, cfg.navmesh)
+  M.state = reqId ~= 0 and "loading" or "failed"
+  say("loading %s/%s", cfg.bundle, cfg.navmesh)
+end
+
+local function distance(ax, az, bx, bz) return math.sqrt((bx - ax) ^ 2 + (bz - az) ^ 2) end
+
+-- The routine: one tween a leg, waited for by its length in game time and then until the
+-- tween says it is over, so every corner is logged where the walker really stands.
+local function walk(t, corners)
+  for i = 2, #corners do
+    local c = corners[i]
+    local x, _, z = t:GetPosition()
+    local seconds = distance(x, z, c.x, c.z) / cfg.speed
+    t:SetLookAt(c.x, c.y, c.z)
+    local tween = t:DOMove(c.x, c.y, c.z, seconds, false)
+    coroutine.yield(engine.WaitForSeconds(seconds))
+    coroutine.yield(engine.WaitUntil(function() return not tween:IsActive() end))
+    x, _, z = t:GetPosition()
+    if i < #corners then say("reached corner %d of %d at %.1f,%.1f", i, #corners, x, z) end
+  end
+  local x, _, z = t:GetPosition()
+  say("arrived at %.1f,%.1f after %.1f s", x, z, engine.Time.time - startedAt)
+  M.state = "arrived"
+end
+
+-- The goal's pick callback: the point picked is where the walker goes.
+local function onPick(px, py, pz)
+  say("the goal was picked at %.1f,%.1f", px, pz)
+  local t = walker.transform
+  local x, y, z = t:GetPosition()
+  local all = engine.NavMesh.AllAreas
+  if engine.NavMesh.DirectlyReachable(x, y, z, px, py, pz, all) then
+    say("the crate stands between the walker and the goal")
+  end
+  local found, corners = engine.NavMesh.CalculatePath(x, y, z, px, py, pz, all)
+  if not found then
+    say("no path to %.1f,%.1f", px, pz)
+    M.state = "failed"
+    return
+  end
+  local parts = {}
+  for _, c in ipairs(corners) do parts[#parts + 1] = string.format("%.1f,%.1f", c.x, c.z) end
+  say("path of %d corners: %s", #corners, table.concat(parts, " "))
+  M.state = "walking"
+  startedAt = engine.Time.time
+  t:StartCoroutine(function() walk(t, corners) end)
+end
+
+-- Everything from the loaded bundle on; a step that fails is said.
+local function setUp()
+  local data = AssetManager.GetInstance():GetNavMeshData(cfg.bundle, cfg.navmesh)
+  if not data then
+    say("%s holds no navigation mesh %s", cfg.bundle, cfg.navmesh)
+    return false
+  end
+  local added, err = engine.NavMesh.AddNavMeshData(data)
+  if not added.valid then
+    say("the navigation mesh was refused: %s", err)
+    return false
+  end
+  instance = added
+  local all = engine.NavMesh.AllAreas
+  local ok, sx, sz = engine.NavMesh.SamplePosition(cfg.start.x, cfg.start.z, 2, all)
+  local okGoal, gx, gz = engine.NavMesh.SamplePosition(cfg.goal.x, cfg.goal.z, 2, all)
+  if not (ok and okGoal) then
+    say("the start or the goal is off the navigation mesh")
+    return false
+  end
+  walker = engine.GameObject.New("walker")
+  walker.transform:SetPosition(sx, 0, sz)
+  goal = engine.GameObject.New("goal")
+  goal.transform:SetPosition(gx, 0, gz)
+  goal.transform:AddSphereEventListener(cfg.goalRadius, onPick)
+  say("navigation mesh loaded; the walker stands at %.1f,%.1f, the goal at %.1f,%.1f", sx, sz, gx, gz)
+  -- What a tap on the goal would do: its pick component calls the listener with the point.
+  goal.transform:InvokeEventCallback(gx, 0, gz)
+  return true
+end
+
+-- A finished request off the asset manager's queue: true when it was ours.
+function M.Finished(id, ok)
+  if M.state ~= "loading" or id ~= reqId then return false end
+  if not ok then
+    say("%s could not be loaded", cfg.bundle)
+  else
+    util.try("setting up the walk", setUp)
+  end
+  -- The pick sets the walker going; anything else is a failure, said already.
+  if M.state == "loading" then M.state = "failed" end
+  return true
+end
+
+function M.Done() return M.state == "arrived" or M.state == "failed" end
+
+-- Whether the proxy still reaches a live object (a destroyed one raises on every member).
+local function alive(obj) return obj ~= nil and pcall(function() return obj.name end) end
+
+-- Before the game quits: the objects go at the end of this phase (their routine with them),
+-- the navigation data and the bundle's request now.
+function M.Stop()
+  if stopped then return end
+  stopped = true
+  if alive(walker) then engine.Object.Destroy(walker) end
+  if alive(goal) then engine.Object.Destroy(goal) end
+  if instance ~= nil then engine.NavMesh.RemoveNavMeshData(instance) end
+  if reqId ~= 0 then AssetManager.GetInstance():Unload(reqId) end
+  instance, reqId = nil, 0
+  if walker ~= nil then say("the walker and the goal are destroyed") end
+end
+
+-- At the quit: the objects destroyed by Stop are gone by now.
+function M.Report()
+  if walker ~= nil and not alive(walker) and not alive(goal) then say("gone before the quit") end
+end
+
+return M
