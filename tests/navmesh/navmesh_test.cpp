@@ -3,6 +3,9 @@
 #include <cstring>
 #include <random>
 
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
 #include <zlib.h>
 
 #include "NavFixture.h"
@@ -49,6 +52,43 @@ TEST_F(NavMeshTest, SamplesTheNearestPointWithinTheDistance) {
   EXPECT_FALSE(NavMesh::SamplePosition({3.0f, 0.0f, 2.0f}, hit, 10.0f, 2));
   EXPECT_FALSE(NavMesh::SamplePosition({3.0f, 0.0f, 2.0f}, hit, 0.0f, NavMesh::AllAreas));
   EXPECT_FALSE(NavMesh::SamplePosition({NAN, 0.0f, 2.0f}, hit, 10.0f, NavMesh::AllAreas));
+}
+
+// The facade looks near the point first and only then in the whole box; whichever way it
+// found the point, it must be the one a single search of the whole box finds.
+TEST_F(NavMeshTest, SamplingNearFirstFindsWhatTheWholeBoxSearchFinds) {
+  const auto& bytes = data->bytes();
+  const std::size_t size = bytes.size() - NavMeshBuilder::kHeaderSize;
+  auto* tile = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+  std::memcpy(tile, bytes.data() + NavMeshBuilder::kHeaderSize, size);
+  dtNavMesh* mesh = dtAllocNavMesh();
+  dtNavMeshQuery* query = dtAllocNavMeshQuery();
+  ASSERT_TRUE(dtStatusSucceed(mesh->init(tile, static_cast<int>(size), DT_TILE_FREE_DATA)));
+  ASSERT_TRUE(dtStatusSucceed(query->init(mesh, 2048)));
+  dtQueryFilter filter;
+  filter.setIncludeFlags(0xffff);
+  filter.setExcludeFlags(0);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> across(-14.0f, 14.0f), up(-3.0f, 6.0f);
+  int near = 0;
+  for (int i = 0; i < 400; ++i) {
+    const glm::vec3 p(across(rng), up(rng), across(rng));
+    const float box[3] = {32.0f, 32.0f, 32.0f};
+    dtPolyRef ref = 0;
+    float pt[3];
+    ASSERT_TRUE(dtStatusSucceed(query->findNearestPoly(&p.x, box, &filter, &ref, pt)));
+    NavMeshHit hit;
+    const bool found = NavMesh::SamplePosition(p, hit, 32.0f, NavMesh::AllAreas);
+    ASSERT_EQ(found, ref != 0) << i;
+    if (!found) continue;
+    EXPECT_NEAR(hit.position.x, pt[0], 1e-4f) << i;
+    EXPECT_NEAR(hit.position.y, pt[1], 1e-4f) << i;
+    EXPECT_NEAR(hit.position.z, pt[2], 1e-4f) << i;
+    if (hit.distance < 1.5f) ++near;
+  }
+  EXPECT_GT(near, 50);  // the near search was taken often enough to be tested
+  dtFreeNavMeshQuery(query);
+  dtFreeNavMesh(mesh);
 }
 
 TEST_F(NavMeshTest, RaycastStopsAtTheWallAndNotOnOpenGround) {

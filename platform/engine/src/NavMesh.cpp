@@ -42,6 +42,7 @@ struct Loaded {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   float extents[3] = {0.5f, 2.0f, 0.5f};  // how far off the mesh a point still counts as on it
+  float climb = 0.0f;  // the tile's walkable climb, which Detour's nearest-polygon ranking subtracts
 };
 
 // The navigation of one engine, kept in the engine's state so that it goes with the engine.
@@ -316,6 +317,7 @@ NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& 
   }
   l.extents[0] = l.extents[2] = std::max(header.walkableRadius, 0.25f);
   l.extents[1] = std::max(header.walkableHeight, 0.5f);
+  l.climb = std::max(header.walkableClimb, 0.0f);
   l.id = g_nextInstanceId.fetch_add(1, std::memory_order_relaxed);
   s->meshes.push_back(l);
   return NavMeshDataInstance{l.id};
@@ -347,10 +349,21 @@ bool NavMesh::SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistanc
   const float extents[3] = {reach, reach, reach};
   dtQueryFilter filter;
   FilterFor(areaMask, filter);
+  // A narrow search first: the search box's cost grows with the polygons it holds, and
+  // the scripts snap within 32 units. Detour ranks a polygon by a distance never above the
+  // true one and never below it less the mesh's climb, and a polygon outside the narrow
+  // box is at least its reach away; so a point found nearer than the reach less the climb
+  // is the one the wide search would find too.
+  constexpr float kNarrowReach = 2.0f;
+  const float narrow[3] = {kNarrowReach, kNarrowReach, kNarrowReach};
   for (const Loaded& l : s->meshes) {
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(l.query->findNearestPoly(&source.x, extents, &filter, &ref, pt)) || ref == 0) continue;
+    const bool near = reach > kNarrowReach &&
+                      dtStatusSucceed(l.query->findNearestPoly(&source.x, narrow, &filter, &ref, pt)) && ref != 0 &&
+                      glm::distance(source, glm::vec3(pt[0], pt[1], pt[2])) < kNarrowReach - l.climb;
+    if (!near && (dtStatusFailed(l.query->findNearestPoly(&source.x, extents, &filter, &ref, pt)) || ref == 0))
+      continue;
     const glm::vec3 p(pt[0], pt[1], pt[2]);
     const float d = glm::distance(source, p);
     if (d > reach || d >= hit.distance) continue;
