@@ -1,57 +1,11 @@
 #include "assets_support.h"
 
-#include <zip.h>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
-#include <fstream>
 
 #include "assets/AssetTask.h"
 #include "engine/AssetBundle.h"
 
 namespace assetstest {
-
-namespace {
-void Append(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
-}  // namespace
-
-std::string Png(int w, int h) {
-  std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
-  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7);
-  std::string out;
-  stbi_write_png_to_func(&Append, &out, w, h, 4, px.data(), w * 4);
-  return out;
-}
-
-void WriteRawBundle(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::string& prefix) {
-  const std::filesystem::path zipPath = file.string() + ".zip";
-  int err = 0;
-  zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(z, nullptr);
-  for (const auto& [name, bytes] : files) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, 0), 0);
-  }
-  ASSERT_EQ(zip_close(z), 0);
-  const std::string body = testsupport::ReadFile(zipPath);
-  std::filesystem::remove(zipPath);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << prefix << body;
-}
-
-engine::BundleWriter TextBundle(const std::string& bundleName,
-                                const std::vector<std::pair<std::string, std::string>>& texts) {
-  engine::BundleWriter w(bundleName);
-  for (const auto& [name, text] : texts) w.AddInlineAsset(name, "TextAsset", text);
-  return w;
-}
-
-// ---------------------------------------------------------------------------------------
 
 bool FakeDownloads::NeedDownload(const std::string& bundleName) {
   asked.push_back(bundleName);
@@ -103,16 +57,11 @@ AssetsWorld::~AssetsWorld() {
 }
 
 std::filesystem::path AssetsWorld::Put(const engine::BundleWriter& writer) {
-  const std::filesystem::path path = Packaged() / writer.bundleName();
-  std::filesystem::create_directories(path.parent_path());
-  std::string error;
-  EXPECT_TRUE(writer.WriteFile(path.string(), error)) << error;
-  return path;
+  return testsupport::WriteBundle(writer, Packaged());
 }
 
 void AssetsWorld::Frame() {
-  EXPECT_TRUE(_engine.WaitForLoads(10.0));
-  _engine.RunFrame();
+  testsupport::LoaderFrame(_engine);
   _manager->Update();
   if (_autoPoll) Poll();
 }

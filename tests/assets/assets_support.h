@@ -1,7 +1,7 @@
 // What the asset suites share: an engine over fresh application and writable
 // directories with its own asset manager, bundles written into the packaged directory
-// by the engine's writer, a frame step that sleeps on the loader instead of spinning,
-// and a scripted download service.
+// (testsupport/Bundles.h makes them), a frame step that sleeps on the loader instead of
+// spinning, and a scripted download service.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,21 +20,10 @@
 #include "assets/DownloadService.h"
 #include "engine/BundleWriter.h"
 #include "engine/Engine.h"
+#include "testsupport/Bundles.h"
 #include "testsupport/TestSupport.h"
 
 namespace assetstest {
-
-// A w x h PNG whose pixels all differ.
-std::string Png(int w, int h);
-
-// A bundle written by hand, for damaged contents the writer refuses: the prefix, then a
-// ZIP archive of these (name, bytes) files.
-void WriteRawBundle(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::string& prefix = "yivqsqw0");
-
-// A bundle of one text asset per (name, text).
-engine::BundleWriter TextBundle(const std::string& bundleName,
-                                const std::vector<std::pair<std::string, std::string>>& texts);
 
 // A download service whose answers the test sets, recording what it was asked.
 class FakeDownloads final : public client::DownloadService {

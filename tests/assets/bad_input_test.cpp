@@ -14,10 +14,11 @@ using client::AssetState;
 
 class BadInputTest : public AssetsWorld {
  protected:
-  // A good bundle of one texture and one text, as the content build writes it.
+  // A good bundle of one texture and one text, as the content build writes it. The
+  // picture barely compresses, so its entry is long enough to damage in the middle.
   std::string GoodBytes(const std::string& name) {
     engine::BundleWriter w(name);
-    w.AddAsset("pic", "Texture", assetstest::Png(48, 48), {}, ".png");
+    w.AddAsset("pic", "Texture", testsupport::Png(48, 48, testsupport::Picture::Scatter), {}, ".png");
     w.AddInlineAsset("text", "TextAsset", "fine");
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -56,17 +57,18 @@ TEST_F(BadInputTest, AnUnreadableBundleFailsItsRequestsAndStillUnloads) {
       {"notzip.ab", [&](const std::string& n) { WriteFile(n, "yivqsqw0 this is no archive at all"); }, false},
       {"nojson.ab",
        [&](const std::string& n) {
-         assetstest::WriteRawBundle(Packaged() / n, {{"other.txt", "x"}});
+         testsupport::WriteRawBundle(Packaged() / n, {{"other.txt", "x"}});
        },
        false},
       {"badjson.ab",
        [&](const std::string& n) {
-         assetstest::WriteRawBundle(Packaged() / n, {{"bundle.json", "{ not json"}});
+         testsupport::WriteRawBundle(Packaged() / n, {{"bundle.json", "{ not json"}});
        },
        false},
       {"damaged.ab",
        [&](const std::string& n) {
-         assetstest::WriteRawBundle(Packaged() / n, {{"bundle.json", bundleJsonOfPic}, {"pic.png", "\x89PNG garbage"}});
+         testsupport::WriteRawBundle(Packaged() / n,
+                                     {{"bundle.json", bundleJsonOfPic}, {"pic.png", "\x89PNG garbage"}});
        },
        true},
       {"flipped.ab",

@@ -18,11 +18,11 @@
 namespace {
 
 using assetstest::AssetsWorld;
-using assetstest::TextBundle;
 using client::AssetState;
 using client::AssetTask;
 using client::UnloadBundleTask;
 using client::UnloadSceneTask;
+using testsupport::TextBundle;
 
 class ManagerTest : public AssetsWorld {
  protected:
@@ -61,7 +61,7 @@ TEST_F(ManagerTest, IdsStartAtOneForEveryKindAndAnEmptyQueueAnswersZero) {
 TEST_F(ManagerTest, LoadedObjectsAreReadByNameAndTypeUntilTheBundleIsUnloaded) {
   engine::BundleWriter w("objects.ab");
   w.AddInlineAsset("greeting", "TextAsset", "hello");
-  w.AddAsset("pic", "Texture", assetstest::Png(3, 2), {}, ".png");
+  w.AddAsset("pic", "Texture", testsupport::Png(3, 2), {}, ".png");
   Put(w);
   const int text = M().LoadAssetAsync("objects.ab", "greeting");
   const int pic = M().LoadAssetAsync("objects.ab", "pic");
@@ -179,7 +179,7 @@ TEST_F(ManagerTest, AnAssetOfABundleWhoseDependencyIsLoadedLaterWaitsForIt) {
   // The dependency's reference from the asset only resolves while it is loaded, so the
   // order of the queue is what makes this load succeed.
   engine::BundleWriter lib("ref_lib.ab");
-  lib.AddAsset("pic", "Texture", assetstest::Png(2, 2), {}, ".png");
+  lib.AddAsset("pic", "Texture", testsupport::Png(2, 2), {}, ".png");
   Put(lib);
   engine::BundleWriter user("ref_user.ab");
   user.AddDependency("ref_lib.ab");

@@ -14,9 +14,9 @@
 namespace {
 
 using assetstest::AssetsWorld;
-using assetstest::TextBundle;
 using client::AssetManager;
 using client::AssetTask;
+using testsupport::TextBundle;
 
 class ResetTest : public AssetsWorld {
  protected:
@@ -100,10 +100,8 @@ TEST(ResetAcrossEngines, TheNextEngineReadsItsOwnFiles) {
     testsupport::TempDir app, data;
     const std::string word = run == 0 ? "first" : "second";
     app.Write("StreamingAssets/s.txt", word);
-    const auto packaged = app.Path() / "StreamingAssets" / "android";
-    std::filesystem::create_directories(packaged);
-    std::string error;
-    ASSERT_TRUE(TextBundle("a.ab", {{"t", word}}).WriteFile((packaged / "a.ab").string(), error)) << error;
+    testsupport::WriteBundle(TextBundle("a.ab", {{"t", word}}), app.Path() / "StreamingAssets" / "android");
+    ASSERT_FALSE(HasFailure());
     auto eng = std::make_unique<engine::Engine>(
         engine::EngineOptions{.streamingAssetsPath = (app.Path() / "StreamingAssets").string(),
                               .persistentDataPath = data.Str()});

@@ -15,7 +15,7 @@ class StreamingTest : public AssetsWorld {
  protected:
   static constexpr const char* kBg = "ui_initial/bg.png";
 
-  StreamingTest() { _app.Write(std::string("StreamingAssets/") + kBg, assetstest::Png(4, 3)); }
+  StreamingTest() { _app.Write(std::string("StreamingAssets/") + kBg, testsupport::Png(4, 3)); }
 
   client::StreamingAssetInfo& Record(const std::string& path) { return M().GetStreamingAssetInfo(path); }
   // Frames until the request has finished, sleeping on the engine's read in between
@@ -61,7 +61,7 @@ TEST_F(StreamingTest, ANewRequestAfterTheUnloadReadsTheFileAgainIntoANewTexture)
   M().Unload(id);
   ASSERT_TRUE(AwaitUnload(kBg));
 
-  _app.Write(std::string("StreamingAssets/") + kBg, assetstest::Png(7, 5));
+  _app.Write(std::string("StreamingAssets/") + kBg, testsupport::Png(7, 5));
   id = M().LoadStreamingAssetAsync(kBg);
   ASSERT_EQ(AwaitRead(id, kBg), true);
   auto second = M().GetSAssetTexture(kBg);

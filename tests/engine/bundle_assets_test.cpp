@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bundle_support.h"
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "testsupport/Bundles.h"
 #include "testsupport/TestSupport.h"
 
 using namespace engine;
@@ -22,8 +22,7 @@ class BundleAssetsTest : public ::testing::Test {
  protected:
   std::shared_ptr<AssetBundle> WriteAndOpen(const BundleWriter& w) {
     std::string error;
-    auto b = AssetBundle::LoadFromFile(bundletest::Write(w, dir.Path(), w.bundleName()), 0, AssetBundle::kPrefix.size(),
-                                       &error);
+    auto b = AssetBundle::LoadFromFile(testsupport::WriteBundle(w, dir.Path()), 0, AssetBundle::kPrefix.size(), &error);
     EXPECT_NE(b, nullptr) << error;
     return b;
   }
@@ -35,8 +34,8 @@ class BundleAssetsTest : public ::testing::Test {
 
 TEST_F(BundleAssetsTest, PngAndJpegDecodeToRgba) {
   BundleWriter w("pictures.ab");
-  w.AddAsset("png", "Texture", bundletest::Png(5, 3), {}, ".png");
-  w.AddAsset("jpg", "Texture2D", bundletest::Jpeg(16, 8), {}, ".jpg");
+  w.AddAsset("png", "Texture", testsupport::Png(5, 3), {}, ".png");
+  w.AddAsset("jpg", "Texture2D", testsupport::Jpeg(16, 8), {}, ".jpg");
   auto b = WriteAndOpen(w);
   auto png = b->LoadAsset<Texture2D>("png");
   ASSERT_NE(png, nullptr);
@@ -56,7 +55,7 @@ TEST_F(BundleAssetsTest, PngAndJpegDecodeToRgba) {
   EXPECT_EQ(p[3], 255);
 
   // The same decoder serves pictures that arrive another way.
-  const std::string bytes = bundletest::Png(2, 2);
+  const std::string bytes = testsupport::Png(2, 2);
   std::string error;
   auto t = Texture2D::FromImage("loose", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &error);
   ASSERT_NE(t, nullptr) << error;
@@ -70,7 +69,7 @@ TEST_F(BundleAssetsTest, ShadersAndMaterialsKeepPropertiesKeywordsAndDefaults) {
       "properties": [{"name": "_RimColor", "type": "Color", "default": [1, 0, 0]},
                      {"name": "_RimPower", "type": "Float", "default": 2},
                      {"name": "_MainTex", "type": "Texture"}]})");
-  w.AddAsset("skin", "Texture", bundletest::Png(1, 1));
+  w.AddAsset("skin", "Texture", testsupport::Png(1, 1));
   w.AddInlineAsset("hero", "Material", R"({"shader": {"ref": 0}, "keywords": ["RIM_LIGHT_ON"],
       "floats": {"_RimPower": 3.5}, "ints": {"_ZWrite": 0}, "colors": {"_Tint": [0.5, 0.5, 0.5, 1]},
       "textures": {"_MainTex": {"ref": 1}}})",
@@ -169,7 +168,7 @@ TEST_F(BundleAssetsTest, TemplatesInstantiateTheirTreeAndComponents) {
 
 TEST_F(BundleAssetsTest, AudioAnimationAndRawData) {
   BundleWriter w("misc.ab");
-  w.AddAsset("click", "AudioClip", bundletest::Wave(8000, 0.25), {}, ".wav");
+  w.AddAsset("click", "AudioClip", testsupport::Wave(8000, 0.25), {}, ".wav");
   w.AddInlineAsset("music", "AudioClip", R"({"length": 93.5, "frequency": 48000, "channels": 2})");
   w.AddInlineAsset("walk", "AnimationClip", R"({"length": 1.2, "loop": true})");
   w.AddInlineAsset("hero", "AnimatorController",
@@ -284,7 +283,7 @@ TEST_F(BundleAssetsTest, TheWriterRefusesWhatTheLoaderCouldNotRead) {
 TEST_F(BundleAssetsTest, TheSameInputGivesTheSameBytes) {
   auto make = [] {
     BundleWriter w("same.ab");
-    w.AddAsset("t", "Texture", bundletest::Png(8, 8), {}, ".png");
+    w.AddAsset("t", "Texture", testsupport::Png(8, 8), {}, ".png");
     w.AddInlineAsset("m", "Material", R"({"textures": {"_MainTex": {"ref": 0}}})", {{"", "t"}});
     w.AddScene("Assets/a.scene", R"({"roots": []})");
     std::vector<std::uint8_t> out;

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bundle_support.h"
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "testsupport/Bundles.h"
 #include "testsupport/TestSupport.h"
 
 using namespace engine;
-using bundletest::RunUntilDone;
+using testsupport::RunUntilDone;
 
 namespace {
 
@@ -32,11 +32,11 @@ class BundleLoadTest : public ::testing::Test {
   // A bundle "a.ab" with a picture, a text and a material that uses the picture.
   std::string WriteA() {
     BundleWriter w("a.ab");
-    w.AddAsset("bg", "Texture", bundletest::Png(3, 2), {}, ".png");
+    w.AddAsset("bg", "Texture", testsupport::Png(3, 2), {}, ".png");
     w.AddInlineAsset("notes", "TextAsset", "hello bundle");
     w.AddInlineAsset("mat", "Material", R"({"textures": {"_MainTex": {"ref": 0}}, "floats": {"_Gloss": 0.5}})",
                      {{"", "bg"}});
-    return bundletest::Write(w, dir.Path(), "a.ab");
+    return testsupport::WriteBundle(w, dir.Path(), "a.ab");
   }
 
   testsupport::TempDir dir;
@@ -123,11 +123,11 @@ TEST_F(BundleLoadTest, BadFilesFailTheOpenAndLeaveNothingLoaded) {
       {"wrong prefix", file("prefix.ab", "xxxxxxxx" + bytes.substr(8)), "does not begin with the bundle prefix"},
       {"not a zip", file("text.ab", "yivqsqw0 this is not an archive at all, just text"), "no ZIP archive"},
   };
-  bundletest::WriteRawBundle(dir.Path() / "notable.ab", {{"assets/0.png", bundletest::Png(1, 1)}});
-  bundletest::WriteRawBundle(dir.Path() / "badjson.ab", {{"bundle.json", "{\"version\": 1, \"name\": "}});
-  bundletest::WriteRawBundle(dir.Path() / "badtable.ab",
-                             {{"bundle.json", R"({"version": 1, "name": "x.ab", "assets": [{"name": "a"}]})"}});
-  bundletest::WriteRawBundle(dir.Path() / "future.ab", {{"bundle.json", R"({"version": 7, "name": "x.ab"})"}});
+  testsupport::WriteRawBundle(dir.Path() / "notable.ab", {{"assets/0.png", testsupport::Png(1, 1)}});
+  testsupport::WriteRawBundle(dir.Path() / "badjson.ab", {{"bundle.json", "{\"version\": 1, \"name\": "}});
+  testsupport::WriteRawBundle(dir.Path() / "badtable.ab",
+                              {{"bundle.json", R"({"version": 1, "name": "x.ab", "assets": [{"name": "a"}]})"}});
+  testsupport::WriteRawBundle(dir.Path() / "future.ab", {{"bundle.json", R"({"version": 7, "name": "x.ab"})"}});
   const Case more[] = {
       {"no bundle.json", (dir.Path() / "notable.ab").string(), "has no bundle.json"},
       {"malformed bundle.json", (dir.Path() / "badjson.ab").string(), "malformed bundle.json: not valid JSON"},
@@ -163,7 +163,7 @@ TEST_F(BundleLoadTest, DamagedAssetDataFailsTheLoadButNotTheBundle) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t png = bytes.find("\x89PNG");
     ASSERT_NE(png, std::string::npos);
-    bundletest::Overwrite(path, png + 20, "XXXX");
+    testsupport::Overwrite(path, png + 20, "XXXX");
   }
   // Data that is intact in the archive but not what its type needs, and a file the table
   // names but the archive lacks.
@@ -172,8 +172,8 @@ TEST_F(BundleLoadTest, DamagedAssetDataFailsTheLoadButNotTheBundle) {
       {"name": "mat", "type": "Material", "file": "mat.json"},
       {"name": "lost", "type": "TextAsset", "file": "lost.txt"},
       {"name": "ok", "type": "TextAsset", "data": "fine"}]})";
-  bundletest::WriteRawBundle(dir.Path() / "raw.ab",
-                             {{"bundle.json", table}, {"pic.png", "not an image"}, {"mat.json", "{\"floats\": 3"}});
+  testsupport::WriteRawBundle(dir.Path() / "raw.ab",
+                              {{"bundle.json", table}, {"pic.png", "not an image"}, {"mat.json", "{\"floats\": 3"}});
 
   auto a = Open(path);
   ASSERT_NE(a, nullptr);
@@ -208,7 +208,7 @@ TEST_F(BundleLoadTest, ReferencesIntoAnotherBundleResolveOnlyWhileItIsLoaded) {
   BundleWriter w("b.ab");
   w.AddDependency("a.ab");
   w.AddInlineAsset("tinted", "Material", R"({"textures": {"_MainTex": {"ref": 0}}})", {{"a.ab", "bg"}});
-  const std::string b = bundletest::Write(w, dir.Path(), "b.ab");
+  const std::string b = testsupport::WriteBundle(w, dir.Path(), "b.ab");
 
   auto bundleB = Open(b);
   auto early = bundleB->LoadAssetAsync("tinted");

@@ -3,7 +3,6 @@
 // factory, as the framework's descriptors are.
 #include <gtest/gtest.h>
 
-#include "bundle_support.h"
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
@@ -12,10 +11,11 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
+#include "testsupport/Bundles.h"
 #include "testsupport/TestSupport.h"
 
 using namespace engine;
-using bundletest::RunUntilDone;
+using testsupport::RunUntilDone;
 
 namespace {
 
@@ -59,8 +59,8 @@ class BundleSceneTest : public ::testing::Test {
     w.AddInlineAsset("stone", "Material", R"({"shader": "Scene/Stone"})");
     w.AddScene("Assets/Scenes/town.scene", kTown, {{"", "stone"}});
     w.AddScene("Assets/Scenes/shop.scene", R"({"roots": [{"name": "counter"}]})");
-    auto op =
-        AssetBundle::LoadFromFileAsync(bundletest::Write(w, dir.Path(), "town.ab"), 0, AssetBundle::kPrefix.size());
+    auto op = AssetBundle::LoadFromFileAsync(testsupport::WriteBundle(w, dir.Path(), "town.ab"), 0,
+                                             AssetBundle::kPrefix.size());
     RunUntilDone(e, *op);
     EXPECT_TRUE(op->isSuccess()) << op->error();
     return op->assetBundle();
@@ -190,7 +190,7 @@ TEST_F(BundleSceneTest, BuiltInResourcesLoadTheSameFormsAsBundles) {
                                 }
                                 return std::make_shared<NameTable>(s);
                               });
-  dir.Write("Resources/ui/bg.png", bundletest::Png(4, 4));
+  dir.Write("Resources/ui/bg.png", testsupport::Png(4, 4));
   dir.Write("Resources/resources.json", R"({"assets": [
       {"name": "ui/bg", "type": "Texture", "file": "ui/bg.png"},
       {"name": "ui/ui_initial2/asset_desc", "type": "NameTable", "data": {}, "refs": [{"asset": "ui/bg"}]},

@@ -1,4 +1,4 @@
-#include "bundle_support.h"
+#include "testsupport/Bundles.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -6,9 +6,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cstdint>
 #include <fstream>
 
-namespace bundletest {
+#include "testsupport/TestSupport.h"
+
+namespace testsupport {
 namespace {
 
 void Append(void* context, void* data, int size) {
@@ -17,16 +20,23 @@ void Append(void* context, void* data, int size) {
 
 }  // namespace
 
-std::string Png(int w, int h) {
+std::string Png(int w, int h, Picture picture) {
   std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
-      p[0] = static_cast<unsigned char>(x * 40);
-      p[1] = static_cast<unsigned char>(y * 40);
-      p[2] = 200;
-      p[3] = static_cast<unsigned char>(255 - x);
-    }
+  switch (picture) {
+    case Picture::Gradient:
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          unsigned char* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+          p[0] = static_cast<unsigned char>(x * 40);
+          p[1] = static_cast<unsigned char>(y * 40);
+          p[2] = 200;
+          p[3] = static_cast<unsigned char>(255 - x);
+        }
+      break;
+    case Picture::Scatter:
+      for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7);
+      break;
+  }
   std::string out;
   stbi_write_png_to_func(&Append, &out, w, h, 4, px.data(), w * 4);
   return out;
@@ -71,27 +81,19 @@ std::string Wave(int sampleRate, double seconds) {
   return w;
 }
 
-std::string Write(const engine::BundleWriter& writer, const std::filesystem::path& dir, const std::string& file) {
-  const std::string path = (dir / file).string();
+engine::BundleWriter TextBundle(const std::string& bundleName,
+                                const std::vector<std::pair<std::string, std::string>>& texts) {
+  engine::BundleWriter w(bundleName);
+  for (const auto& [name, text] : texts) w.AddInlineAsset(name, "TextAsset", text);
+  return w;
+}
+
+std::string WriteBundle(const engine::BundleWriter& writer, const std::filesystem::path& dir, const std::string& file) {
+  const std::filesystem::path path = dir / (file.empty() ? writer.bundleName() : file);
+  std::filesystem::create_directories(path.parent_path());
   std::string error;
-  EXPECT_TRUE(writer.WriteFile(path, error)) << error;
-  return path;
-}
-
-int RunUntilDone(engine::Engine& e, const engine::AsyncOperation& op, int maxFrames) {
-  int frames = 0;
-  while (!op.IsDone() && frames < maxFrames) {
-    EXPECT_TRUE(e.WaitForLoads(10.0));
-    e.RunFrame();
-    ++frames;
-  }
-  return frames;
-}
-
-void Overwrite(const std::filesystem::path& file, std::size_t offset, const std::string& bytes) {
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(static_cast<std::streamoff>(offset));
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(writer.WriteFile(path.string(), error)) << error;
+  return path.string();
 }
 
 void WriteRawBundle(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files,
@@ -105,11 +107,31 @@ void WriteRawBundle(const std::filesystem::path& file, const std::vector<std::pa
     ASSERT_GE(zip_file_add(z, name.c_str(), src, 0), 0);
   }
   ASSERT_EQ(zip_close(z), 0);
-  std::ifstream in(zipPath, std::ios::binary);
-  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string body = ReadFile(zipPath);
+  std::filesystem::remove(zipPath);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << prefix << body;
-  std::filesystem::remove(zipPath);
 }
 
-}  // namespace bundletest
+void Overwrite(const std::filesystem::path& file, std::size_t offset, const std::string& bytes) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(f.good()) << "could not overwrite " << file;
+}
+
+void LoaderFrame(engine::Engine& e) {
+  EXPECT_TRUE(e.WaitForLoads(10.0));
+  e.RunFrame();
+}
+
+int RunUntilDone(engine::Engine& e, const engine::AsyncOperation& op, int maxFrames) {
+  int frames = 0;
+  while (!op.IsDone() && frames < maxFrames) {
+    LoaderFrame(e);
+    ++frames;
+  }
+  return frames;
+}
+
+}  // namespace testsupport
