@@ -278,3 +278,42 @@ TEST_F(ScriptTest, ACoroutineEndsOnAnErrorOrWithItsOwner) {
   EXPECT_EQ(Eval("return other:StartCoroutine(function() coroutine.yield(engine.WaitForSeconds(100)) end):IsValid()"),
             "true");
 }
+
+TEST_F(ScriptTest, ACoroutineThatStartsItselfAtOnceIsStoppedByLuasDepthLimit) {
+  // Each start runs the first step inside the caller: without the caller's depth the new
+  // coroutines would nest on the native stack until it overflowed.
+  auto mb = GameObject::Create("host")->AddComponent<Behaviour>();
+  Set("mb", std::static_pointer_cast<Component>(mb));
+  EXPECT_EQ(Eval(R"(
+    depth = 0
+    local function again() depth = depth + 1 mb:StartCoroutine(again) end
+    mb:StartCoroutine(again)
+    return depth < 1000
+  )"),
+            "true");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("C stack overflow"), std::string::npos) << errors[0];
+  engine.RunFrame();
+  EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+}
+
+TEST_F(ScriptTest, ACoroutineTheScriptRunsToItsEndOrWaitsNaNSecondsEndsCleanly) {
+  auto mb = GameObject::Create("host")->AddComponent<Behaviour>();
+  Set("mb", std::static_pointer_cast<Component>(mb));
+  Eval(R"(
+    log = {}
+    -- The script takes the coroutine and finishes it itself, once normally and once by an
+    -- error its own resume receives: the routine ends with nothing more to report.
+    mb:StartCoroutine(function() done = coroutine.running() coroutine.yield() log[#log + 1] = 'done' end)
+    coroutine.resume(done)
+    mb:StartCoroutine(function() failed = coroutine.running() coroutine.yield() error('to the script') end)
+    local ok = coroutine.resume(failed)
+    log[#log + 1] = tostring(ok)
+    -- 0/0 seconds waits as no time does, rather than for ever.
+    mb:StartCoroutine(function() coroutine.yield(engine.WaitForSeconds(0 / 0)) log[#log + 1] = 'nan' end)
+  )");
+  for (int i = 0; i < 3; ++i) engine.RunFrame();
+  EXPECT_EQ(Eval("return table.concat(log, ' ')"), "done false nan");
+  EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}

@@ -83,6 +83,27 @@ TEST_F(Tweens, KillAllWithCompleteJumpsEachToItsEnd) {
   EXPECT_EQ(completes, 1);
 }
 
+TEST_F(Tweens, AStepOfCountlessCyclesEndsWithinTheFrame) {
+  // Forever, at a time scale that makes one frame countless cycles (and at which taking
+  // one cycle off the elapsed time changes nothing in a float): the frame ends, the
+  // tweener goes on, its value inside the range.
+  int updates = 0;
+  tween::Tweener& forever = tween::Tween::To(0.0f, 1.0f, 1.0f).SetRepeat(-1).SetTimeScale(1e30f).OnUpdate(
+      [&](tween::Tweener&) { ++updates; });
+  const tween::TweenHandle h = forever.handle();
+  Frames(3);
+  ASSERT_TRUE(h.IsActive());
+  EXPECT_GE(h.get()->value().x, 0.0f);
+  EXPECT_LE(h.get()->value().x, 1.0f);
+  EXPECT_LT(updates, 3 * (tween::Tweener::kMaxCycleEndsPerStep + 2));
+  // A finite repeat covered by one step completes, once.
+  int completes = 0;
+  tween::Tween::To(0.0f, 1.0f, 0.001f).SetRepeat(100000).SetTimeScale(1e6f).OnComplete(
+      [&](tween::Tweener&) { ++completes; });
+  Frames(2);
+  EXPECT_EQ(completes, 1);
+}
+
 TEST_F(Tweens, BeyondThePoolTheCallGetsAnInertTweener) {
   for (std::size_t i = 0; i < tween::Tween::kCapacity; ++i) tween::Tween::To(0.0f, 1.0f, 10.0f);
   EXPECT_EQ(tween::Tween::ActiveCount(), tween::Tween::kCapacity);

@@ -2,6 +2,8 @@
 
 #include <glm/common.hpp>
 
+#include <cmath>
+#include <limits>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -228,7 +230,8 @@ bool Tweener::Advance(float dt) {
     _delayLeft = 0.0f;
   }
   _elapsed += dt;
-  for (;;) {
+  for (int ends = 0;; ++ends) {
+    if (ends == kMaxCycleEndsPerStep) SkipCycles();
     if (_elapsed + kEpsilon < _duration) {
       Apply(_elapsed / _duration);
       if (_onUpdate) _onUpdate(*this);
@@ -252,6 +255,25 @@ bool Tweener::Advance(float dt) {
     // that ended exactly on this frame has nothing of the next one to show yet.
     if (_duration <= kEpsilon || _elapsed <= kEpsilon) return true;
   }
+}
+
+void Tweener::SkipCycles() {
+  // A step many cycles long (a huge time scale), or so far past the end that taking one
+  // cycle off changes nothing in a float, would loop here for ever: the cycles it covers
+  // pass at once, without their callbacks (a finite repeat counts them, so it still ends),
+  // and only its place in the last one stays.
+  const bool forever = _repeat < 0;
+  const double left = forever ? 0.0 : static_cast<double>(_repeat - _completedCycles);
+  const double cycles = std::isfinite(_elapsed) && _duration > kEpsilon
+                            ? std::floor(static_cast<double>(_elapsed) / _duration)
+                            : std::numeric_limits<double>::infinity();
+  if (!forever && cycles >= left) {
+    _completedCycles = _repeat;  // the last cycle: the loop ends the tweener
+    _elapsed = _duration;
+    return;
+  }
+  if (!forever) _completedCycles += static_cast<int>(cycles);
+  _elapsed = std::isfinite(_elapsed) && _duration > kEpsilon ? std::fmod(_elapsed, _duration) : 0.0f;
 }
 
 void Tweener::Finish(bool callComplete) {

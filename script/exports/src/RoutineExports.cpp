@@ -2,7 +2,9 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
@@ -50,8 +52,10 @@ void TakeWait(lua_State* co, Wait& w) {
   if (box != nullptr) {
     try {
       if (auto* s = ValueAt<engine::WaitForSeconds>(co, box)) {
+        // NaN (0/0 in a script's sum) compares false with every time: it would wait for
+        // ever. It waits as no time does, as the engine's delays treat it.
         w.kind = Wait::Kind::Seconds;
-        w.seconds = s->seconds;
+        w.seconds = std::isnan(s->seconds) ? 0.0f : s->seconds;
       } else if (ValueAt<engine::EndOfFrame>(co, box) != nullptr) {
         w.kind = Wait::Kind::EndOfFrame;
       } else if (auto* u = ValueAt<engine::WaitUntil>(co, box)) {
@@ -120,12 +124,20 @@ struct NestedFrame {
 // for in turn, so that the Lua coroutine resumes in the very step in which the nested
 // routine ends. The engine's routines carry no values, so a nested routine never hands
 // values back to the Lua coroutine: it is always resumed with none.
-engine::Routine DriveLua(lua::Ref thread, lua_State* co, std::uint64_t ownerId) {
+//
+// The first step runs inside the script's call of StartCoroutine, so it resumes from the
+// calling thread: Lua then counts the nesting, and a coroutine that starts another at once,
+// and so on, meets Lua's depth error instead of overflowing the native stack. Later steps
+// come from the engine's frame, where no Lua call is under them.
+engine::Routine DriveLua(lua::Ref thread, lua_State* co, std::uint64_t ownerId, lua_State* caller) {
   Wait w;
   for (;;) {
     // The state may have been closed while the routine waited.
     if (!thread.IsValid()) co_return;
-    const int status = lua_resume(co, nullptr, 0);
+    // A script may take the coroutine (coroutine.running) and resume it itself; one it ran
+    // to its end, or into an error that its own resume received, is over for us too.
+    if (caller == nullptr && lua_status(co) != LUA_YIELD) co_return;
+    const int status = lua_resume(co, std::exchange(caller, nullptr), 0);
     if (status == LUA_OK) co_return;
     if (status != LUA_YIELD) {
       ReportError(thread.state(), co);
@@ -239,7 +251,7 @@ engine::RoutineHandle EngineExtension::StartCoroutine(const std::shared_ptr<engi
   lua::Ref thread(L, -1);
   lua_pop(L, 1);
   func.Push(co);
-  return mb->StartCoroutine(DriveLua(std::move(thread), co, mb->GetInstanceID()));
+  return mb->StartCoroutine(DriveLua(std::move(thread), co, mb->GetInstanceID(), L));
 }
 
 void RegisterEngineObjectExtension(lua_State* L) {

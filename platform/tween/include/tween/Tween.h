@@ -64,6 +64,9 @@ class TweenHandle {
 
 class Tweener {
  public:
+  // How many cycles one advance ends one by one (each with its callbacks) before the rest
+  // of a step that covers countless cycles passes at once.
+  static constexpr int kMaxCycleEndsPerStep = 64;
   using Callback = std::function<void(Tweener&)>;
 
   Tweener& SetDelay(float seconds);
@@ -107,6 +110,7 @@ class Tweener {
   bool Advance(float dt);
   void Apply(float cycleProgress);
   void Finish(bool callComplete);
+  void SkipCycles();
 
   glm::vec4 _start{0.0f};
   glm::vec4 _end{0.0f};
