@@ -30,6 +30,7 @@
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
+#include "input/EventCollider.h"
 #include "input/StageTouchBridge.h"
 #include "uitk/Dump.h"
 
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
     eventSystem->AddComponent<engine::EventSystem>();
     engine.DontDestroyOnLoad(*eventSystem);
     client::StageTouchBridge::Connect();
+    client::RegisterInputComponents();  // the scripts add their pick cameras by name
     if (!touches.empty()) {
       engine.AddFrameHook(engine::FramePhase::Input, [&touches, next = std::size_t{0}]() mutable {
         const auto frame = engine::Time::frameCount();

@@ -2,6 +2,7 @@
 
 #include "GetOrAdd.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "script/ScriptManager.h"
@@ -78,6 +79,19 @@ void EventCamera::Update() {
   auto target = go->GetComponent<EventCollider>();
   if (!target) return;
   detail::Fire(target->_callback, hitInfo.point.x, hitInfo.point.y, hitInfo.point.z);
+}
+
+void RegisterInputComponents() {
+  if (!engine::ComponentRegistry::IsRegistered("EventCamera"))
+    engine::ComponentRegistry::Register(
+        "EventCamera", [](engine::GameObject& go, const engine::TemplateProperties&) -> std::shared_ptr<engine::Component> {
+          return go.AddComponent<EventCamera>();
+        });
+  if (!engine::ComponentRegistry::IsRegistered("EventCollider"))
+    engine::ComponentRegistry::Register(
+        "EventCollider", [](engine::GameObject& go, const engine::TemplateProperties&) -> std::shared_ptr<engine::Component> {
+          return go.AddComponent<EventCollider>();
+        });
 }
 
 }  // namespace client

@@ -3,7 +3,8 @@
 // through the hot update into play, where the sample's scripts use the framework (panel,
 // game server, area of interest, an on-demand bundle, a walk over the level's navigation
 // mesh) and quit by themselves. A second start then finds nothing to download and, with the
-// game server gone, plays offline.
+// game server gone, plays offline. Taps through the runner then pick the walker's goal in
+// the scene and press the panel's quit button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,7 +111,9 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
         "sample: on-demand bundle ondemand/winter.ab arrived from the content server",
         // the walker: the level's bundle, its navigation mesh, and the pick at the goal
         "sample: walker: navigation mesh loaded; the walker stands at -6.0,0.0, the goal at 6.0,0.0",
-        "sample: walker: the goal was picked at 6.0,0.0", "sample: walker: the crate stands between the walker and the goal",
+        // nobody taps: the script picks the goal itself after its wait
+        "sample: walker: no tap on the goal within 2 s", "sample: walker: the goal was picked at 6.0,0.0",
+        "sample: walker: the crate stands between the walker and the goal",
         "sample: quit by the script after"})
     EXPECT_TRUE(Has(first.out, line)) << line << "\n" << first.out;
   ExpectWalk(first.out);
@@ -145,17 +148,55 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
   EXPECT_TRUE(Has(second.out, "sample: panel status = offline")) << second.out;
   ExpectWalk(second.out);
 
-  // The panel's quit button, pressed through the stage: a virtual run (frame for frame the
-  // same each time) tells the frame play starts and where the button is, a second one taps
-  // it a second into play, before the sample would quit on its own.
+  // A virtual run (frame for frame the same each time) without taps tells the frame play
+  // starts, where the panel's quit button is and where the scene camera of the script shows
+  // the walker's goal; the runs after it tap there.
   const std::vector<std::string> virtualRun = {"--app", out + "/app", "--data", data, "--clock", "virtual", "--seconds", "20"};
   const e2e::ClientRun probe = e2e::RunClient(virtualRun, work.Path() / "hud.json");
   ASSERT_EQ(probe.status, 0) << probe.out;
   const auto playing = probe.FrameOf("GameClient PlayingState Enter!");
   const auto button = e2e::FindInPanel(probe.uiDump, "hud", "quitBtn");
   ASSERT_TRUE(playing && button) << probe.out << probe.uiDump;
+  EXPECT_TRUE(probe.Has("sample: walker: no tap on the goal within 2 s")) << probe.out;
+  const std::regex shows("sample: walker: the goal shows at screen point ([0-9]+),([0-9]+) \\(a tap at ([0-9]+),([0-9]+) from "
+                         "the top-left\\)\n");
+  ASSERT_TRUE(std::regex_search(probe.out, m, shows)) << probe.out;
+  const int screenX = std::stoi(m[1]), screenY = std::stoi(m[2]), stageX = std::stoi(m[3]), stageY = std::stoi(m[4]);
+  // On the 1280 x 720 screen, the stage counting from the top where the camera counts from
+  // the bottom.
+  EXPECT_EQ(stageX, screenX);
+  EXPECT_EQ(stageY + screenY, 720);
+  ASSERT_TRUE(screenX > 0 && screenX < 1280 && screenY > 0 && screenY < 720) << m[0];
+
+  // The goal tapped where the line says, a second into play (the walker's set-up is done
+  // some ten frames into play, its wait for a tap lasts two seconds), after a tap beside it
+  // on the open floor (the goal's pick sphere is some 40 pixels across there) that must
+  // pick nothing. The walk starts at the tap, not after the script's wait.
+  {
+    std::vector<std::string> goalRun = virtualRun;
+    const std::string at = "," + std::to_string(stageY);
+    goalRun.insert(goalRun.end(), {"--tap", std::to_string(*playing + 30) + ":" + std::to_string(stageX - 120) + at,
+                                   "--tap", std::to_string(*playing + 45) + ":" + std::to_string(stageX) + at});
+    const e2e::ClientRun tapped = e2e::RunClient(goalRun);
+    EXPECT_EQ(tapped.status, 0) << tapped.out;
+    EXPECT_EQ(tapped.Count("sample: walker: the goal was picked by a tap at "), 1) << tapped.out;
+    EXPECT_TRUE(tapped.Has("sample: walker: the goal was picked by a tap at " + std::to_string(screenX) + "," +
+                           std::to_string(screenY) + " ("))
+        << tapped.out;
+    // gameclient lets the scripts add the pick camera, so the tap comes through it.
+    EXPECT_TRUE(tapped.Has(" (the point hit ")) << tapped.out;
+    EXPECT_FALSE(tapped.Has("sample: walker: no tap on the goal")) << tapped.out;
+    EXPECT_FALSE(tapped.Has("sample: walker: the goal was picked at ")) << tapped.out;
+    ExpectWalk(tapped.out);
+    EXPECT_TRUE(tapped.Has("(every story told)")) << tapped.out;
+    EXPECT_FALSE(tapped.Has("sample: script error")) << tapped.out;
+  }
+
+  // The panel's quit button, pressed through the stage three seconds into play: the
+  // script's own pick after its wait of 2 s has set the walk of some 2.3 s going, and the
+  // sample would quit on its own only after it.
   std::vector<std::string> tapRun = virtualRun;
-  tapRun.insert(tapRun.end(), {"--tap", e2e::TapAt(*playing + 45, *button)});
+  tapRun.insert(tapRun.end(), {"--tap", e2e::TapAt(*playing + 135, *button)});
   const e2e::ClientRun tapped = e2e::RunClient(tapRun);
   EXPECT_EQ(tapped.status, 0) << tapped.out;
   EXPECT_TRUE(tapped.Has("sample: quit button clicked")) << tapped.out;

@@ -17,6 +17,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
+#include "engine/Assets.h"
 #include "input/ClickEventTriggerListener.h"
 #include "input/EventCollider.h"
 #include "input/EventTriggerListener.h"
@@ -161,6 +162,33 @@ TEST_F(InputScripts, LuaHandlersHearTheListenersOfSceneObjects) {
     t:InvokeClick() return triggered)"),
             "true");
   EXPECT_EQ(Run("return DragEventTriggerListener.Get(nil)"), "nil");
+}
+
+TEST_F(InputScripts, ScriptsAddThePickComponentsByName) {
+  // Unregistered, the names are unknown to AddComponent; registered, they make the real
+  // components.
+  if (!engine::ComponentRegistry::IsRegistered("EventCamera")) {
+    EXPECT_EQ(Run(R"(local go = engine.GameObject.New("script camera")
+      return tostring(pcall(function() return go:AddComponent("EventCamera") end)))"),
+              "false");
+  }
+  RegisterInputComponents();
+  RegisterInputComponents();  // twice is harmless
+  EXPECT_EQ(Run(R"(local go = engine.GameObject.New("script camera 2")
+    go:AddComponent("Camera")
+    local picker = go:AddComponent("EventCamera")
+    picker:SetLayerMask(1)
+    local pick = engine.GameObject.New("script target"):AddComponent("EventCollider")
+    scriptPicker = picker
+    return tostring(picker):match("^%w+") .. " " .. tostring(picker.LayerMask) .. " " .. tostring(pick ~= nil))"),
+            "EventCamera 1 true");
+  lua_State* L = ScriptManager::Instance().GetLuaState();
+  lua_getglobal(L, "scriptPicker");
+  auto* picked = lua::Get<EventCamera*>(L, -1);
+  lua_pop(L, 1);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->layerMask(), 1);
+  EXPECT_FALSE(picked->_camera.expired());  // it found the camera added before it
 }
 
 TEST_F(InputScripts, TheIdleWatchCallsTheScriptsEveryLimitWithoutInput) {

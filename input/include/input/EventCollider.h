@@ -69,4 +69,9 @@ class EventCamera final : public engine::Component {
   std::int32_t _layerMask = 0;
 };
 
+// Lets scripts and bundle templates add the pick components by name
+// (go:AddComponent("EventCamera"), "EventCollider"). Process-wide and idempotent; the host
+// that wires touches to the scene calls it once.
+void RegisterInputComponents();
+
 }  // namespace client

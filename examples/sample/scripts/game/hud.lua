@@ -71,6 +71,10 @@ function M.Open(cfg, packageLoaded, onQuit)
     local transform, root = ui:CreateUIPanel(cfg.package, cfg.layout, cfg.sortingOrder, cfg.fitScreen)
     ui:AddToUIRoot(transform)
     comp = root
+    -- The panel lies over the whole screen, over the scene; a touch between its pieces is
+    -- the scene's (the pick camera leaves every touch on the UI alone), so the panel takes
+    -- touches only where it shows something.
+    if comp.opaque ~= nil then comp.opaque = false end
     util.say("panel %s/%s opened (sorting order %d, UI size %s)", cfg.package, cfg.layout, cfg.sortingOrder,
              M.UISize(UIManager))
     M.SetText("title", "Sample, resource version " .. tostring(M.ResVersion()))

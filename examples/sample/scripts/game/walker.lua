@@ -1,11 +1,14 @@
 -- The walker: a scene object that walks round the crate of the sample's level. The level's
 -- bundle (bundles/level: gcpack builds its navigation mesh from level.obj at build time) is
 -- loaded during play and its NavMeshData goes into the engine's navigation. A goal marker
--- stands on the far side of the crate with a scene-pick listener; picking it (invoked here
--- as a tap on it would) asks for a path there, and a Lua frame routine on the walker's
--- transform walks it from corner to corner with tweens. Before the game quits, both
--- objects are destroyed and the navigation data removed.
+-- stands on the far side of the crate with a scene-pick listener, seen through the scene
+-- camera (game.scenecam); a tap on it picks it, and when no tap comes for a few seconds the
+-- script picks it itself, so the demo walks without a player. The pick asks for a path
+-- there, and a Lua frame routine on the walker's transform walks it from corner to corner
+-- with tweens. Before the game quits, the objects are destroyed and the navigation data
+-- removed.
 local util = require("game.util")
+local scenecam = require("game.scenecam")
 
 local M = { state = "waiting" }
 
@@ -13,8 +16,12 @@ local cfg
 local reqId = 0
 local instance        -- the loaded navigation data
 local walker, goal    -- the scene objects
+local goalX, goalZ    -- where the goal stands
 local startedAt = 0
 local stopped = false  -- Stop has run: nothing starts again
+local pickedBy        -- how the pick in progress came: nil for a tap through the pick camera,
+                      -- "script", or "click" (a tap that the event system made a click)
+local clickX, clickY  -- that click's screen point
 
 local function say(fmt, ...) util.say("walker: " .. fmt, ...) end
 
@@ -52,9 +59,28 @@ local function walk(t, corners)
   M.state = "arrived"
 end
 
--- The goal's pick callback: the point picked is where the walker goes.
+-- Where the touch that is being picked is, in screen pixels from the bottom-left corner:
+-- the first finger, or the mouse released this frame where there is no touch screen.
+local function touchPoint()
+  local Input = engine.Input
+  local p = Input.touchCount > 0 and Input.GetTouch(0).position or Input.mousePosition
+  return p.x, p.y
+end
+
+-- The goal's pick callback. A tap's point lies on the goal's pick sphere, above the ground,
+-- so the walk goes to where the goal stands, whichever way it was picked. Only the first
+-- pick counts: a finger held on the goal picks it again every frame.
 local function onPick(px, py, pz)
-  say("the goal was picked at %.1f,%.1f", px, pz)
+  if M.state ~= "ready" then return end
+  if pickedBy == "script" then
+    say("the goal was picked at %.1f,%.1f", px, pz)
+  elseif pickedBy == "click" then
+    say("the goal was picked by a tap at %.0f,%.0f (a click through the event system)", clickX, clickY)
+  else
+    local sx, sy = touchPoint()
+    say("the goal was picked by a tap at %.0f,%.0f (the point hit %.1f,%.1f,%.1f)", sx, sy, px, py, pz)
+  end
+  px, py, pz = goalX, 0, goalZ
   local t = walker.transform
   local x, y, z = t:GetPosition()
   local all = engine.NavMesh.AllAreas
@@ -73,6 +99,14 @@ local function onPick(px, py, pz)
   M.state = "walking"
   startedAt = engine.Time.time
   t:StartCoroutine(function() walk(t, corners) end)
+end
+
+-- Picks the goal on the script's behalf: its pick component calls the listener with the
+-- point, as a tap through the pick camera would.
+local function pickGoal(how)
+  pickedBy = how
+  util.try("picking the goal", function() goal.transform:InvokeEventCallback(goalX, 0, goalZ) end)
+  pickedBy = nil
 end
 
 -- Everything from the loaded bundle on; a step that fails is said.
@@ -100,9 +134,32 @@ local function setUp()
   goal = engine.GameObject.New("goal")
   goal.transform:SetPosition(gx, 0, gz)
   goal.transform:AddSphereEventListener(cfg.goalRadius, onPick)
+  goalX, goalZ = gx, gz
   say("navigation mesh loaded; the walker stands at %.1f,%.1f, the goal at %.1f,%.1f", sx, sz, gx, gz)
-  -- What a tap on the goal would do: its pick component calls the listener with the point.
-  goal.transform:InvokeEventCallback(gx, 0, gz)
+  M.state = "ready"  -- for the pick
+  if scenecam.Make(cfg.camera) then
+    -- Aimed at the middle of the goal's pick sphere, where a ray surely hits it.
+    local x, y, tapX, tapY = scenecam.ScreenPoint(gx, cfg.goalRadius, gz)
+    say("the goal shows at screen point %.0f,%.0f (a tap at %.0f,%.0f from the top-left)", x, y, tapX, tapY)
+    if not scenecam.Picks() and scenecam.HasRaycaster() then
+      -- Without a pick camera the engine's event system still sees the goal's collider
+      -- through the camera's raycaster: a tap on it is a click, which picks the goal.
+      say("this client gives the scripts no pick camera: a tap on the goal reaches it as a click")
+      goal.transform:AddSphereClickEventListener(cfg.goalRadius, function(x, y)
+        clickX, clickY = x, y
+        pickGoal("click")
+      end)
+    end
+  end
+  -- Without a tap within the wait the script picks the goal itself, so the demo walks with
+  -- no player. The routine goes with the goal.
+  goal.transform:StartCoroutine(function()
+    coroutine.yield(engine.WaitForSeconds(cfg.tapWaitSeconds))
+    if M.state ~= "ready" then return end
+    say("no tap on the goal within %.0f s", cfg.tapWaitSeconds)
+    pickGoal("script")
+    if M.state == "ready" then M.state = "failed" end
+  end)
   return true
 end
 
@@ -114,7 +171,7 @@ function M.Finished(id, ok)
   else
     util.try("setting up the walk", setUp)
   end
-  -- The pick sets the walker going; anything else is a failure, said already.
+  -- The set-up waits for the pick; anything else is a failure, said already.
   if M.state == "loading" then M.state = "failed" end
   return true
 end
@@ -131,6 +188,7 @@ function M.Stop()
   stopped = true
   if alive(walker) then engine.Object.Destroy(walker) end
   if alive(goal) then engine.Object.Destroy(goal) end
+  scenecam.Destroy()
   if instance ~= nil then engine.NavMesh.RemoveNavMeshData(instance) end
   if reqId ~= 0 then AssetManager.GetInstance():Unload(reqId) end
   instance, reqId = nil, 0
