@@ -85,7 +85,11 @@ void NetManager::SetHeartBeatEnable(bool isEnable, std::int32_t /*duration*/, st
     }
     _heartBeatDur.store(durationTimeSec);
     _heartBeatEnable.store(true);
-    if (!_heartBeatThread.joinable()) _heartBeatThread = std::thread([this] { HeartBeatLoop(); });
+    // While not working the loop would end at its first check, unless a Start came first
+    // and it beat after all: a race of thread start-up against the caller. Not starting it
+    // gives the same outcome every time (the flag stays set, nothing beats).
+    if (_isWorking.load() && !_heartBeatThread.joinable())
+      _heartBeatThread = std::thread([this] { HeartBeatLoop(); });
   } else {
     _heartBeatEnable.store(false);
     WakeHeartBeat();
