@@ -229,6 +229,22 @@ TEST_F(FrameTest, TransformParentKeepsWorldPosition) {
   EXPECT_NEAR(b->transform().position().y, 2.0f, 1e-5);
   a->transform().SetParent(&b->transform());  // a cycle is refused
   EXPECT_EQ(a->transform().parent(), nullptr);
+  // Under a scaled parent the world scale stays too; without "stays" the local one does.
+  auto big = GameObject::Create("big");
+  big->transform().SetLocalScale({2, 4, 0.5f});
+  auto c = GameObject::Create("c");
+  c->transform().SetLocalScale({3, 2, 5});
+  c->transform().SetPosition({4, 4, 4});
+  c->transform().SetParent(&big->transform(), true);
+  EXPECT_NEAR(c->transform().localScale().x, 1.5f, 1e-6);
+  EXPECT_NEAR(c->transform().localScale().y, 0.5f, 1e-6);
+  EXPECT_NEAR(c->transform().localScale().z, 10.0f, 1e-5);
+  EXPECT_NEAR(c->transform().position().x, 4.0f, 1e-5);
+  c->transform().SetParent(nullptr, true);
+  EXPECT_NEAR(c->transform().localScale().x, 3.0f, 1e-6);
+  EXPECT_NEAR(c->transform().localScale().y, 2.0f, 1e-6);
+  c->transform().SetParent(&big->transform(), false);
+  EXPECT_NEAR(c->transform().localScale().x, 3.0f, 1e-6);
 }
 
 TEST_F(FrameTest, LayersByName) {

@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "scene/GameObjectExtension.h"
+#include "scene/SkeletonAnimation.h"
 #include "scene/TransformExtension.h"
 #include "testsupport/TestSupport.h"
 
@@ -133,4 +134,26 @@ TEST_F(ExtensionAssets, AMapTileTakesTheTilesMaterialOnceItsBundleIsLoaded) {
   auto bare = engine::GameObject::Create("bare");
   X::SetMapTile(bare->transform(), 7, 1, 2);
   EXPECT_EQ(bare->components().size(), 1u);
+}
+
+TEST_F(ExtensionAssets, OnlyPlayingASkeletonAnimationAddsItsComponent) {
+  auto go = engine::GameObject::Create("spine");
+  // Stopping and clearing need one already there.
+  X::StopSkeletonAnimation(go->transform());
+  X::ClearSkeletonAnimation(go->transform());
+  GameObjectExtension::StopSkeletonAnimation(*go);
+  GameObjectExtension::ClearSkeletonAnimation(*go);
+  EXPECT_EQ(go->components().size(), 1u);
+
+  // Every form of Play adds it once (the bundle is not loaded: nothing is shown).
+  X::PlaySkeletonAnimation(go->transform(), "spine.ab", "hero");
+  auto anim = go->GetComponent<SkeletonAnimation>();
+  ASSERT_TRUE(anim);
+  EXPECT_FALSE(anim->animObj());
+  auto other = engine::GameObject::Create("other");
+  GameObjectExtension::PlaySkeletonAnimation(*other, "spine.ab", "hero");
+  GameObjectExtension::PlaySkeletonAnimation(*other, "spine.ab", "hero", "run");
+  GameObjectExtension::PlaySkeletonAnimation(*other, "spine.ab", "hero", "run", 2);
+  EXPECT_EQ(other->components().size(), 2u);
+  EXPECT_TRUE(other->GetComponent<SkeletonAnimation>());
 }

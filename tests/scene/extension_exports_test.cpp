@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "input/ClickEventTriggerListener.h"
 #include "luabind/Luabind.h"
 #include "scene/Followers.h"
@@ -89,6 +90,22 @@ TEST_F(SceneExtensionScripts, OutParametersComeBackAsExtraResults) {
   EXPECT_EQ(Eval("string.format('%.4f', cam:GetSceneUIDistance(0.01))"),
             "5.1962");  // 600 * 0.01 / 2 / tan(30 degrees)
   EXPECT_EQ(Eval("string.format('%g', cam:ScreenPointToRay(400, 300).direction.z)"), "1");
+
+  // The UI conversions: the rectangle or canvas argument first, the point after the result.
+  auto panel = engine::GameObject::Create("panel");
+  panel->transform().SetLocalPosition({0, 0, 10});
+  auto canvas = panel->AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = camera;
+  Global("rect", panel->AddComponent<engine::RectTransform>());
+  Global("canvas", canvas);
+  const glm::vec3 screen = camera->WorldToScreenPoint({1.5f, -0.5f, 10});
+  EXPECT_EQ(Eval("string.format('%.3f,%.3f', cam:ScreenToUIPos(rect, " + std::to_string(screen.x) + ", " +
+                 std::to_string(screen.y) + "))"),
+            "1.500,-0.500");
+  ASSERT_TRUE(Run("kid:SetGlobalPosition(1.5, -0.5, 10)"));
+  EXPECT_EQ(Eval("string.format('%.3f,%.3f', kid:TransformToCanvasLocalPosition(canvas))"), "1.500,-0.500");
+  EXPECT_EQ(Eval("tostring(cam:IsTouchInsideUI(rect, 400, 300))"), "true");
 }
 
 TEST_F(SceneExtensionScripts, OneNameIsSeveralOperationsByArgumentCount) {
@@ -98,6 +115,8 @@ TEST_F(SceneExtensionScripts, OneNameIsSeveralOperationsByArgumentCount) {
   EXPECT_EQ(Eval("t:SetLayer(6, true)"), "5");
   EXPECT_EQ(child->layer(), 6);
   EXPECT_EQ(Eval("select('#', go:SetLayer(7, true))"), "0") << "the scene object's form answers nothing";
+  EXPECT_EQ(child->layer(), 7);
+  EXPECT_EQ(Eval("go:SetLayer(8)"), "7") << "its one-argument form answers the old layer";
   EXPECT_EQ(child->layer(), 7);
 
   auto loose = engine::GameObject::Create("loose");

@@ -431,6 +431,23 @@ TEST_F(TransformExt, RotationTweensEndOnTheirTargetRotation) {
   X::DOLookAt(t, 0, 0, -10, 0.5f);
   Frames(7);
   ExpectNear(t.forward(), {0, 0, -1});
+
+  // From 170 to -170 about Y is 20 degrees through 180, not 340 through 0: every frame of
+  // the way the forward keeps pointing backwards.
+  X::SetRotation(t, 0, 170, 0);
+  X::DORotate(t, 0, -170, 0, 0.5f);
+  for (int i = 0; i < 7; ++i) {
+    Frames(1);
+    EXPECT_LT(t.forward().z, -0.98f) << "frame " << i;
+  }
+  EXPECT_TRUE(SameRotation(t.localRotation(), glm::quat(glm::radians(glm::vec3(0, -170, 0)))));
+
+  // The look tween ends on a rotation with the world's up, whatever the start was rolled.
+  X::SetRotation(t, 0, 0, 60);
+  X::DOLookAt(t, 10, 0, 0, 0.5f);
+  Frames(7);
+  ExpectNear(t.forward(), {1, 0, 0});
+  ExpectNear(t.up(), {0, 1, 0});
 }
 
 TEST_F(TransformExt, ATweenWhoseObjectDiedStops) {

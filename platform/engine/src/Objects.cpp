@@ -168,6 +168,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
   const glm::vec3 worldPos = position();
   const glm::quat worldRot = rotation();
+  // The scale as the product of the chain's local scales (a rotated parent's scale makes a
+  // skew that no local scale can hold, so this is the part that can be kept).
+  const auto chainScale = [](const Transform* t) {
+    glm::vec3 s(1.0f);
+    for (; t != nullptr; t = t->parent()) s *= t->localScale();
+    return s;
+  };
+  const glm::vec3 worldScale = chainScale(this);
   Scene* oldScene = go->scene();
 
   if (Transform* p = parent())
@@ -187,6 +195,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
+    const glm::vec3 parentScale = chainScale(newParent);
+    glm::vec3 local = _localScale;
+    for (int i = 0; i < 3; ++i)
+      if (parentScale[i] != 0.0f) local[i] = worldScale[i] / parentScale[i];  // a flat parent keeps it
+    SetLocalScale(local);
   }
 }
 
