@@ -33,7 +33,7 @@ void AppDelegate::Start() {
   if (_started) return;
   _started = true;
   engine::Application::SetTargetFrameRate(45);
-  engine::Application::AddLowMemoryListener([this] { OnAppLowMemory(); });
+  _lowMemoryToken = engine::Application::AddLowMemoryListener([this] { OnAppLowMemory(); });
   GameTool_SetLoggerFunc(&AppDelegate::LogCore);
   GameConfig::Init();
 
@@ -82,7 +82,16 @@ void AppDelegate::Update() {
   GameStateMachine::Instance().Update();
 }
 
+AppDelegate::~AppDelegate() { StopListening(); }
+
+void AppDelegate::StopListening() {
+  if (_lowMemoryToken == 0) return;
+  if (engine::Engine::Exists()) engine::Application::RemoveLowMemoryListener(_lowMemoryToken);
+  _lowMemoryToken = 0;
+}
+
 void AppDelegate::Destroy() {
+  StopListening();
   VoiceManager::Instance().Stop();
   ResDownloadMgr::Instance().Stop();
   UIManager::Instance().Stop();

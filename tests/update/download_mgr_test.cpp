@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -232,6 +234,15 @@ TEST_F(DownloadMgrTest, BatchesTakeTasksByPriorityAndUrgentOnesJumpTheQueue) {
   mgr.StartDownload(0);
   EXPECT_EQ(SilentOrder().front(), "low.ab");
   EXPECT_EQ(mgr.FindTask("low.ab")->tag, 2);
+  // Raised past the type's range (a script's large numbers, twice) it stays at the top.
+  const std::int32_t kept = mgr.FindTask("low.ab")->priority;
+  mgr.AddPriority("low.ab", std::numeric_limits<std::int32_t>::max());
+  mgr.AddPriority("low.ab", std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(mgr.FindTask("low.ab")->priority, std::numeric_limits<std::int32_t>::max());
+  mgr.AddPriority("low.ab", std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(mgr.FindTask("low.ab")->priority, -1);
+  mgr.AddPriority("low.ab", kept + 1);
+  EXPECT_EQ(mgr.FindTask("low.ab")->priority, kept);
 
   // An urgent insert leaves the silent list; a second one does not duplicate it.
   EXPECT_TRUE(mgr.InsertDownloadTask("mid2.ab"));

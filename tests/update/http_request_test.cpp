@@ -155,6 +155,25 @@ TEST_F(HttpRequestTest, ADelegateThatThrowsStillDisposesAndReachesTheFrameLoop) 
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "delegate fault"));
 }
 
+// A script that does not care about one outcome passes nil for its handler, which reaches
+// C++ as an empty delegate: that outcome then calls nothing, rather than throwing
+// std::bad_function_call into the frame loop.
+TEST_F(HttpRequestTest, AnEmptyDelegateIsSkipped) {
+  engine::LogCapture log;
+  int textOk = 0, bytesFailed = 0;
+  HttpRequest::CreateGetRequest(server.Url("/missing"), HttpRequest::HttpLuaCallback{}, HttpRequest::HttpLuaCallback{});
+  HttpRequest::CreateGetRequest(server.Url("/hello"), HttpRequest::HttpLuaCallback{}, HttpRequest::HttpLuaCallback{});
+  HttpRequest::CreateGetRequest(
+      server.Url("/hello"), [&](const std::string&) { ++textOk; }, HttpRequest::HttpLuaCallback{});
+  HttpRequest::CreateGetRequest(
+      server.Url("/missing"), HttpRequest::HttpSuccessCallback{}, [&](const std::string&) { ++bytesFailed; });
+  HttpRequest::CreateWWWGetRequest(server.Url("/missing"), HttpRequest::HttpCallback{}, HttpRequest::HttpCallback{});
+  RunUntil([&] { return engine.RunningRoutineCount() == 0; });
+  EXPECT_EQ(textOk, 1);
+  EXPECT_EQ(bytesFailed, 1);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "bad_function_call"));
+}
+
 TEST(HttpRequestText, DecodeUtf8ReplacesEachIllFormedSequence) {
   const struct {
     std::string in;

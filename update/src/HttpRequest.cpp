@@ -43,30 +43,35 @@ engine::Routine RequestRoutine(bool post, std::string url, engine::WebForm form,
   finish(guard.www);
 }
 
+// A delegate may be empty: the scripts pass nil for an outcome they do not handle, and that
+// outcome then calls nothing.
 Finish BytesFinish(HttpRequest::HttpSuccessCallback success, HttpRequest::HttpFailCallback fail) {
   return [success = std::move(success), fail = std::move(fail)](const engine::WebRequestPtr& www) {
-    if (www->error())
-      fail(*www->error());
-    else
+    if (www->error()) {
+      if (fail) fail(*www->error());
+    } else if (success) {
       success(www->data());
+    }
   };
 }
 
 Finish TextFinish(HttpRequest::HttpLuaCallback success, HttpRequest::HttpFailCallback fail) {
   return [success = std::move(success), fail = std::move(fail)](const engine::WebRequestPtr& www) {
-    if (www->error())
-      fail(*www->error());
-    else
+    if (www->error()) {
+      if (fail) fail(*www->error());
+    } else if (success) {
       success(HttpRequest::DecodeUtf8(www->data()));
+    }
   };
 }
 
 Finish WholeFinish(HttpRequest::HttpCallback success, HttpRequest::HttpCallback fail) {
   return [success = std::move(success), fail = std::move(fail)](const engine::WebRequestPtr& www) {
-    if (www->error())
-      fail(www);
-    else
+    if (www->error()) {
+      if (fail) fail(www);
+    } else if (success) {
       success(www);
+    }
   };
 }
 

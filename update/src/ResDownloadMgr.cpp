@@ -380,7 +380,11 @@ void ResDownloadMgr::SetCoroutineNum(std::int32_t num) {
 }
 
 void ResDownloadMgr::AddPriority(const std::string& bundleName, std::int32_t priority) {
-  if (const auto task = _taskMap.Find(bundleName)) task->priority += priority;
+  // Kept within the type: a script adding a large priority twice must not overflow it.
+  if (const auto task = _taskMap.Find(bundleName))
+    task->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{task->priority} + priority, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
 }
 
 void ResDownloadMgr::AddPriorityByPath(const std::string& path, std::int32_t priority) {

@@ -22,9 +22,17 @@ class AppDelegate : public Singleton<AppDelegate> {
   // whole process, so the library can never call a released callback.
   static void LogCore(const char* str);
 
+  AppDelegate() = default;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+  // A delegate that goes (one a script made, say) takes its low-memory listener with it.
+  ~AppDelegate();
+
  private:
   void OnAppLowMemory();
+  void StopListening();
   bool _started = false;
+  int _lowMemoryToken = 0;  // 0: not listening
 };
 
 }  // namespace client

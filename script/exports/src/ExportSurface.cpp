@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/AssetBundleInfo.h"
 #include "assets/AssetConfig.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
@@ -203,6 +204,9 @@ void RegisterAssetConfig(lua_State* L) {
 }
 
 void RegisterAssetManager(lua_State* L) {
+  // GetBundleInfo's record reaches the scripts as an opaque handle: no class table and no
+  // members, since the manager's Reset frees the records that a borrowed proxy points at.
+  lua::Class<AssetBundleInfo>(L, "AssetBundleInfo", lua::Hidden{});
   lua::Class<AssetManager>(L, "AssetManager")
       .Constructor<>()
       .Static("GetInstance", &AssetManager::GetInstance)
