@@ -377,17 +377,38 @@ bool NavMesh::SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistanc
   return hit.hit;
 }
 
+namespace {
+
+// What a move from source to target starts from: the running navigation, the area filter,
+// and the start snapped onto the mesh nearest to it.
+struct Move {
+  NavState* state = nullptr;
+  const Loaded* mesh = nullptr;
+  dtQueryFilter filter;
+  dtPolyRef startRef = 0;
+  glm::vec3 start{0.0f};
+};
+
+bool BeginMove(glm::vec3 source, glm::vec3 target, int areaMask, Move& m) {
+  m.state = Current();
+  if (m.state == nullptr || m.state->meshes.empty() || !UsablePoint(source) || !UsablePoint(target)) return false;
+  FilterFor(areaMask, m.filter);
+  m.mesh = NearestMesh(*m.state, source, m.filter, m.startRef, m.start);
+  return m.mesh != nullptr;
+}
+
+}  // namespace
+
 bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int areaMask) {
   hit = NavMeshHit{};
   hit.position = source;
-  NavState* s = Current();
-  if (s == nullptr || s->meshes.empty() || !UsablePoint(source) || !UsablePoint(target)) return false;
-  dtQueryFilter filter;
-  FilterFor(areaMask, filter);
-  dtPolyRef startRef = 0;
-  glm::vec3 start(0.0f);
-  const Loaded* l = NearestMesh(*s, source, filter, startRef, start);
-  if (l == nullptr) return false;
+  Move m;
+  if (!BeginMove(source, target, areaMask, m)) return false;
+  NavState* s = m.state;
+  const Loaded* l = m.mesh;
+  const dtQueryFilter& filter = m.filter;
+  const dtPolyRef startRef = m.startRef;
+  const glm::vec3 start = m.start;
   float t = 0.0f;
   float normal[3] = {0.0f, 0.0f, 0.0f};
   int count = 0;
@@ -408,14 +429,13 @@ bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int a
 
 bool NavMesh::CalculatePath(glm::vec3 source, glm::vec3 target, int areaMask, NavMeshPath& path) {
   path.ClearCorners();
-  NavState* s = Current();
-  if (s == nullptr || s->meshes.empty() || !UsablePoint(source) || !UsablePoint(target)) return false;
-  dtQueryFilter filter;
-  FilterFor(areaMask, filter);
-  dtPolyRef startRef = 0;
-  glm::vec3 start(0.0f);
-  const Loaded* l = NearestMesh(*s, source, filter, startRef, start);
-  if (l == nullptr) return false;
+  Move m;
+  if (!BeginMove(source, target, areaMask, m)) return false;
+  NavState* s = m.state;
+  const Loaded* l = m.mesh;
+  const dtQueryFilter& filter = m.filter;
+  const dtPolyRef startRef = m.startRef;
+  const glm::vec3 start = m.start;
   dtPolyRef endRef = 0;
   float endPt[3];
   if (dtStatusFailed(l->query->findNearestPoly(&target.x, l->extents, &filter, &endRef, endPt)) || endRef == 0)
