@@ -16,41 +16,15 @@
 #include "script/ExportSurface.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
+#include "LuaStateFixture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-class BindingSafety : public ::testing::Test {
+class BindingSafety : public scripttest::LuaStateFixture {
  protected:
-  void SetUp() override {
-    engine::EngineOptions o;
-    o.persistentDataPath = (dir.Path() / "w").string();
-    eng = std::make_unique<engine::Engine>(o);
-    state = std::make_unique<lua::MainState>();
-    state->SetErrorDelegate([this](std::string_view text) { errors.emplace_back(text); });
-    bool done = false;
-    lua::StartOptions all;
-    all.bindingsPerFrame = 1000;
-    state->Start(client::ExportSurfaceBindings(), {}, [&done] { done = true; }, all);
-    ASSERT_TRUE(done);
-    ASSERT_TRUE(errors.empty()) << errors.front();
-  }
-  void TearDown() override {
-    state.reset();
-    eng.reset();
-  }
-
-  std::string Eval(const std::string& expr) { return testsupport::EvalText(*state, state->GetState(), expr); }
-  std::string Run(const std::string& chunk) { return Eval("(function() " + chunk + " end)()"); }
-  std::string ErrorOf(const std::string& chunk) {
-    return Run("local ok, e = pcall(function() " + chunk + " end) return ok and '<no error>' or tostring(e)");
-  }
-
-  testsupport::TempDir dir;
-  std::unique_ptr<engine::Engine> eng;
-  std::unique_ptr<lua::MainState> state;
-  std::vector<std::string> errors;
+  BindingSafety() : LuaStateFixture(&client::ExportSurfaceBindings) {}
 };
 
 // Each misuse ends in a Lua error that names the member and what was wrong, raised only

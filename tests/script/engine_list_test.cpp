@@ -30,6 +30,7 @@
 #include "script/ExportSurface.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
+#include "LuaStateFixture.h"
 
 namespace {
 
@@ -42,45 +43,14 @@ class ProbeComponent final : public engine::Component {
   static inline int made = 0;
 };
 
-class EngineList : public ::testing::Test {
+class EngineList : public scripttest::LuaStateFixture {
  protected:
-  void SetUp() override {
-    engine::EngineOptions o;
-    o.persistentDataPath = (dir.Path() / "w").string();
-    eng = std::make_unique<engine::Engine>(o);
-    state = std::make_unique<lua::MainState>();
-    state->SetErrorDelegate([this](std::string_view text) { errors.emplace_back(text); });
-    bool done = false;
-    lua::StartOptions all;
-    all.bindingsPerFrame = 1000;  // the whole list inside Start
-    auto onDone = [&done] { done = true; };
-    state->Start(client::EngineListBindings(), {}, onDone, all);
-    ASSERT_TRUE(done);
-    // A registration that fails (a base registered after its class, say) is reported here.
-    ASSERT_TRUE(errors.empty()) << errors.front();
-  }
-  void TearDown() override {
-    state.reset();
-    eng.reset();
-  }
-
-  std::string Eval(const std::string& expr) { return testsupport::EvalText(*state, state->GetState(), expr); }
-  // Runs a chunk and gives its first result as text ("<error>" when it failed).
-  std::string Run(const std::string& chunk) { return Eval("(function() " + chunk + " end)()"); }
-  // The message of the error a chunk raises ("<no error>" when it ran through).
-  std::string ErrorOf(const std::string& chunk) {
-    return Run("local ok, e = pcall(function() " + chunk + " end) return ok and '<no error>' or tostring(e)");
-  }
+  EngineList() : LuaStateFixture(&client::EngineListBindings) {}
   std::shared_ptr<engine::GameObject> RootNamed(const std::string& name) {
     for (const auto& r : eng->activeScene().roots())
       if (r->GetName() == name) return r;
     return nullptr;
   }
-
-  testsupport::TempDir dir;
-  std::unique_ptr<engine::Engine> eng;
-  std::unique_ptr<lua::MainState> state;
-  std::vector<std::string> errors;
 };
 
 TEST_F(EngineList, ScriptsMakeObjectsAndAddAndFindComponentsByTypeName) {
