@@ -19,6 +19,7 @@
 #include "script/ExportSurface.h"
 #include "ui/GObjectExtension.h"
 #include "ui/UIDelegate.h"
+#include "testsupport/LuaMembers.h"
 #include "uitk/GButton.h"
 #include "uitk/GComboBox.h"
 #include "uitk/GComponent.h"
@@ -53,16 +54,7 @@ class UiExports : public ::testing::Test {
     lua_setglobal(state.GetState(), name);
   }
   // Runs a chunk and gives its result as text ("error" when it raised).
-  std::string Run(const std::string& code) {
-    std::optional<lua::Ref> r = state.DoString(code);
-    if (!r) return "error";
-    if (!r->IsValid()) return "nil";
-    lua_State* L = state.GetState();
-    r->Push(L);
-    std::string out = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return out;
-  }
+  std::string Run(const std::string& code) { return testsupport::RunText(state, code); }
 
   engine::Engine engine;
   lua::MainState state;

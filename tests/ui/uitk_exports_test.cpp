@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "luabind/Luabind.h"
 #include "script/ExportSurface.h"
+#include "testsupport/LuaMembers.h"
 #include "uitk/Fonts.h"
 #include "uitk/GComponent.h"
 #include "uitk/RootView.h"
@@ -76,16 +77,7 @@ class UitkExports : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.RunFrame();
   }
   // Runs a chunk and gives its result as text ("error" when it raised).
-  std::string Run(const std::string& code) {
-    std::optional<lua::Ref> r = state.DoString(code);
-    if (!r) return "error";
-    if (!r->IsValid()) return "nil";
-    lua_State* L = state.GetState();
-    r->Push(L);
-    std::string out = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return out;
-  }
+  std::string Run(const std::string& code) { return testsupport::RunText(state, code); }
   // A panel made by the script, kept in the global "panel" (the proxy holds it weakly).
   std::shared_ptr<uitk::GComponent> MakePanel() {
     auto panel = std::dynamic_pointer_cast<uitk::GComponent>(uitk::UIPackage::CreateObject("t", "Panel"));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -45,6 +46,19 @@ inline std::string EvalText(lua::MainState& state, lua_State* L, const std::stri
   std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
   lua_pop(L, 1);
   return s;
+}
+
+// Runs a chunk and gives its first result as Lua's tostring gives it: "error" when the
+// chunk does not compile or raises, "nil" when it gives nothing.
+inline std::string RunText(lua::MainState& state, const std::string& code) {
+  std::optional<lua::Ref> r = state.DoString(code);
+  if (!r) return "error";
+  if (!r->IsValid()) return "nil";
+  lua_State* L = state.GetState();
+  r->Push(L);
+  std::string out = luaL_tolstring(L, -1, nullptr);
+  lua_pop(L, 2);
+  return out;
 }
 
 }  // namespace testsupport
