@@ -64,7 +64,6 @@ TEST_P(EscapedNames, AreDownloadedRecordedAndNotFetchedAgain) {
       << third.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, EscapedNames, ::testing::Values(Content::Gcserver, Content::Nginx),
-                         e2e::ContentName);
+INSTANTIATE_TEST_SUITE_P(Content, EscapedNames, ::testing::Values(Content::Gcserver, Content::Nginx), e2e::ContentName);
 
 }  // namespace

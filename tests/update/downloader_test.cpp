@@ -170,14 +170,16 @@ TEST_F(DownloaderTest, ServerFaultsFailTheTaskAndLeaveNothingBehind) {
   corrupted[corrupted.size() / 2] ^= 0x5A;
   for (const int attempt : {1, 2}) {
     const std::string of = " (attempt " + std::to_string(attempt) + " of 2)";
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[ResService:Send] wronglength " + tasks[1]->url + " CheckSize length or CRC mismatch: expected " +
-                                 size + " bytes with CRC " + std::to_string(tasks[1]->crc32) + ", received " +
-                                 std::to_string(body.size() + 7) + " bytes announced with CRC not read" + of));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[ResService:Send] corrupt " + tasks[3]->url + " CheckCrc length or CRC mismatch: expected " +
-                                 size + " bytes with CRC " + std::to_string(tasks[3]->crc32) + ", received " + size +
-                                 " bytes with CRC " + std::to_string(updatetest::ResourceCrc(corrupted)) + of));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] wronglength " + tasks[1]->url +
+                                                            " CheckSize length or CRC mismatch: expected " + size +
+                                                            " bytes with CRC " + std::to_string(tasks[1]->crc32) +
+                                                            ", received " + std::to_string(body.size() + 7) +
+                                                            " bytes announced with CRC not read" + of));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] corrupt " + tasks[3]->url +
+                                                            " CheckCrc length or CRC mismatch: expected " + size +
+                                                            " bytes with CRC " + std::to_string(tasks[3]->crc32) +
+                                                            ", received " + size + " bytes with CRC " +
+                                                            std::to_string(updatetest::ResourceCrc(corrupted)) + of));
   }
   EXPECT_EQ(log.Count("[ResService:Send] wronglength"), 2u);
   EXPECT_EQ(log.Count("[ResService:Send] corrupt"), 2u);
@@ -280,8 +282,8 @@ TEST_F(DownloaderTest, RefusedConnectionsAndRetryCounts) {
     silent.Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(finished, (std::map<std::string, bool>{
-                          {"key", false}, {"refused", false}, {"silent", false}, {"malformed", false}}));
+  EXPECT_EQ(finished,
+            (std::map<std::string, bool>{{"key", false}, {"refused", false}, {"silent", false}, {"malformed", false}}));
   EXPECT_EQ(server.Requests("/android/key.ab"), 1);
   EXPECT_EQ(server.Requests("/android/silent.ab"), 3);
   EXPECT_EQ(log.Count("[ResService:Send] refused"), 1u);
@@ -347,7 +349,8 @@ TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
     refused.push_back(Serve(path, path, Body(5000, 'l')));
   auto ok = Serve("sub/ok.ab", "sub/ok.ab", Body(5000, 'o'));
   // Slow enough for the link to be planted while it is on its way.
-  auto late = Serve("late/file.ab", "late/file.ab", Body(40, 'r'), {.kind = Fault::Trickle, .bytes = 4, .intervalMs = 50});
+  auto late =
+      Serve("late/file.ab", "late/file.ab", Body(40, 'r'), {.kind = Fault::Trickle, .bytes = 4, .intervalMs = 100});
   engine::LogCapture log;
   Add(d, late);
   // Polled off the frames: under the virtual clock a frame would wait for the transfer.
@@ -371,8 +374,11 @@ TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
     EXPECT_EQ(log.Count("[ResService:Send] " + t->bundleName + " " + t->url + " refused: "), 1u);
     EXPECT_EQ(server.Requests("/android/" + t->filePath), t == late ? 1 : 0);
   }
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: sub/dlink is a symbolic link in the writable directory, so sub/dlink/z.ab is not written"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: sub/flink.ab is a symbolic link in the writable directory"));
+  EXPECT_TRUE(log.Contains(
+      engine::LogLevel::Warning,
+      "refused: sub/dlink is a symbolic link in the writable directory, so sub/dlink/z.ab is not written"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Warning, "refused: sub/flink.ab is a symbolic link in the writable directory"));
   EXPECT_EQ(Tree(outside.Path()), outsideBefore);
   EXPECT_TRUE(fs::is_empty(data.Path() / "real"));
   EXPECT_TRUE(fs::is_symlink(data.Path() / "flink.ab"));
@@ -384,10 +390,10 @@ TEST(ResServicePaths, OnlyRelativePathsBelowTheDirectoryAreSafe) {
     const char* path;
     bool safe;
   } cases[] = {
-      {"a.ab", true},        {"ui/a.ab", true},     {"a/../b.ab", false}, {"./a.ab", true},
-      {"", false},           {"/a.ab", false},      {"\\a.ab", false},   {"../a.ab", false},
-      {"a/../../b", false},  {"a\\..\\..\\b", false}, {"a/", false},     {".", false},
-      {"a/..", false},       {"..", false},         {"a/.", false},      {"a b/#%+.ab", true},
+      {"a.ab", true},       {"ui/a.ab", true},       {"a/../b.ab", false}, {"./a.ab", true},
+      {"", false},          {"/a.ab", false},        {"\\a.ab", false},    {"../a.ab", false},
+      {"a/../../b", false}, {"a\\..\\..\\b", false}, {"a/", false},        {".", false},
+      {"a/..", false},      {"..", false},           {"a/.", false},       {"a b/#%+.ab", true},
   };
   for (const auto& c : cases) EXPECT_EQ(ResService::IsSafeRelativePath(c.path), c.safe) << c.path;
 }

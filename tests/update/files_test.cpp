@@ -84,8 +84,8 @@ using client::RootedFile;
 
 std::vector<std::string> Entries(const std::filesystem::path& root) {
   std::vector<std::string> out;
-  for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
-       ++it)
+  for (auto it = std::filesystem::recursive_directory_iterator(root);
+       it != std::filesystem::recursive_directory_iterator(); ++it)
     out.push_back(std::filesystem::relative(it->path(), root).generic_string() + (it->is_symlink() ? "@" : ""));
   std::sort(out.begin(), out.end());
   return out;

@@ -352,8 +352,9 @@ TEST_F(ZipArchives, ALinkAlreadyInTheTargetIsNeverFollowed) {
     EXPECT_TRUE(fs::is_symlink(P(link))) << link;
   EXPECT_EQ(testsupport::ReadFile(P("t/sub/fine.txt")), "goes in");
   EXPECT_EQ(log.Count("is a symbolic link in"), 6u);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                           "[ZipUtility.UnzipFile]: sub/escape/deeper/y.txt: skipped, sub/escape is a symbolic link in"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Warning,
+                   "[ZipUtility.UnzipFile]: sub/escape/deeper/y.txt: skipped, sub/escape is a symbolic link in"));
 }
 
 TEST_F(ZipArchives, SizesThatLieAreErrors) {

@@ -303,8 +303,8 @@ bool ResService::Send() {
 }
 
 bool ResService::Store(std::string& error) {
-  const RootedError result = RootedFile::WriteFile(_writableDir, _task->filePath, _buffer.get(),
-                                                   static_cast<std::size_t>(_recvLength), error);
+  const RootedError result =
+      RootedFile::WriteFile(_writableDir, _task->filePath, _buffer.get(), static_cast<std::size_t>(_recvLength), error);
   if (result == RootedError::Link) {
     // Logged here, once, rather than as a failed attempt: no further attempt is made.
     LogRefused(error);

@@ -88,8 +88,8 @@ bool IsLinkAt(int dirFd, const std::string& name) {
 // Opens the folder made of the first `count` components below root, one component at a
 // time and never through a link. With create, missing folders are made; without it, a
 // missing folder ends the walk with None and a closed descriptor.
-RootedError OpenFolders(const std::string& root, const std::vector<std::string>& parts, std::size_t count,
-                        bool create, Fd& out, std::string& error) {
+RootedError OpenFolders(const std::string& root, const std::vector<std::string>& parts, std::size_t count, bool create,
+                        Fd& out, std::string& error) {
   if (root.empty()) {
     error = "no root directory";
     return RootedError::Io;

@@ -644,8 +644,9 @@ bool ZipUtility::UnzipFile(const std::string& filePath, const std::string& saveP
     const bool isDir = name.back() == '/' || name.back() == '\\';
     if (relative->empty()) continue;  // names the target itself ("./")
     std::string error;
-    const RootedError result = isDir ? RootedFile::MakeDirectories(savePath, relative->generic_string(), error)
-                                     : ExtractEntry(archive.za, index, name, savePath, relative->generic_string(), error);
+    const RootedError result = isDir
+                                   ? RootedFile::MakeDirectories(savePath, relative->generic_string(), error)
+                                   : ExtractEntry(archive.za, index, name, savePath, relative->generic_string(), error);
     if (result == RootedError::Link) {
       // A link that sits in the target already is never followed, inside or out.
       engine::Log::Warning("{}{}: skipped, {} in {}", kUnzipFile, name, error, savePath);

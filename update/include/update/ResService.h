@@ -53,8 +53,9 @@ class ResService {
   ResService& operator=(const ResService&) = delete;
 
   // Keeps the task and forms the save path: writableDir (ending in "/") followed by the
-  // task's filePath; the file is written below writableDir by that relative name. The buffer is allocated once the server has announced the expected
-  // length, so a wrong answer costs no allocation of a size it chose.
+  // task's filePath; the file is written below writableDir by that relative name. The
+  // buffer is allocated once the server has announced the expected length, so a wrong
+  // answer costs no allocation of a size it chose.
   void Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::string writableDir);
   void RegisterRecvCallback(RecvCallback callback);
   // While set and false, a transfer in progress is abandoned and no further attempt is
