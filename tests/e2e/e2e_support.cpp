@@ -137,7 +137,8 @@ ClientRun RunClient(const std::vector<std::string>& args, const std::optional<fs
 // ---------------------------------------------------------------------------------------
 // The project
 
-Project::Project(const testsupport::TempDir& work, int port, const std::string& configGame, Scripts scripts)
+Project::Project(const testsupport::TempDir& work, int port, const std::string& configGame, Scripts scripts,
+                 const std::map<std::string, std::string>& updateFiles)
     : _out(work.Path() / "out") {
   const fs::path project = work.Path() / "project";
   const fs::path sample = testsupport::SourceDir() / "examples/sample";
@@ -157,6 +158,11 @@ Project::Project(const testsupport::TempDir& work, int port, const std::string& 
   }
   if (!configGame.empty()) {
     std::ofstream(project / "config/config.game", std::ios::binary | std::ios::trunc) << configGame;
+  }
+  for (const auto& [path, bytes] : updateFiles) {
+    const fs::path at = project / "update/files" / fs::path(path);
+    fs::create_directories(at.parent_path(), ec);
+    std::ofstream(at, std::ios::binary | std::ios::trunc) << bytes;
   }
   const testsupport::ToolRun pack =
       testsupport::RunTool(GCPACK, {"app", project.string(), _out.string(), "--port", std::to_string(port)});

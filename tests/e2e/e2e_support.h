@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,9 +98,11 @@ class Project {
   // URL. configGame, when given, replaces the sample's plain client configuration
   // (config.game). With sampleScripts the sample's own scripts stay (and the suite's
   // on-demand bundle is not added).
+  // updateFiles: more content files for the server (relative path to bytes), laid into
+  // update/files/ before the build.
   enum class Scripts { Suite, Sample };
   Project(const testsupport::TempDir& work, int port, const std::string& configGame = {},
-          Scripts scripts = Scripts::Suite);
+          Scripts scripts = Scripts::Suite, const std::map<std::string, std::string>& updateFiles = {});
   bool Built() const { return _built; }
   const std::string& BuildOutput() const { return _buildOutput; }
 

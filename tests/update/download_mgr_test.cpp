@@ -169,6 +169,7 @@ TEST_F(DownloadMgrTest, ComparisonMakesTasksForWhatIsNotCurrent) {
   EXPECT_EQ(changed->crc32, 222u);
   EXPECT_EQ(changed->priority, 5);
   EXPECT_EQ(mgr.FindTask("dup.ab")->filePath, "first.ab");
+  EXPECT_EQ(mgr.FindTask("caf\xC3\xA9.ab")->url, server.Url("/r/android/caf%C3%A9.ab"));  // each segment encoded
   const auto bad = mgr.FindTask("bad.ab");
   EXPECT_EQ(std::make_tuple(bad->fileSize, bad->crc32, bad->priority), std::make_tuple(0, 0ull, 0));
   EXPECT_FALSE(mgr.NeedDownload("same.ab"));
@@ -338,6 +339,31 @@ TEST_F(DownloadMgrTest, ABatchReportsEveryFileAndKeepsTheFailedOnes) {
   // Stopping forgets the listeners.
   mgr.Stop();
   EXPECT_FALSE(mgr.IsStarted());
+}
+
+// Names that a URL cannot carry as they are reach the server percent-encoded and are
+// stored and recorded under their own names.
+TEST_F(DownloadMgrTest, FilesWhoseNamesNeedEscapingAreDownloaded) {
+  const std::vector<std::string> paths = {"with space/a b.ab", "hash#1.ab", "per%25cent.ab", "plus+minus.ab",
+                                          "\xE5\x9C\xB0\xE5\x9B\xBE/\xE6\x97\xA5\xE6\x9C\xAC.ab",
+                                          "what?.ab"};
+  std::string list;
+  for (const auto& p : paths) {
+    server.Put("/r/android/" + p, "content of " + p);
+    list += FileListLine(p, p, "content of " + p, 0) + "\n";
+  }
+  Compare(list);
+  mgr.Start();
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), static_cast<std::int32_t>(paths.size()));
+  EXPECT_TRUE(mgr.GetDownloadList().empty());
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(server.Requests("/r/android/" + p), 1);
+    EXPECT_EQ(testsupport::ReadFile(data.Path() / p), "content of " + p);
+    EXPECT_TRUE(AssetPathCache::Instance().GetFileCrc(p).has_value());
+  }
 }
 
 TEST_F(DownloadMgrTest, ZeroSilentThreadsPauseTheBatchButNotUrgentDownloads) {

@@ -163,9 +163,26 @@ TEST_F(DownloaderTest, ServerFaultsFailTheTaskAndLeaveNothingBehind) {
   // Two stalls of two attempts each, 0.8 s apiece and two workers, with about a second of
   // the library's own granularity on top: well under the 30 s a missing time-out would take.
   EXPECT_LT(seconds, 12.0);
-  // A length or CRC mismatch is no fault to log; the network faults are.
-  EXPECT_EQ(log.Count("[ResService:Send] wronglength"), 0u);
-  EXPECT_EQ(log.Count("[ResService:Send] corrupt"), 0u);
+  // A length or CRC mismatch says, attempt by attempt, what was expected and what came,
+  // so that an operator can tell why the file never installs.
+  const std::string size = std::to_string(body.size());
+  std::string corrupted = body;
+  corrupted[corrupted.size() / 2] ^= 0x5A;
+  for (const int attempt : {1, 2}) {
+    const std::string of = " (attempt " + std::to_string(attempt) + " of 2)";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] wronglength " + tasks[1]->url +
+                                                            " CheckSize length or CRC mismatch: expected " + size +
+                                                            " bytes with CRC " + std::to_string(tasks[1]->crc32) +
+                                                            ", received " + std::to_string(body.size() + 7) +
+                                                            " bytes announced with CRC not read" + of));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] corrupt " + tasks[3]->url +
+                                                            " CheckCrc length or CRC mismatch: expected " + size +
+                                                            " bytes with CRC " + std::to_string(tasks[3]->crc32) +
+                                                            ", received " + size + " bytes with CRC " +
+                                                            std::to_string(updatetest::ResourceCrc(corrupted)) + of));
+  }
+  EXPECT_EQ(log.Count("[ResService:Send] wronglength"), 2u);
+  EXPECT_EQ(log.Count("[ResService:Send] corrupt"), 2u);
   EXPECT_EQ(log.Count("[ResService:Send] notfound"), 2u);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] stallheaders " + tasks[4]->url + " CheckSize"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ResService:Send] stallbody " + tasks[5]->url + " Download"));
@@ -250,20 +267,27 @@ TEST_F(DownloaderTest, RefusedConnectionsAndRetryCounts) {
   auto thrice = Serve("silent", "silent.ab", "x", {.kind = Fault::NotFound});
   auto refused = Serve("refused", "refused.ab", "x");
   refused->url = "http://127.0.0.1:" + std::to_string(updatetest::ClosedPort()) + "/android/refused.ab";
+  // A URL that libcurl will not send (a raw space) fails at once, not once per attempt
+  // and not never.
+  auto malformed = Serve("malformed", "mal formed.ab", "x");
+  malformed->url = server.Url("/android/mal formed.ab");
   engine::LogCapture log;
   Add(key, once);
   Add(key, refused);
   Add(silent, thrice);
+  Add(silent, malformed);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (finished.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+  while (finished.size() < 4 && std::chrono::steady_clock::now() < deadline) {
     key.Update();
     silent.Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(finished, (std::map<std::string, bool>{{"key", false}, {"refused", false}, {"silent", false}}));
+  EXPECT_EQ(finished,
+            (std::map<std::string, bool>{{"key", false}, {"refused", false}, {"silent", false}, {"malformed", false}}));
   EXPECT_EQ(server.Requests("/android/key.ab"), 1);
   EXPECT_EQ(server.Requests("/android/silent.ab"), 3);
   EXPECT_EQ(log.Count("[ResService:Send] refused"), 1u);
+  EXPECT_EQ(log.Count("[ResService:Send] malformed"), 1u);
 }
 
 TEST_F(DownloaderTest, PathsThatLeaveTheWritableDirectoryAreRefusedUnfetched) {
@@ -288,15 +312,88 @@ TEST_F(DownloaderTest, PathsThatLeaveTheWritableDirectoryAreRefusedUnfetched) {
   EXPECT_EQ(log.Count("leaves the writable directory"), tasks.size());
 }
 
+// Everything below a directory, links listed as links and not followed.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_symlink())
+      out[rel] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file())
+      out[rel] = testsupport::ReadFile(it->path());
+  }
+  return out;
+}
+
+// A link in the writable directory, whether to a folder or a file, at the first or a
+// deeper component, already there or planted while the file downloads, is never written
+// through: the file fails with one line, and the others go on.
+TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
+  testsupport::TempDir outside;
+  outside.Write("victim.txt", "outside, first");
+  outside.Write("victim2.txt", "outside, deeper");
+  fs::create_directories(data.Path() / "sub");
+  fs::create_directories(data.Path() / "real");
+  fs::create_directory_symlink(outside.Path(), data.Path() / "dlink");
+  fs::create_directory_symlink(outside.Path(), data.Path() / "sub/dlink");
+  fs::create_symlink(outside.Path() / "victim.txt", data.Path() / "flink.ab");
+  fs::create_symlink(outside.Path() / "victim2.txt", data.Path() / "sub/flink.ab");
+  fs::create_directory_symlink(data.Path() / "real", data.Path() / "inward");  // leads inside, refused all the same
+  const auto outsideBefore = Tree(outside.Path());
+
+  ResDownloader2 d(2, 2);
+  Watch(d);
+  d.Start();
+  std::vector<ResDownloadTaskPtr> refused;
+  for (const char* path : {"dlink/x.ab", "dlink/new/y.ab", "sub/dlink/z.ab", "flink.ab", "sub/flink.ab", "inward/w.ab"})
+    refused.push_back(Serve(path, path, Body(5000, 'l')));
+  auto ok = Serve("sub/ok.ab", "sub/ok.ab", Body(5000, 'o'));
+  // Slow enough for the link to be planted while it is on its way.
+  auto late =
+      Serve("late/file.ab", "late/file.ab", Body(40, 'r'), {.kind = Fault::Trickle, .bytes = 4, .intervalMs = 100});
+  engine::LogCapture log;
+  Add(d, late);
+  // Polled off the frames: under the virtual clock a frame would wait for the transfer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.Requests("/android/late/file.ab") == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fs::create_directory_symlink(outside.Path(), data.Path() / "late");
+  for (const auto& t : refused) Add(d, t);
+  Add(d, ok);
+  UpdateUntilReported(d, refused.size() + 2);
+
+  EXPECT_TRUE(finished["sub/ok.ab"]);
+  EXPECT_EQ(testsupport::ReadFile(Saved("sub/ok.ab")), Body(5000, 'o'));
+  refused.push_back(late);
+  for (const auto& t : refused) {
+    SCOPED_TRACE(t->filePath);
+    ASSERT_EQ(finished.count(t->bundleName), 1u);
+    EXPECT_FALSE(finished[t->bundleName]);
+    EXPECT_EQ(AssetPathCache::Instance().GetFileCrc(t->bundleName), std::nullopt);
+    // One line, and no further attempt: another could only be refused again.
+    EXPECT_EQ(log.Count("[ResService:Send] " + t->bundleName + " " + t->url + " refused: "), 1u);
+    EXPECT_EQ(server.Requests("/android/" + t->filePath), t == late ? 1 : 0);
+  }
+  EXPECT_TRUE(log.Contains(
+      engine::LogLevel::Warning,
+      "refused: sub/dlink is a symbolic link in the writable directory, so sub/dlink/z.ab is not written"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Warning, "refused: sub/flink.ab is a symbolic link in the writable directory"));
+  EXPECT_EQ(Tree(outside.Path()), outsideBefore);
+  EXPECT_TRUE(fs::is_empty(data.Path() / "real"));
+  EXPECT_TRUE(fs::is_symlink(data.Path() / "flink.ab"));
+  EXPECT_TRUE(fs::is_symlink(data.Path() / "late"));
+}
+
 TEST(ResServicePaths, OnlyRelativePathsBelowTheDirectoryAreSafe) {
   const struct {
     const char* path;
     bool safe;
   } cases[] = {
-      {"a.ab", true},        {"ui/a.ab", true},     {"a/../b.ab", true}, {"./a.ab", true},
-      {"", false},           {"/a.ab", false},      {"\\a.ab", false},   {"../a.ab", false},
-      {"a/../../b", false},  {"a\\..\\..\\b", false}, {"a/", false},     {".", false},
-      {"a/..", false},       {"..", false},
+      {"a.ab", true},       {"ui/a.ab", true},       {"a/../b.ab", false}, {"./a.ab", true},
+      {"", false},          {"/a.ab", false},        {"\\a.ab", false},    {"../a.ab", false},
+      {"a/../../b", false}, {"a\\..\\..\\b", false}, {"a/", false},        {".", false},
+      {"a/..", false},      {"..", false},           {"a/.", false},       {"a b/#%+.ab", true},
   };
   for (const auto& c : cases) EXPECT_EQ(ResService::IsSafeRelativePath(c.path), c.safe) << c.path;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -73,6 +74,121 @@ TEST(FileUtilsFiles, WriteCreatesOrReplacesAndReportsWhatItCannotWrite) {
   EXPECT_FALSE(FileUtils::WriteStringToFile((dir.Path() / "no-such-dir" / "x").string(), "x"));
   EXPECT_FALSE(FileUtils::WriteStringToFile(dir.Str(), "x"));  // a directory is in the way
   EXPECT_EQ(log.Count("[FileUtils.WriteStringToFile]: "), 2u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing below a root by an outside name
+
+using client::RootedError;
+using client::RootedFile;
+
+std::vector<std::string> Entries(const std::filesystem::path& root) {
+  std::vector<std::string> out;
+  for (auto it = std::filesystem::recursive_directory_iterator(root);
+       it != std::filesystem::recursive_directory_iterator(); ++it)
+    out.push_back(std::filesystem::relative(it->path(), root).generic_string() + (it->is_symlink() ? "@" : ""));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(RootedFileTest, WritesByComponentsMakingFoldersAndReplacingInOneStep) {
+  testsupport::TempDir dir;
+  const std::string root = dir.Str();
+  std::string error;
+  ASSERT_EQ(RootedFile::WriteFile(root, "a/b\\c/./d.ab", "one", 3, error), RootedError::None) << error;
+  EXPECT_EQ(testsupport::ReadFile(dir.Path() / "a/b/c/d.ab"), "one");
+
+  // Until Commit the target keeps what it had; an uncommitted file leaves nothing behind.
+  RootedError result = RootedError::Io;
+  {
+    RootedFile f = RootedFile::Create(root, "a/b/c/d.ab", result, error);
+    ASSERT_EQ(result, RootedError::None) << error;
+    ASSERT_TRUE(f.Write("two", 3, error));
+    EXPECT_EQ(testsupport::ReadFile(dir.Path() / "a/b/c/d.ab"), "one");
+  }
+  EXPECT_EQ(testsupport::ReadFile(dir.Path() / "a/b/c/d.ab"), "one");
+  RootedFile f = RootedFile::Create(root, "a/b/c/d.ab", result, error);
+  ASSERT_TRUE(f.Write("two", 3, error));
+  EXPECT_EQ(f.Commit(error), RootedError::None) << error;
+  EXPECT_EQ(testsupport::ReadFile(dir.Path() / "a/b/c/d.ab"), "two");
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a", "a/b", "a/b/c", "a/b/c/d.ab"}));
+
+  // A name too long to take the temporary suffix still gets a temporary file beside it.
+  const std::string longName(250, 'n');
+  EXPECT_EQ(RootedFile::WriteFile(root, longName, "x", 1, error), RootedError::None) << error;
+  EXPECT_EQ(RootedFile::MakeDirectories(root, "m/n/", error), RootedError::None) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "m/n"));
+  EXPECT_EQ(Entries(dir.Path()).size(), 7u);
+}
+
+TEST(RootedFileTest, RefusesBadNamesLinksAndWhatIsInTheWay) {
+  testsupport::TempDir outside;
+  outside.Write("victim", "outside");
+  testsupport::TempDir dir;
+  namespace fs = std::filesystem;
+  dir.Write("file", "a file");
+  fs::create_directories(dir.Path() / "sub/folder");
+  fs::create_directories(dir.Path() / "real");
+  fs::create_directory_symlink(outside.Path(), dir.Path() / "out");
+  fs::create_directory_symlink(outside.Path(), dir.Path() / "sub/out");
+  fs::create_symlink(outside.Path() / "victim", dir.Path() / "flink");
+  fs::create_symlink(outside.Path() / "victim", dir.Path() / "sub/flink");
+  fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "inward");
+  const auto before = Entries(dir.Path());
+  const struct {
+    std::string path;
+    RootedError result;
+    const char* error;  // the part of the message that names the cause
+  } cases[] = {
+      {"", RootedError::BadName, "no name"},
+      {"/abs", RootedError::BadName, "absolute"},
+      {"\\abs", RootedError::BadName, "absolute"},
+      {"..", RootedError::BadName, "\"..\""},
+      {"a/../b", RootedError::BadName, "\"..\""},
+      {"a\\..\\b", RootedError::BadName, "\"..\""},
+      {"a/", RootedError::BadName, "names a folder"},
+      {"a/.", RootedError::BadName, "names a folder"},
+      {std::string("a\0b", 3), RootedError::BadName, "NUL"},
+      {"out/x", RootedError::Link, "out is a symbolic link"},
+      {"out/new/x", RootedError::Link, "out is a symbolic link"},
+      {"sub/out/x", RootedError::Link, "sub/out is a symbolic link"},
+      {"flink", RootedError::Link, "flink is a symbolic link"},
+      {"sub/flink", RootedError::Link, "sub/flink is a symbolic link"},
+      {"inward/x", RootedError::Link, "inward is a symbolic link"},
+      {"file/x", RootedError::Io, "file is not a folder"},
+      {"sub/folder", RootedError::Io, "sub/folder is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_EQ(RootedFile::WriteFile(dir.Str(), c.path, "x", 1, error), c.result);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    // Check finds the same without making anything.
+    std::string checkError;
+    EXPECT_EQ(RootedFile::Check(dir.Str(), c.path, checkError), c.result);
+  }
+  std::string error;
+  EXPECT_EQ(RootedFile::MakeDirectories(dir.Str(), "sub/out/deeper/", error), RootedError::Link);
+  EXPECT_EQ(RootedFile::Check(dir.Str(), "missing/folders/x", error), RootedError::None);
+  EXPECT_EQ(Entries(dir.Path()), before);  // nothing made, nothing replaced, no temporary file left
+  EXPECT_EQ(Entries(outside.Path()), std::vector<std::string>{"victim"});
+  EXPECT_EQ(testsupport::ReadFile(outside.Path() / "victim"), "outside");
+  EXPECT_EQ(RootedFile::WriteFile("", "x", "x", 1, error), RootedError::Io);
+}
+
+// A link that takes the target's place after the file was opened is refused at Commit.
+TEST(RootedFileTest, ALinkPlantedBeforeCommitIsRefused) {
+  testsupport::TempDir outside;
+  testsupport::TempDir dir;
+  std::string error;
+  RootedError result = RootedError::Io;
+  RootedFile f = RootedFile::Create(dir.Str(), "t.ab", result, error);
+  ASSERT_EQ(result, RootedError::None);
+  ASSERT_TRUE(f.Write("x", 1, error));
+  std::filesystem::create_symlink(outside.Path() / "victim", dir.Path() / "t.ab");
+  EXPECT_EQ(f.Commit(error), RootedError::Link);
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"t.ab@"});
+  EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
 }
 
 class Host : public engine::Component {};

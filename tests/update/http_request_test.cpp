@@ -193,6 +193,21 @@ TEST(HttpRequestText, DecodeUtf8ReplacesEachIllFormedSequence) {
 
 // The digest input is "channel=C&time=T" followed directly by the key; the query joins its
 // three parts with ampersands.
+TEST(HttpRequestText, EscapeUrlPathEncodesEachSegmentAndKeepsTheSlashes) {
+  const struct {
+    std::string_view path, url;
+  } cases[] = {
+      {"ui/main_1.ab", "ui/main_1.ab"},
+      {"Az09-._~", "Az09-._~"},
+      {"a b/c#d?e%f+g.ab", "a%20b/c%23d%3Fe%25f%2Bg.ab"},
+      {"\xE5\x9C\xB0\xE5\x9B\xBE/\xE6\x97\xA5.ab", "%E5%9C%B0%E5%9B%BE/%E6%97%A5.ab"},  // CJK, as UTF-8 bytes
+      {"win\\dir\\f.ab", "win/dir/f.ab"},
+      {"&=;:@!$'()*,[]", "%26%3D%3B%3A%40%21%24%27%28%29%2A%2C%5B%5D"},
+      {std::string_view("\0\x7F\xFF", 3), "%00%7F%FF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpRequest::EscapeUrlPath(c.path), c.url) << c.path;
+}
+
 TEST(HttpRequestSigning, TheKeyFollowsTheTimeDigitsInsideTheDigestOnly) {
   const std::string url = HttpRequest::SignServerInfoUrl("http://info.test/api", "ch01", 1700000000, "k3y");
   const std::string ticket = client::GameTool::GetMD5(std::string_view("channel=ch01&time=1700000000k3y"));

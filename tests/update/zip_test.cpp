@@ -324,17 +324,37 @@ TEST_F(ZipArchives, HostileNamesNeverLandOutsideTheTarget) {
   EXPECT_EQ(log.Count("[ZipUtility.UnzipFile]: "), 6u);
 }
 
-TEST_F(ZipArchives, ALinkAlreadyInTheTargetIsNotFollowed) {
-  fs::create_directories(P("t"));
-  fs::create_directories(P("outside"));
+// Links that already sit in the target, to a folder or a file, at the first or a deeper
+// component, leading out or back in, are never written through nor replaced: each entry
+// that would pass one is skipped with a line, and the rest is extracted.
+TEST_F(ZipArchives, ALinkAlreadyInTheTargetIsNeverFollowed) {
+  dir.Write("outside/victim.txt", "outside");
+  fs::create_directories(P("t/sub"));
+  fs::create_directories(P("t/real"));
   fs::create_directory_symlink(P("outside"), P("t/escape"));
+  fs::create_directory_symlink(P("outside"), P("t/sub/escape"));
   fs::create_symlink(P("outside/victim.txt"), P("t/victim.txt"));
-  BuildArchive(P("l.zip"), {{"escape/x.txt", "through a link"}, {"victim.txt", "replaces the link"}});
+  fs::create_symlink(P("outside/victim.txt"), P("t/sub/victim.txt"));
+  fs::create_directory_symlink(P("t/real"), P("t/inward"));
+  BuildArchive(P("l.zip"), {{"escape/x.txt", "through a folder link"},
+                            {"escape/", ""},
+                            {"sub/escape/deeper/y.txt", "through a deeper folder link"},
+                            {"victim.txt", "over a file link"},
+                            {"sub/victim.txt", "over a deeper file link"},
+                            {"inward/z.txt", "through a link that leads back in"},
+                            {"sub/fine.txt", "goes in"}});
   engine::LogCapture log;
   ASSERT_TRUE(ZipUtility::UnzipFile(P("l.zip").string(), P("t").string()));
-  EXPECT_TRUE(fs::is_empty(P("outside")));
-  EXPECT_FALSE(fs::is_symlink(P("t/victim.txt")));
-  EXPECT_EQ(testsupport::ReadFile(P("t/victim.txt")), "replaces the link");
+  EXPECT_EQ(TreeFiles(P("outside")), std::vector<std::string>{"victim.txt"});
+  EXPECT_EQ(testsupport::ReadFile(P("outside/victim.txt")), "outside");
+  EXPECT_TRUE(fs::is_empty(P("t/real")));
+  for (const char* link : {"t/escape", "t/sub/escape", "t/victim.txt", "t/sub/victim.txt", "t/inward"})
+    EXPECT_TRUE(fs::is_symlink(P(link))) << link;
+  EXPECT_EQ(testsupport::ReadFile(P("t/sub/fine.txt")), "goes in");
+  EXPECT_EQ(log.Count("is a symbolic link in"), 6u);
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Warning,
+                   "[ZipUtility.UnzipFile]: sub/escape/deeper/y.txt: skipped, sub/escape is a symbolic link in"));
 }
 
 TEST_F(ZipArchives, SizesThatLieAreErrors) {

@@ -241,4 +241,25 @@ std::string HttpRequest::DecodeUtf8(const std::vector<std::uint8_t>& data) {
   return out;
 }
 
+std::string HttpRequest::EscapeUrlPath(std::string_view relativePath) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(relativePath.size() + relativePath.size() / 4);
+  for (const char ch : relativePath) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved || c == '/') {
+      out.push_back(ch);
+    } else if (c == '\\') {
+      out.push_back('/');
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
 }  // namespace client

@@ -317,7 +317,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
         task->bundleName = name;
         task->filePath.assign(f[1]);
         task->url = baseUrl;
-        task->url += f[1];
+        task->url += HttpRequest::EscapeUrlPath(f[1]);
         task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -137,9 +135,8 @@ void ResDownloader2::DownloadThreadFunc() {
                            task->bundleName, task->filePath);
       task->result = false;
     } else {
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(_writableDir + task->filePath).parent_path(), ec);
-
+      // The service makes the missing folders itself, once the file is verified, and
+      // never through a link.
       std::unique_ptr<ResService> service;
       {
         std::lock_guard cacheLock(_lock);

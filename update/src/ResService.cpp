@@ -1,17 +1,14 @@
 #include "update/ResService.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/Log.h"
 #include "native/GameTool.h"
+#include "update/FileUtils.h"
 
 namespace client {
 
@@ -31,8 +28,6 @@ std::string_view ToString(ResServiceState state) {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-std::atomic<std::uint64_t> gTempCounter{0};
 
 bool IsRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
@@ -58,7 +53,8 @@ ResService::~ResService() {
 
 void ResService::Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::string writableDir) {
   _task = std::move(task);
-  _savePath = std::move(writableDir);
+  _writableDir = std::move(writableDir);
+  _savePath = _writableDir;
   if (_task) _savePath += _task->filePath;
   _buffer.reset();
   _bufferSize = 0;
@@ -74,6 +70,7 @@ void ResService::RegisterRecvCallback(RecvCallback callback) { _recvCallback = s
 
 void ResService::Reset() {
   _task.reset();
+  _writableDir.clear();
   _savePath.clear();
   _buffer.reset();
   _bufferSize = 0;
@@ -94,33 +91,37 @@ bool ResService::IsSafeRelativePath(std::string_view filePath) {
     std::size_t end = filePath.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = filePath.size();
     const std::string_view part = filePath.substr(start, end - start);
-    if (part.find('\0') != std::string_view::npos) return false;
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
+    if (part.find('\0') != std::string_view::npos || part == "..") return false;
+    if (!part.empty() && part != ".") ++depth;
     start = end + 1;
   }
   // It must still name something below the directory, and end in a file name.
   const char last = filePath.back();
-  return depth > 0 && last != '/' && last != '\\';
+  const bool endsInDot = last == '.' && (filePath.size() == 1 || filePath[filePath.size() - 2] == '/' ||
+                                         filePath[filePath.size() - 2] == '\\');
+  return depth > 0 && last != '/' && last != '\\' && !endsInDot;
 }
 
 void ResService::Execute() {
   _isDone = false;
   _isSuccess = false;
   _retryCount = 0;
+  _hopeless = false;
   bool ok = false;
+  std::string why;
   if (!_task || _task->fileSize < 0 || !IsSafeRelativePath(_task->filePath)) {
     // Nothing is fetched for a task that could only fail or would write outside the
     // writable directory; the worker refused its path before making any directory.
+    _state.store(ResServiceState::Error, std::memory_order_relaxed);
+  } else if (RootedFile::Check(_writableDir, _task->filePath, why) == RootedError::Link) {
+    // A link already on the way: fetching the file could only end in the same refusal.
+    LogRefused(why);
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
   } else {
     do {
       ++_retryCount;
       ok = Send();
-    } while (!ok && _retryCount < _maxRetryCount && !Stopping());
+    } while (!ok && !_hopeless && _retryCount < _maxRetryCount && !Stopping());
   }
   if (_task) _task->result = ok;
   _isSuccess = ok;
@@ -260,6 +261,8 @@ bool ResService::Send() {
   const CURLcode rc = curl_easy_perform(curl);
 
   if (t.lengthMismatch) {
+    LogMismatch(_expectLength < 0 ? "no announced length" : std::to_string(_expectLength) + " bytes announced",
+                "not read");
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
     return false;
   }
@@ -271,6 +274,8 @@ bool ResService::Send() {
   if (rc != CURLE_OK || !t.error.empty()) {
     std::string what = !t.error.empty() ? t.error : (errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(rc));
     engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), what);
+    // A URL that libcurl will not send (a malformed one, another scheme) stays so.
+    if (rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL) _hopeless = true;
     TakeBack();
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
     return false;
@@ -279,6 +284,7 @@ bool ResService::Send() {
   _state.store(ResServiceState::CheckCrc, std::memory_order_relaxed);
   _crc = GameTool::GetCRC32(std::span<const std::uint8_t>(_buffer.get(), static_cast<std::size_t>(_recvLength)), _crc);
   if (_recvLength != _task->fileSize || _crc != _task->crc32) {
+    LogMismatch(std::to_string(_recvLength) + " bytes", std::to_string(_crc));
     TakeBack();
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
     return false;
@@ -286,7 +292,8 @@ bool ResService::Send() {
 
   std::string error;
   if (!Store(error)) {
-    engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), error);
+    if (!error.empty())
+      engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), error);
     TakeBack();
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
     return false;
@@ -296,39 +303,28 @@ bool ResService::Send() {
 }
 
 bool ResService::Store(std::string& error) {
-  // A temporary file beside the target (same directory, so the rename cannot cross file
-  // systems), flushed to disk before it takes the target's name.
-  const std::string tmp = _savePath + ".part" + std::to_string(gTempCounter.fetch_add(1, std::memory_order_relaxed));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + tmp + ": " + std::strerror(errno);
-    return false;
+  const RootedError result =
+      RootedFile::WriteFile(_writableDir, _task->filePath, _buffer.get(), static_cast<std::size_t>(_recvLength), error);
+  if (result == RootedError::Link) {
+    // Logged here, once, rather than as a failed attempt: no further attempt is made.
+    LogRefused(error);
+    _hopeless = true;
+    error.clear();
   }
-  const std::uint8_t* p = _buffer.get();
-  std::int64_t left = _recvLength;
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t w = ::write(fd, p, static_cast<std::size_t>(left));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += w;
-    left -= w;
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (!ok) error = "cannot write " + tmp + ": " + std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = "cannot close " + tmp + ": " + std::strerror(errno);
-  }
-  if (ok && ::rename(tmp.c_str(), _savePath.c_str()) != 0) {
-    ok = false;
-    error = "cannot rename " + tmp + " over " + _savePath + ": " + std::strerror(errno);
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return result == RootedError::None;
+}
+
+void ResService::LogMismatch(const std::string& received, const std::string& receivedCrc) const {
+  engine::Log::Warning(
+      "[ResService:Send] {} {} {} length or CRC mismatch: expected {} bytes with CRC {}, received {} with CRC {} "
+      "(attempt {} of {})",
+      _task->bundleName, _task->url, ToString(state()), _task->fileSize, _task->crc32, received, receivedCrc,
+      _retryCount, _maxRetryCount);
+}
+
+void ResService::LogRefused(const std::string& why) const {
+  engine::Log::Warning("[ResService:Send] {} {} refused: {} in the writable directory, so {} is not written",
+                       _task->bundleName, _task->url, why, _task->filePath);
 }
 
 }  // namespace client

@@ -382,16 +382,6 @@ std::optional<fs::path> SafeRelativePath(std::string name) {
   return out;
 }
 
-// Whether p, with the links that exist on disk resolved, lies at or below root (which is
-// canonical already). A link left in the target by someone else must not lead outside.
-bool Inside(const fs::path& root, const fs::path& p) {
-  std::error_code ec;
-  const auto real = fs::weakly_canonical(p, ec);
-  if (ec) return false;
-  auto [r, q] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-  return r == root.end();
-}
-
 bool IsLinkEntry(zip_t* za, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
@@ -421,27 +411,24 @@ struct EntryCloser {
   }
 };
 
-// Copies one entry into target in pieces; on failure the partial file is removed.
-bool ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name, const fs::path& target, std::string& error) {
+// Copies one entry in pieces into the file below root; on failure nothing is left of it.
+RootedError ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name, const std::string& root,
+                         const std::string& relative, std::string& error) {
   zip_stat_t st;
   zip_stat_init(&st);
   const bool sizeKnown = zip_stat_index(za, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0;
   EntryCloser entry{zip_fopen_index(za, index, 0)};
   if (entry.file == nullptr) {
     error = name + ": " + zip_strerror(za);
-    return false;
+    return RootedError::Io;
   }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot create " + target.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  RootedError result = RootedError::None;
+  RootedFile out = RootedFile::Create(root, relative, result, error);
+  if (result != RootedError::None) return result;
   auto failed = [&](std::string why) {
     error = std::move(why);
-    out.close();
-    std::error_code ec;
-    fs::remove(target, ec);
-    return false;
+    out.Discard();
+    return RootedError::Io;
   };
   char piece[kPiece];
   std::uint64_t total = 0;
@@ -451,14 +438,12 @@ bool ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name, const 
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
     if (sizeKnown && total > st.size) return failed(name + ": the entry is longer than its header says");
-    out.write(piece, static_cast<std::streamsize>(n));
-    if (!out) return failed("cannot write " + target.string());
+    std::string why;
+    if (!out.Write(piece, static_cast<std::size_t>(n), why)) return failed(why);
   }
   if (sizeKnown && total != st.size) return failed(name + ": the entry is shorter than its header says");
   if (const int rc = entry.Close(); rc != 0) return failed(name + ": " + ZipErrorText(rc));
-  out.close();
-  if (!out) return failed("cannot write " + target.string());
-  return true;
+  return out.Commit(error);
 }
 
 }  // namespace
@@ -631,9 +616,10 @@ bool ZipUtility::UnzipFile(const std::string& filePath, const std::string& saveP
     Fail(kUnzipFile, "no target directory for " + filePath);
     return false;
   }
+  // The target itself is the caller's choice and may be reached through links; below it
+  // the entries are written by RootedFile, which follows none.
   std::error_code ec;
   fs::create_directories(savePath, ec);
-  const auto root = ec ? fs::path{} : fs::canonical(savePath, ec);
   if (ec) {
     Fail(kUnzipFile, "cannot create " + savePath + ": " + ec.message());
     return false;
@@ -656,34 +642,17 @@ bool ZipUtility::UnzipFile(const std::string& filePath, const std::string& saveP
       continue;
     }
     const bool isDir = name.back() == '/' || name.back() == '\\';
-    const fs::path target = root / *relative;
-    if (isDir || relative->empty()) {
-      if (relative->empty()) continue;  // names the target itself ("./")
-      if (!Inside(root, target)) {
-        engine::Log::Warning("{}{}: skipped, a link leads it outside {}", kUnzipFile, name, savePath);
-        continue;
-      }
-      fs::create_directories(target, ec);
-      if (ec) {
-        Fail(kUnzipFile, "cannot create " + target.string() + ": " + ec.message());
-        return false;
-      }
-      continue;
-    }
-    if (!Inside(root, target.parent_path())) {
-      engine::Log::Warning("{}{}: skipped, a link leads it outside {}", kUnzipFile, name, savePath);
-      continue;
-    }
-    // Archives written elsewhere may leave out directory entries; the place is checked.
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      Fail(kUnzipFile, "cannot create " + target.parent_path().string() + ": " + ec.message());
-      return false;
-    }
-    // Replace a link that sits where the file goes, rather than write through it.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) fs::remove(target, ec);
+    if (relative->empty()) continue;  // names the target itself ("./")
     std::string error;
-    if (!ExtractEntry(archive.za, index, name, target, error)) {
+    const RootedError result = isDir
+                                   ? RootedFile::MakeDirectories(savePath, relative->generic_string(), error)
+                                   : ExtractEntry(archive.za, index, name, savePath, relative->generic_string(), error);
+    if (result == RootedError::Link) {
+      // A link that sits in the target already is never followed, inside or out.
+      engine::Log::Warning("{}{}: skipped, {} in {}", kUnzipFile, name, error, savePath);
+      continue;
+    }
+    if (result != RootedError::None) {
       Fail(kUnzipFile, error);
       return false;
     }

@@ -78,6 +78,12 @@ class HttpRequest {
 
   // The body as UTF-8 text, each ill-formed sequence replaced by U+FFFD.
   static std::string DecodeUtf8(const std::vector<std::uint8_t>& data);
+
+  // A relative file path made fit to follow a base URL: each segment percent-encoded
+  // (letters, digits and "-._~" kept, every other byte of its UTF-8 text as %XX), "/"
+  // kept between segments, and a backslash taken as a separator too, as file lists do.
+  // So "a b/#1%.ab" becomes "a%20b/%231%25.ab".
+  static std::string EscapeUrlPath(std::string_view relativePath);
 };
 
 }  // namespace client

@@ -17,7 +17,7 @@ namespace client {
 struct ResDownloadTask {
   std::string bundleName;  // field 0 of the file list
   std::string filePath;    // field 1: relative to the writable directory and to the resource URL
-  std::string url;         // the resource base URL followed by filePath
+  std::string url;         // the resource base URL followed by filePath, each segment percent-encoded
   std::uint64_t crc32 = 0;
   std::int32_t fileSize = 0;
   std::int32_t priority = 0;

@@ -2,9 +2,11 @@
 // (libcurl's easy interface; the handle and its connections are kept from task to task),
 // checks the announced length before reading anything, reads the body straight into a
 // buffer of exactly fileSize bytes, verifies the resource CRC, and only then stores the
-// file: written to a temporary file beside the target, flushed to disk, and renamed over
-// it. The save path therefore never holds unverified content, and a verified download
-// replaces the old copy in one step.
+// file through RootedFile: below the writable directory without following any symbolic
+// link, written to a temporary file beside the target, flushed to disk, and renamed over
+// it. The save path therefore never holds unverified content, a verified download
+// replaces the old copy in one step, and a link planted in the writable directory cannot
+// send a file elsewhere (the task fails at once, unfetched when the link is already there).
 //
 // Used by one worker thread at a time; the downloader hands it from thread to thread
 // through its lock.
@@ -51,8 +53,9 @@ class ResService {
   ResService& operator=(const ResService&) = delete;
 
   // Keeps the task and forms the save path: writableDir (ending in "/") followed by the
-  // task's filePath. The buffer is allocated once the server has announced the expected
-  // length, so a wrong answer costs no allocation of a size it chose.
+  // task's filePath; the file is written below writableDir by that relative name. The
+  // buffer is allocated once the server has announced the expected length, so a wrong
+  // answer costs no allocation of a size it chose.
   void Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::string writableDir);
   void RegisterRecvCallback(RecvCallback callback);
   // While set and false, a transfer in progress is abandoned and no further attempt is
@@ -60,7 +63,8 @@ class ResService {
   void SetWorkingFlag(const std::atomic<bool>* working) { _working = working; }
 
   // Attempts until one succeeds or MaxRetryCount have failed, with no pause between them;
-  // writes the outcome into the task's result.
+  // writes the outcome into the task's result. A task that no attempt could mend (a path
+  // through a symbolic link, a URL that libcurl refuses) fails after one attempt or none.
   void Execute();
   void Reset();
 
@@ -72,18 +76,22 @@ class ResService {
   const std::string& SavePath() const { return _savePath; }
 
   // Whether a file path from a file list may be stored under the writable directory: it
-  // is relative, names a file, and does not climb out with "..". Backslashes count as
-  // separators, since the lists may come from any system.
+  // is relative, names a file, and has no ".." component (a name that climbs is never
+  // one that the content build writes). Backslashes count as separators, since the lists
+  // may come from any system.
   static bool IsSafeRelativePath(std::string_view filePath);
 
  private:
   struct Transfer;
   bool Send();
   bool Store(std::string& error);
+  void LogMismatch(const std::string& received, const std::string& receivedCrc) const;
+  void LogRefused(const std::string& why) const;
   void TakeBack();
   bool Stopping() const { return _working != nullptr && !_working->load(std::memory_order_relaxed); }
 
   ResDownloadTaskPtr _task;
+  std::string _writableDir;
   std::string _savePath;
   std::unique_ptr<std::uint8_t[]> _buffer;
   std::int64_t _bufferSize = 0;
@@ -94,6 +102,7 @@ class ResService {
   std::atomic<ResServiceState> _state{ResServiceState::None};
   bool _isDone = false;
   bool _isSuccess = false;
+  bool _hopeless = false;  // the last attempt failed in a way that another cannot mend
   std::int32_t _maxRetryCount = 0;
   std::int32_t _retryCount = 0;
   const std::atomic<bool>* _working = nullptr;

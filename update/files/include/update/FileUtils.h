@@ -6,6 +6,7 @@
 // operations use the file system directly and may run on any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,6 +45,65 @@ class FileUtils {
   // backslash becomes "/". Backslashes count as separators throughout, since they all end
   // up as slashes anyway. A drive letter is not a root on this platform.
   static std::string CombinePath(std::string_view path1, std::string_view path2);
+};
+
+// Why a file or folder below a root directory was not written.
+enum class RootedError {
+  None = 0,
+  BadName,  // empty, absolute, a ".." or NUL byte in it, or no file name at its end
+  Link,     // a symbolic link sits on the way (any component, the last one included)
+  Io,       // the file system refused (no space, a file where a folder goes, ...)
+};
+
+// Writing by a relative name that comes from outside (a file list, an archive) below a
+// root directory that the client owns. The name is walked one component at a time from
+// the root with openat(O_NOFOLLOW | O_DIRECTORY), and missing folders are made with
+// mkdirat, so that no symbolic link on the way is ever followed: a link is refused, even
+// one that leads back inside, since nothing the client writes there is a link. The root
+// itself is trusted and may be reached through links. Slashes and backslashes both
+// separate components; empty and "." components are skipped.
+//
+// The content goes to a temporary file beside the target, is flushed to disk, and is
+// renamed over the target only by Commit, so the target holds either its previous content
+// or the whole new one. A RootedFile that is dropped uncommitted leaves nothing behind.
+// Any thread; one object is used by one thread at a time.
+class RootedFile {
+ public:
+  RootedFile() = default;
+  ~RootedFile();
+  RootedFile(RootedFile&& other) noexcept;
+  RootedFile& operator=(RootedFile&& other) noexcept;
+  RootedFile(const RootedFile&) = delete;
+  RootedFile& operator=(const RootedFile&) = delete;
+
+  // Opens the folders of relativePath below root (making the missing ones) and a
+  // temporary file in the last. On failure the returned object is not open, and error
+  // says why (for a link, which component it is).
+  static RootedFile Create(const std::string& root, std::string_view relativePath, RootedError& result,
+                           std::string& error);
+  // Walks relativePath below root as Create does but makes and writes nothing: None when
+  // no link and no bad name is on the way so far (missing folders end the walk early).
+  static RootedError Check(const std::string& root, std::string_view relativePath, std::string& error);
+  // Makes the folder relativePath below root and the missing ones above it.
+  static RootedError MakeDirectories(const std::string& root, std::string_view relativePath, std::string& error);
+  // Create, one Write and Commit.
+  static RootedError WriteFile(const std::string& root, std::string_view relativePath, const void* data,
+                               std::size_t size, std::string& error);
+
+  bool IsOpen() const { return _fd >= 0; }
+  bool Write(const void* data, std::size_t size, std::string& error);
+  // Flushes the temporary file and renames it over the target, after checking once more
+  // that no link has taken the target's place (a link or a folder there is refused).
+  RootedError Commit(std::string& error);
+  // Removes the temporary file; the target stays as it was.
+  void Discard();
+
+ private:
+  int _dirFd = -1;
+  int _fd = -1;
+  std::string _name;     // the last component
+  std::string _tmpName;  // the temporary file beside it
+  std::string _shown;    // the relative path, for messages
 };
 
 }  // namespace client

@@ -67,8 +67,9 @@ class ZipUtility {
   static bool ZipFile(const std::string& filePath, const std::string& savePath, const std::string& pwd = {});
 
   // Extracts the archive into the directory savePath (created when missing). Entries that
-  // would land outside it, and link entries, are skipped with a warning; a file that
-  // cannot be written ends the extraction with false.
+  // would land outside it, link entries, and entries whose way passes a symbolic link that
+  // is already in the target (RootedFile follows none) are skipped with a warning; a file
+  // that cannot be written ends the extraction with false.
   static bool UnzipFile(const std::string& filePath, const std::string& savePath, const std::string& psw = {});
 
   // A reader over archive bytes; null (after an error line) for a damaged archive. The
