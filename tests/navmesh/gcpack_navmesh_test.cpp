@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "TileCorruption.h"
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/NavMesh.h"
-#include "TileCorruption.h"
 #include "testsupport/TestSupport.h"
 
 using namespace engine;
@@ -129,7 +129,8 @@ TEST(GcpackNavmesh, BundlesRefuseTilesThatLieAboutTheirInsides) {
   ASSERT_EQ(built.status, 0) << built.out;
   const std::string text = testsupport::ReadFile(dir.Path() / "scene.nav");
   const std::vector<std::uint8_t> good(text.begin(), text.end());
-  dir.Write("manifest.json", R"({"name": "nav.ab", "assets": [{"name": "level", "type": "NavMeshData", "file": "bad.nav"}]})");
+  dir.Write("manifest.json",
+            R"({"name": "nav.ab", "assets": [{"name": "level", "type": "NavMeshData", "file": "bad.nav"}]})");
   for (const navtest::Corruption& c : navtest::Corruptions()) {
     navtest::TileView tile(good);
     ASSERT_TRUE(c.apply(tile)) << c.what;

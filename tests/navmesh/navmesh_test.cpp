@@ -329,7 +329,8 @@ struct RawMesh {
 glm::vec3 Centroid(const navtest::TileView& t, int poly) {
   glm::vec3 c(0.0f);
   const dtPoly& p = t.polys[poly];
-  for (int i = 0; i < p.vertCount; ++i) c += glm::vec3(t.verts[3 * p.verts[i]], t.verts[3 * p.verts[i] + 1], t.verts[3 * p.verts[i] + 2]);
+  for (int i = 0; i < p.vertCount; ++i)
+    c += glm::vec3(t.verts[3 * p.verts[i]], t.verts[3 * p.verts[i] + 1], t.verts[3 * p.verts[i] + 2]);
   return c / static_cast<float>(p.vertCount);
 }
 

@@ -21,11 +21,11 @@
 #include <limits>
 #include <span>
 
+#include "EngineState.h"
+#include "NavMeshRaycast.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "EngineState.h"
-#include "NavMeshRaycast.h"
 
 namespace engine {
 namespace {
@@ -157,7 +157,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
     const dtPoly& poly = polys[i];
     const std::string which = bad + std::to_string(i);
     const bool offMesh = i >= h.offMeshBase;
-    if ((poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) != offMesh) return which + " is of the wrong kind for its place";
+    if ((poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) != offMesh)
+      return which + " is of the wrong kind for its place";
     if (offMesh ? poly.vertCount != 2 : (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON))
       return which + " has a bad number of corners";
     for (int k = 0; k < poly.vertCount; ++k)
@@ -214,13 +215,14 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
     if (i >= 0 ? i >= h.offMeshBase : (i == std::numeric_limits<int>::min() || -i > h.bvNodeCount - n))
       return "the tile's search tree is broken (node " + std::to_string(n) + ")";
     for (int k = 0; k < 3; ++k)
-      if (node.bmin[k] > node.bmax[k]) return "the tile's search tree has an inside-out box (node " + std::to_string(n) + ")";
+      if (node.bmin[k] > node.bmax[k])
+        return "the tile's search tree has an inside-out box (node " + std::to_string(n) + ")";
   }
   for (int c = 0; c < h.offMeshConCount; ++c) {
     const dtOffMeshConnection& con = cons[c];
     // Detour finds connection c as polygon offMeshBase + c.
-    if (con.poly != static_cast<unsigned short>(h.offMeshBase + c) || !Finite(con.pos, 6) ||
-        !std::isfinite(con.rad) || con.rad < 0.0f)
+    if (con.poly != static_cast<unsigned short>(h.offMeshBase + c) || !Finite(con.pos, 6) || !std::isfinite(con.rad) ||
+        con.rad < 0.0f)
       return "off-mesh connection " + std::to_string(c) + " is broken";
   }
   return {};
@@ -562,7 +564,7 @@ bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int a
   float normal[3] = {0.0f, 0.0f, 0.0f};
   int count = 0;
   if (dtStatusFailed(navdetail::Raycast(*l->mesh, startRef, &start.x, &target.x, filter, &t, normal, s->polys.data(),
-                                       &count, kMaxPathPolys)) ||
+                                        &count, kMaxPathPolys)) ||
       count == 0)
     return false;
   const dtPolyRef last = s->polys[static_cast<std::size_t>(count - 1)];

@@ -10,7 +10,6 @@ namespace engine::navdetail {
 // was reached, else the part of the segment walked before a wall; path the polygons
 // crossed. Fails when the walk crosses more polygons than the tile holds.
 dtStatus Raycast(const dtNavMesh& mesh, dtPolyRef startRef, const float* startPos, const float* endPos,
-                 const dtQueryFilter& filter, float* t, float* hitNormal, dtPolyRef* path, int* pathCount,
-                 int maxPath);
+                 const dtQueryFilter& filter, float* t, float* hitNormal, dtPolyRef* path, int* pathCount, int maxPath);
 
 }  // namespace engine::navdetail
