@@ -41,6 +41,24 @@ std::size_t FindJsonLimitFault(std::string_view text, int maxDepth, std::string*
 // the byte it stopped at, or the start of a number that no double holds.
 std::size_t JsonFaultOffset(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex);
 
+// Whole numbers that the C++ type holds (a real such as 1.0 is not one).
+inline bool JsonIsInt(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= 0x7fffffffu;
+  return v.is_number_integer() && v.get<std::int64_t>() >= -0x7fffffffLL - 1 && v.get<std::int64_t>() <= 0x7fffffff;
+}
+inline bool JsonIsUint(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= 0xffffffffu;
+  return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 0xffffffffLL;
+}
+inline bool JsonIsInt64(const Json& v) {
+  return v.is_number_integer() && (!v.is_number_unsigned() || v.get<std::uint64_t>() <= 0x7fffffffffffffffu);
+}
+inline bool JsonIsUint64(const Json& v) {
+  return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+}
+// The string of a value that is_string().
+inline const std::string& JsonStr(const Json& v) { return v.get_ref<const std::string&>(); }
+
 // Reason texts of the library, shortened to one line of bounded length.
 std::string JsonReason(const std::string& libraryMessage);
 
