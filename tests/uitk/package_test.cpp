@@ -1,8 +1,8 @@
 // Packages from descriptions (good and bad), panels in scene objects, fonts, the stage
 // camera, one-shot sounds, the shader hook and engine objects shown in graphs.
-#include <rapidjson/document.h>
 
 #include "UitkTest.h"
+#include "engine/Json.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -214,15 +214,14 @@ TEST_F(PackageTest, PanelHostsTheComponentFittedAndSorted) {
   EXPECT_TRUE(hit->IsDescendantOf(box->ui().get()));
   EXPECT_TRUE(Stage::HitTest({20, 20})->IsDescendantOf(loading->ui().get()));
 
-  rapidjson::Document doc;
-  doc.Parse(DumpStageJson().c_str());
-  ASSERT_FALSE(doc.HasParseError());
+  engine::Json doc;
+  ASSERT_TRUE(engine::ParseJson(DumpStageJson(), doc));
   const auto& roots = doc["roots"];
-  ASSERT_EQ(roots.Size(), 3u);  // the root view, then the panels, top-most last
-  EXPECT_STREQ(roots[0]["kind"].GetString(), "root");
-  EXPECT_STREQ(roots[1]["component"].GetString(), "ui_initial");
-  EXPECT_STREQ(roots[2]["component"].GetString(), "ui_init_msg_box");
-  EXPECT_STREQ(roots[2]["ui"]["name"].GetString(), "ui_init_msg_box");
+  ASSERT_EQ(roots.size(), 3u);  // the root view, then the panels, top-most last
+  EXPECT_EQ(roots[0]["kind"], "root");
+  EXPECT_EQ(roots[1]["component"], "ui_initial");
+  EXPECT_EQ(roots[2]["component"], "ui_init_msg_box");
+  EXPECT_EQ(roots[2]["ui"]["name"], "ui_init_msg_box");
 
   // A destroyed panel takes its component with it.
   auto ui = box->ui();
