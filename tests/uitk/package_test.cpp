@@ -123,6 +123,18 @@ TEST_F(PackageTest, BadDescriptionsAddNothingAndSayWhy) {
       {"bad colour", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "color": "#12"}]}}})", "is not a colour"},
       {"transition on a missing child", R"({"components": {"A": {"transitions": [{"name": "t",
           "items": [{"type": "alpha", "target": "ghost", "value": [1]}]}]}}})", "transition 't': an item targets 'ghost'"},
+      // Hostile texts: each a clean refusal, never a read out of bounds (the sanitizers watch).
+      {"a number of 5000 digits", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "alpha": 5)" +
+           std::string(5000, '0') + "}]}}}", "number overflow parsing"},
+      {"a huge exponent", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "alpha": 1e999999}]}}})",
+       "number overflow parsing '1e999999'"},
+      {"a tiny number is a number", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "xy": [0.)" +
+           std::string(5000, '0') + R"(1, -1e-999999], "group": "g"}]}}})", "its group 'g' is not a group"},
+      {"deep nesting", R"({"components": {"A": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "nests deeper than 256 levels"},
+      {"invalid UTF-8", "{\"components\": {\"A\xff\": {}}}", "ill-formed UTF-8"},
+      {"a NUL byte", std::string("{\"components\": {\"A\": {}}}\0", 27), "a NUL byte in the text"},
+      {"truncated", R"({"components": {"A": {"children": [{"kind": "te)", "missing closing quote; last read: '\"te' at offset 47"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
