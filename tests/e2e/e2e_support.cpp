@@ -317,8 +317,7 @@ std::optional<std::int64_t> StoredInt(const fs::path& data, const std::string& k
   if (!engine::ParseJson(testsupport::ReadFile(data / "prefs.json"), doc) || !doc.is_object()) return std::nullopt;
   const auto it = doc.find(key.c_str());
   // Each value is stored with its type: ["i", 42].
-  if (it == doc.end() || !it->is_array() || it->size() != 2 || !engine::JsonIsInt64((*it)[1]))
-    return std::nullopt;
+  if (it == doc.end() || !it->is_array() || it->size() != 2 || !engine::JsonIsInt64((*it)[1])) return std::nullopt;
   return (*it)[1].get<std::int64_t>();
 }
 
