@@ -122,6 +122,13 @@ class ExportSurface : public ::testing::Test {
   // Runs a chunk and gives its first result as text ("<error>" when it failed).
   static std::string Run(const std::string& chunk) { return Eval("(function() " + chunk + " end)()"); }
   static int Top() { return lua_gettop(ScriptManager::Instance().GetLuaState()); }
+  // What a call gives back: the number of its results, then each one's text, joined by
+  // commas ("2,127.0.0.1,nil"). Fails(f, ...) inside the call is true when f raises.
+  static std::string Results(const std::string& call) {
+    return Run("local function Fails(f, ...) return (pcall(f, ...)) == false end "
+               "local t = table.pack(" + call + ") local out = { tostring(t.n) } "
+               "for i = 1, t.n do out[#out + 1] = tostring(t[i]) end return table.concat(out, ',')");
+  }
 
   // Frames until done() (web requests and timed waits take a few), at most about 5 s.
   static bool Frames(const std::function<bool()>& done) {
@@ -393,10 +400,6 @@ TEST_F(ExportSurface, ScriptsEncipherBytesAndGetTheChangedBytesBack) {
 // missing or extra argument or result (a leading flag, say) shows.
 TEST_F(ExportSurface, GameToolTakesItsArgumentListsAndGivesItsResults) {
   ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
-  ASSERT_EQ(Run("function Results(...) local t = table.pack(...) local out = { tostring(t.n) } "
-                "for i = 1, t.n do out[#out + 1] = tostring(t[i]) end return table.concat(out, ',') end "
-                "function Fails(f, ...) return (pcall(f, ...)) == false end return true"),
-            "true");
   const auto crc = [](std::string_view bytes, std::uint64_t start) {
     return std::to_string(GameTool::GetCRC32(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                              static_cast<std::int32_t>(bytes.size()), start));
@@ -436,7 +439,42 @@ TEST_F(ExportSurface, GameToolTakesItsArgumentListsAndGivesItsResults) {
       {"GameTool.CallAndroidFunc('M', {}, 3)", "1,true"},
       {"type(GameTool.New())", "1,userdata"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Run(std::string("return Results(") + c.call + ")"), c.expected) << c.call;
+  for (const auto& c : cases) EXPECT_EQ(Results(c.call), c.expected) << c.call;
+  EXPECT_EQ(Top(), 0);
+}
+
+// The same for the configuration, the user record and a few others: argument lists with
+// their defaults left out, and the results' number and values.
+TEST_F(ExportSurface, ConfigurationAndRecordsTakeTheirArgumentListsAndGiveTheirResults) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  struct Case {
+    const char* call;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"GameConfig.GetClientConfig('sig-none', 'd')", "1,d"},
+      {"GameConfig.GetClientConfigInt('sig-none', 45)", "1,45"},
+      {"GameConfig.GetClientConfigBool('sig-none', true)", "1,true"},
+      {"GameConfig.SetServerConfig('sig-k', 'v')", "0"},
+      {"GameConfig.GetServerConfig('sig-k')", "1,v"},
+      {"GameConfig.GetServerConfig('sig-absent')", "1,nil"},  // no value, not ""
+      {"Fails(GameConfig.AddServerConfig, 'sig-k', 'again')", "1,true"},
+      {"GameConfig.AddServerConfig('sig-new', 'n')", "0"},
+      {"UserRecord.GetInstance():InitDB()", "0"},
+      {"UserRecord.GetInstance():GetString('sig-absent')", "1,"},
+      {"UserRecord.GetInstance():GetString('sig-absent', 'x')", "1,x"},
+      {"UserRecord.GetInstance():GetInt('sig-absent')", "1,0"},
+      {"UserRecord.GetInstance():GetInt('sig-absent', 7)", "1,7"},
+      {"UserRecord.GetInstance():GetBool('sig-absent')", "1,false"},
+      {"UserRecord.GetInstance():SetBool('sig-b', true)", "0"},
+      {"UserRecord.GetInstance():GetInt('sig-b')", "1,1"},
+      {"UserRecord.GetInstance():SetInt('sig-i', 5)", "0"},
+      {"UserRecord.GetInstance():GetBool('sig-i')", "1,true"},
+      {"AssetManager.GetInstance():GetFinishRequest()", "2,0,false"},
+      {"FileUtils.CombinePath('a', 'b')", "1," + FileUtils::CombinePath("a", "b")},
+      {"type(GameStateMachine.GetInstance())", "1,userdata"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Results(c.call), c.expected) << c.call;
   EXPECT_EQ(Top(), 0);
 }
 
