@@ -335,13 +335,14 @@ void Network::Update() {
     return;
   }
   if (_stopped) return;
+  // Every call counts, an idle one too: it breaks a flooding run (Settle).
+  ++_updates;
   // What a previous call left over goes first; a new batch only once it is all out.
   if (_nextEvent == _delivering.events.size()) {
     _events.TakeAll(_delivering);
     _nextEvent = 0;
   }
   if (_nextEvent == _delivering.events.size()) return;
-  ++_updates;
   _inUpdate = true;
   _handed.clear();
   std::size_t dropped = 0;
@@ -384,10 +385,12 @@ void Network::Settle(bool budgetSpent) {
     if (connection == nullptr) continue;  // closed meanwhile; its count went with it
     const std::size_t left = connection->Handed(footprint);
     if (!budgetSpent || left == 0) {
-      // The client kept up with it: whatever it sent so far was a burst.
+      // The client caught up with it: whatever it sent so far was a burst.
       connection->floodRun = 0;
       continue;
     }
+    // A run is broken by a call that handed over nothing of it: an idle one, or one in
+    // which other connections took the budget.
     if (connection->backloggedAt + 1 != _updates) connection->floodRun = 0;
     connection->backloggedAt = _updates;
     connection->floodRun += footprint;

@@ -165,7 +165,7 @@ class Network {
   // Footprint handed over per connection in the current call (kept, so no allocation per
   // frame; a client has a connection or two).
   std::vector<std::pair<std::int32_t, std::size_t>> _handed;
-  std::uint64_t _updates = 0;  // calls that handed something over
+  std::uint64_t _updates = 0;  // NetWork_Update calls (outside handlers) so far
   bool _inUpdate = false;
   std::vector<unsigned char> _encodeScratch;
   std::string _luaError;
