@@ -19,7 +19,7 @@ struct FaultName {
 };
 constexpr FaultName kFaults[] = {
     {"none", GameFault::None},         {"drop", GameFault::Drop},   {"garbage", GameFault::Garbage},
-    {"oversize", GameFault::Oversize}, {"stall", GameFault::Stall},  {"flood", GameFault::Flood},
+    {"oversize", GameFault::Oversize}, {"stall", GameFault::Stall}, {"flood", GameFault::Flood},
     {"random", GameFault::Random},
 };
 
@@ -158,7 +158,7 @@ class GameServer::Session : public std::enable_shared_from_this<Session> {
     const std::size_t before = _pending.size();
     if (_server._options.fault == GameFault::Flood) {
       while (_pending.size() - before < kFaultChunk)
-        ravelin::wire::AppendFrame(_pending, kCmdEcho, _floodPayload.data(),
+        ravelin::wire::AppendFrame(_pending, kCmdFlood, _floodPayload.data(),
                                    static_cast<std::uint32_t>(_floodPayload.size()));
     } else {
       std::uniform_int_distribution<int> byte(0, 255);

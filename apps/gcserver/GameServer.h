@@ -25,6 +25,7 @@ namespace gcserver {
 inline constexpr std::int32_t kCmdEcho = 1;          // payload sent back unchanged, same command
 inline constexpr std::int32_t kCmdLoginRequest = 2;  // { account: string, version: int32 }
 inline constexpr std::int32_t kCmdLoginReply = 3;    // { result: int32, playerId: int64, message: string }
+inline constexpr std::int32_t kCmdFlood = 4;         // the flood fault's frames (64 KiB of 0x5A)
 
 inline constexpr std::int32_t kLoginVersion = 1;
 inline constexpr std::int32_t kLoginOk = 0;
@@ -42,7 +43,7 @@ enum class GameFault {
   Garbage,   // answers with bytes that are not a frame, and stays connected
   Oversize,  // answers with a header that announces a frame far past the limit
   Stall,     // accepts, then never reads and never writes
-  Flood,     // answers with echo frames of 64 KiB, as fast as the client takes them, for ever
+  Flood,     // answers with frames of 64 KiB (kCmdFlood), as fast as the client takes them, for ever
   Random,    // answers with a stream of frames of random commands and random bytes, with now
              // and then a header that is not one (a bad magic, a length past the limit)
 };

@@ -613,7 +613,6 @@ TEST_F(RavelinNetworkLimits, ReadingPausesWhileTheQueueIsFullAndLosesNothing) {
   }
 }
 
-
 // One NetWork_Update hands over at most its budget, whichever of events and bytes runs out
 // first (a single message larger than the byte budget still goes); the rest waits, in
 // order, for the next calls.
@@ -712,8 +711,9 @@ TEST_F(RavelinNetworkLimits, AFloodingPeerIsHeldBackThenDisconnectedWithAReason)
   EXPECT_GT(written(), last);
   const Ev gone = Events().back();
   EXPECT_EQ(gone.kind, "disconnect");
-  EXPECT_EQ(gone.text, "flooding: 4194304 bytes arrived faster than NetWork_Update hands them over (at most 65536 "
-                       "bytes a call)");
+  EXPECT_EQ(gone.text,
+            "flooding: 4194304 bytes arrived faster than NetWork_Update hands them over (at most 65536 "
+            "bytes a call)");
   EXPECT_TRUE(Logged("closed: flooding: 4194304 bytes"));
   // What it had queued arrived before the disconnect: at least the flood limit's worth.
   EXPECT_TRUE(LuaTrue("receivedBytes >= 4 * 1024 * 1024 - 64 * 1024"));

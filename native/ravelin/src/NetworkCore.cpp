@@ -108,8 +108,7 @@ std::string ErrorText(lua_State* L) {
 
 }  // namespace
 
-Network::Network(NetworkOptions options)
-    : _work(asio::make_work_guard(_io)), _options(options) {}
+Network::Network(NetworkOptions options) : _work(asio::make_work_guard(_io)), _options(options) {}
 
 Network::~Network() {
   // The Lua state may be closed by now: Stop must not touch it from here.
