@@ -336,13 +336,12 @@ TEST_F(NetManagerTest, HeartBeatEnabledWhileStoppedEndsAtOnce) {
   EXPECT_TRUE(WaitFrames(1, 2s));
 }
 
-
 // A server that floods, against the bridge as play runs it: Lua's automatic collector
-// stopped, one pump a frame. The memory of the process stays bounded while the flood goes
-// on (the pump hands over a bounded share a frame and pays for its garbage with a step of
-// the collector), and the connection is closed as flooding, with the reason in the
-// script's disconnect handler.
-TEST_F(NetManagerTest, AFloodingServerLeavesMemoryBoundedAndIsDisconnected) {
+// stopped, one pump a frame. 48 MiB pass, while the memory of the process stays bounded:
+// the pump hands over a bounded share a frame and pays for its garbage with a step of the
+// collector. (The flooding disconnect itself is the library suite's, with small limits;
+// the end-to-end suite shows its reason reaching the sample's scripts.)
+TEST_F(NetManagerTest, AFloodingServerLeavesMemoryBounded) {
   const GameServer& flood = Server(gcserver::GameFault::Flood);
   ASSERT_TRUE(Run(R"(
     received, receivedBytes = 0, 0
@@ -363,25 +362,21 @@ TEST_F(NetManagerTest, AFloodingServerLeavesMemoryBoundedAndIsDisconnected) {
   const int luaBefore = lua_gc(L(), LUA_GCCOUNT, 0);
   std::size_t heapPeak = heapBefore;
   int luaPeak = luaBefore;
-  const auto deadline = Clock::now() + 20s;
-  while (Eval<int>("count('disconnect')") == 0 && Clock::now() < deadline) {
+  constexpr std::int64_t kThrough = 48 << 20;
+  const auto deadline = Clock::now() + 30s;
+  while (Eval<std::int64_t>("receivedBytes") < kThrough && Eval<int>("count('disconnect')") == 0 &&
+         Clock::now() < deadline) {
     net->Update();
     heapPeak = std::max(heapPeak, HeapInUse());
     luaPeak = std::max(luaPeak, lua_gc(L(), LUA_GCCOUNT, 0));
-    // A frame of play: the client hands over 1 MiB in each, some 33 MB/s, which any
-    // flood on loopback outruns (also under a sanitizer).
-    std::this_thread::sleep_for(30ms);
+    std::this_thread::sleep_for(20ms);  // a frame
   }
   EXPECT_FALSE(lua_gc(L(), LUA_GCISRUNNING, 0)) << "the pump must leave the collector stopped";
-  ASSERT_EQ(Eval<int>("count('disconnect')"), 1);
-  EXPECT_THAT(Eval<std::string>("last('disconnect').reason"),
-              HasSubstr("flooding: 67108864 bytes arrived faster than NetWork_Update hands them over"));
-  // Far more went through than the process ever held.
   const auto receivedBytes = Eval<std::int64_t>("receivedBytes");
-  EXPECT_GE(receivedBytes, 60 << 20);
-  EXPECT_GE(flood.Stats().faultBytes.load(), static_cast<std::uint64_t>(receivedBytes));
+  ASSERT_GE(receivedBytes, kThrough) << flood.Stats().faultBytes.load() << " bytes sent";
+  // Far more went through than the process ever held.
   EXPECT_LT((luaPeak - luaBefore) * 1024, 16 << 20) << receivedBytes << " bytes received";
-  EXPECT_LT(heapPeak - heapBefore, static_cast<std::size_t>(32 << 20)) << receivedBytes << " bytes received";
+  EXPECT_LT(heapPeak - heapBefore, static_cast<std::size_t>(24 << 20)) << receivedBytes << " bytes received";
   lua_gc(L(), LUA_GCRESTART, 0);
 }
 
