@@ -122,8 +122,8 @@ void Connection::OnRead(const asio::error_code& ec, std::size_t n) {
   }
   auto status = wire::FrameDecoder::Status::Ok;
   const unsigned char* data = _readBuffer->data();
-  const std::size_t added = _network._events.PushFrames(_id, [&](auto& add) { status = _decoder.Feed(data, n, add); });
-  const std::size_t backlog = _undelivered.fetch_add(added) + added;
+  const std::size_t backlog =
+      _network._events.PushFrames(_id, _undelivered, [&](auto& add) { status = _decoder.Feed(data, n, add); });
   if (status != wire::FrameDecoder::Status::Ok) {
     // What came before the fault has been queued; the stream cannot be trusted after it.
     Close(_decoder.FaultText(), true);

@@ -8,6 +8,7 @@
 // NetWork_Update hands to Lua by the delivery budget (Network::Update).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -63,11 +64,14 @@ class EventQueue {
   }
 
   // Runs feed(add) under the lock, where add(cmd, data, length) queues one received frame,
-  // so that all the frames of one read cost one lock. Returns what the frames added to the
-  // connection's backlog (Footprint of each: its bytes and its event record).
+  // so that all the frames of one read cost one lock. What the frames add (Footprint of
+  // each: its bytes and its event record) goes onto the connection's `backlog` under the
+  // same lock, so that the main thread never hands over an event that is not counted yet.
+  // Returns the backlog after it.
   template <class Feed>
-  std::size_t PushFrames(std::int32_t id, Feed&& feed) {
+  std::size_t PushFrames(std::int32_t id, std::atomic<std::size_t>& backlog, Feed&& feed) {
     std::size_t added = 0;
+    std::size_t now = 0;
     {
       std::lock_guard lock(_mutex);
       auto add = [&](std::int32_t cmd, const unsigned char* data, std::size_t length) {
@@ -75,9 +79,10 @@ class EventQueue {
         added += Footprint(length);
       };
       feed(add);
+      now = backlog.fetch_add(added) + added;
     }
     if (added > 0) _nonEmpty.notify_one();
-    return added;
+    return now;
   }
 
   // What one received frame of `length` payload bytes holds while it waits.
