@@ -1,4 +1,4 @@
-// gcserver game --port P [--fault drop|garbage|oversize|stall] [--max-frame N]: the game
+// gcserver game --port P [--fault drop|garbage|oversize|stall|flood|random] [--max-frame N]: the game
 // server on 127.0.0.1 until SIGINT or SIGTERM.
 #include <iostream>
 #include <mutex>
@@ -19,7 +19,7 @@ struct GameArgs {
 
 void RunGame(const GameArgs& args) {
   const std::optional<GameFault> fault = ParseGameFault(args.fault);
-  if (!fault) throw Failure("unknown fault '" + args.fault + "' (none, drop, garbage, oversize, stall)");
+  if (!fault) throw Failure("unknown fault '" + args.fault + "' (" + GameFaultNames() + ")");
   GameServerOptions options;
   options.port = static_cast<std::uint16_t>(args.port);
   options.fault = *fault;
@@ -50,7 +50,7 @@ void AddGame(CLI::App& app) {
   auto args = std::make_shared<GameArgs>();
   cmd->add_option("--port", args->port, "port to listen on (0: any free port, printed at start)")
       ->check(CLI::Range(0, 65535));
-  cmd->add_option("--fault", args->fault, "misbehave on purpose: none, drop, garbage, oversize or stall");
+  cmd->add_option("--fault", args->fault, "misbehave on purpose: " + GameFaultNames());
   cmd->add_option("--max-frame", args->maxFrame, "largest frame accepted, header included")
       ->check(CLI::Range(static_cast<std::uint32_t>(64), UINT32_MAX));
   cmd->callback([args] { RunGame(*args); });

@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include <array>
+#include <random>
 #include <vector>
 
 namespace gcserver {
@@ -18,8 +19,13 @@ struct FaultName {
 };
 constexpr FaultName kFaults[] = {
     {"none", GameFault::None},         {"drop", GameFault::Drop},   {"garbage", GameFault::Garbage},
-    {"oversize", GameFault::Oversize}, {"stall", GameFault::Stall},
+    {"oversize", GameFault::Oversize}, {"stall", GameFault::Stall}, {"flood", GameFault::Flood},
+    {"random", GameFault::Random},
 };
+
+// What the flood and random faults put in one write.
+constexpr std::size_t kFaultChunk = 1u << 20;
+constexpr std::size_t kFloodPayload = 64 * 1024;
 
 // Not a frame: the magic is wrong from the first byte.
 constexpr std::string_view kGarbage = "this is not a frame, it is garbage\n";
@@ -30,6 +36,12 @@ std::optional<GameFault> ParseGameFault(std::string_view name) {
   for (const FaultName& f : kFaults)
     if (f.name == name) return f.fault;
   return std::nullopt;
+}
+
+std::string GameFaultNames() {
+  std::string names;
+  for (const FaultName& f : kFaults) names += (names.empty() ? "" : ", ") + std::string(f.name);
+  return names;
 }
 
 const char* GameFaultName(GameFault fault) {
@@ -128,10 +140,48 @@ class GameServer::Session : public std::enable_shared_from_this<Session> {
         _pending.insert(_pending.end(), 16, 0xAB);  // a little of the "payload", which never ends
         break;
       }
+      case GameFault::Flood:
+      case GameFault::Random:
+        // From here on every finished write is followed by another chunk (Flush).
+        _endless = true;
+        if (_server._options.fault == GameFault::Flood) _floodPayload.assign(kFloodPayload, 0x5A);
+        NextChunk();
+        break;
       case GameFault::None:
       case GameFault::Stall:
         break;
     }
+  }
+
+  // The next megabyte of the flood or of the random stream.
+  void NextChunk() {
+    const std::size_t before = _pending.size();
+    if (_server._options.fault == GameFault::Flood) {
+      while (_pending.size() - before < kFaultChunk)
+        ravelin::wire::AppendFrame(_pending, kCmdFlood, _floodPayload.data(),
+                                   static_cast<std::uint32_t>(_floodPayload.size()));
+    } else {
+      std::uniform_int_distribution<int> byte(0, 255);
+      std::uniform_int_distribution<std::uint32_t> length(0, 4096);
+      std::uniform_int_distribution<int> oneIn(0, 15);
+      std::vector<unsigned char> payload;
+      while (_pending.size() - before < kFaultChunk) {
+        const int pick = oneIn(_random);
+        unsigned char header[kHeaderSize];
+        std::uint32_t n = length(_random);
+        ravelin::wire::EncodeHeader(header, static_cast<std::int32_t>(_random()), n);
+        if (pick == 0) header[0] = static_cast<unsigned char>(byte(_random));  // rarely the magic by chance
+        if (pick == 1) {
+          n = 16;  // the header announces far more than ever comes
+          ravelin::wire::EncodeHeader(header, kCmdEcho, 0xFFFFFFF0u);
+        }
+        payload.resize(n);
+        for (unsigned char& b : payload) b = static_cast<unsigned char>(byte(_random));
+        _pending.insert(_pending.end(), header, header + kHeaderSize);
+        _pending.insert(_pending.end(), payload.begin(), payload.end());
+      }
+    }
+    _server._stats.faultBytes.fetch_add(_pending.size() - before);
   }
 
   void Login(const unsigned char* data, std::size_t length) {
@@ -177,6 +227,7 @@ class GameServer::Session : public std::enable_shared_from_this<Session> {
         self->Close();
         return;
       }
+      if (self->_endless && self->_pending.empty()) self->NextChunk();
       if (!self->_pending.empty()) {
         self->Flush();
       } else if (self->_closeAfterWrite) {
@@ -195,6 +246,9 @@ class GameServer::Session : public std::enable_shared_from_this<Session> {
   bool _closed = false;
   bool _closeAfterWrite = false;
   bool _faulted = false;
+  bool _endless = false;  // the flood or the random stream runs
+  std::vector<unsigned char> _floodPayload;
+  std::mt19937 _random{20270101};  // the same stream in every run
 };
 
 GameServer::GameServer(GameServerOptions options) : _options(std::move(options)), _acceptor(_io) {}

@@ -25,6 +25,7 @@ namespace gcserver {
 inline constexpr std::int32_t kCmdEcho = 1;          // payload sent back unchanged, same command
 inline constexpr std::int32_t kCmdLoginRequest = 2;  // { account: string, version: int32 }
 inline constexpr std::int32_t kCmdLoginReply = 3;    // { result: int32, playerId: int64, message: string }
+inline constexpr std::int32_t kCmdFlood = 4;         // the flood fault's frames (64 KiB of 0x5A)
 
 inline constexpr std::int32_t kLoginVersion = 1;
 inline constexpr std::int32_t kLoginOk = 0;
@@ -42,10 +43,15 @@ enum class GameFault {
   Garbage,   // answers with bytes that are not a frame, and stays connected
   Oversize,  // answers with a header that announces a frame far past the limit
   Stall,     // accepts, then never reads and never writes
+  Flood,     // answers with frames of 64 KiB (kCmdFlood), as fast as the client takes them, for ever
+  Random,    // answers with a stream of frames of random commands and random bytes, with now
+             // and then a header that is not one (a bad magic, a length past the limit)
 };
 
 std::optional<GameFault> ParseGameFault(std::string_view name);
 const char* GameFaultName(GameFault fault);
+// "none, drop, ...": the names ParseGameFault takes, for usage texts.
+std::string GameFaultNames();
 
 struct GameServerOptions {
   std::uint16_t port = 0;  // 0: any free port (Port() tells which)
@@ -63,6 +69,7 @@ struct GameServerStats {
   std::atomic<std::uint64_t> ignored{0};
   std::atomic<std::uint64_t> refused{0};  // connections closed for a bad frame from the client
   std::atomic<std::uint64_t> closed{0};
+  std::atomic<std::uint64_t> faultBytes{0};  // written by the flood and random faults
 };
 
 class GameServer {

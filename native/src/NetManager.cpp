@@ -49,7 +49,22 @@ void NetManager::Start() {
 }
 
 void NetManager::Update() {
-  if (RavelinNetwork* net = NetPtr()) NetWork_Update(net);
+  RavelinNetwork* net = NetPtr();
+  if (net == nullptr) return;
+  lua_State* L = _luaState;
+  if (L == nullptr) {
+    NetWork_Update(net);
+    return;
+  }
+  // Play runs with Lua's automatic collector stopped, and every message the library hands
+  // over is a new string or table. The pump pays for what it allocated with a step of the
+  // collector of the same size (the collector stays stopped): garbage from the network is
+  // then collected as fast as it is made, whatever a server sends, and a quiet frame costs
+  // nothing.
+  const int before = lua_gc(L, LUA_GCCOUNT, 0);
+  NetWork_Update(net);
+  const int grown = lua_gc(L, LUA_GCCOUNT, 0) - before;
+  if (grown > 0) lua_gc(L, LUA_GCSTEP, grown);
 }
 
 void NetManager::Stop() {

@@ -4,6 +4,15 @@
 #include <gmock/gmock.h>
 #include <time.h>
 
+#include <malloc.h>
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator interface (GCC ships the runtime, not its header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -84,6 +93,17 @@ class NetManagerTest : public nativetest::LuaBridgeFixture {
   std::unique_ptr<GameServer> server;
   std::unique_ptr<NetManager> net;
 };
+
+// Bytes the process's allocator holds for it now (a sanitizer's allocator counts live bytes
+// only, without its quarantine).
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
 
 // The whole road of a script: start, handlers, protocol, a typed exchange, a heart beat
 // and the server dropping the connection.
@@ -314,6 +334,70 @@ TEST_F(NetManagerTest, HeartBeatEnabledWhileStoppedEndsAtOnce) {
   net->SetHeartBeatEnable(false, 0, 0);
   net->SetHeartBeatEnable(true, 0, 1);
   EXPECT_TRUE(WaitFrames(1, 2s));
+}
+
+// A server that floods, against the bridge as play runs it: Lua's automatic collector
+// stopped, one pump a frame. 48 MiB pass, while the memory of the process stays bounded:
+// the pump hands over a bounded share a frame and pays for its garbage with a step of the
+// collector. (The flooding disconnect itself is the library suite's, with small limits;
+// the end-to-end suite shows its reason reaching the sample's scripts.)
+TEST_F(NetManagerTest, AFloodingServerLeavesMemoryBounded) {
+  const GameServer& flood = Server(gcserver::GameFault::Flood);
+  ASSERT_TRUE(Run(R"(
+    received, receivedBytes = 0, 0
+    net:Start()
+    net:RegisterLuaHandler(onConnect, onDisconnect, function(id, cmd, body)
+      received = received + 1
+      receivedBytes = receivedBytes + #body
+    end)
+    net:RegisterLuaProtocal(protocol)
+    conn = net:Connect("127.0.0.1", )" +
+                  Port() + R"()
+    assert(conn > 0, "no connection")
+    net:SendProtocal(conn, "LoginRequest", { account = "ada", version = 1 })
+  )")) << LastError();
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  lua_gc(L(), LUA_GCSTOP, 0);
+  const std::size_t heapBefore = HeapInUse();
+  const int luaBefore = lua_gc(L(), LUA_GCCOUNT, 0);
+  std::size_t heapPeak = heapBefore;
+  int luaPeak = luaBefore;
+  constexpr std::int64_t kThrough = 48 << 20;
+  const auto deadline = Clock::now() + 30s;
+  while (Eval<std::int64_t>("receivedBytes") < kThrough && Eval<int>("count('disconnect')") == 0 &&
+         Clock::now() < deadline) {
+    net->Update();
+    heapPeak = std::max(heapPeak, HeapInUse());
+    luaPeak = std::max(luaPeak, lua_gc(L(), LUA_GCCOUNT, 0));
+    std::this_thread::sleep_for(20ms);  // a frame
+  }
+  EXPECT_FALSE(lua_gc(L(), LUA_GCISRUNNING, 0)) << "the pump must leave the collector stopped";
+  const auto receivedBytes = Eval<std::int64_t>("receivedBytes");
+  ASSERT_GE(receivedBytes, kThrough) << flood.Stats().faultBytes.load() << " bytes sent";
+  // Far more went through than the process ever held.
+  EXPECT_LT((luaPeak - luaBefore) * 1024, 16 << 20) << receivedBytes << " bytes received";
+  EXPECT_LT(heapPeak - heapBefore, static_cast<std::size_t>(24 << 20)) << receivedBytes << " bytes received";
+  lua_gc(L(), LUA_GCRESTART, 0);
+}
+
+// Random frames and bytes: the script gets what arrived whole (raw, or with the decode
+// failure for a command it registered), then a disconnect that says why.
+TEST_F(NetManagerTest, ARandomStreamEndsInACleanDisconnectWithAReason) {
+  Server(gcserver::GameFault::Random);
+  ASSERT_TRUE(Run(R"(
+    net:Start()
+    net:RegisterLuaHandler(onConnect, onDisconnect, onReceive)
+    net:RegisterLuaProtocal(protocol)
+    conn = net:Connect("127.0.0.1", )" +
+                  Port() + R"()
+    net:SendProtocal(conn, "LoginRequest", { account = "ada", version = 1 })
+  )")) << LastError();
+  ASSERT_TRUE(PumpUntil("count('disconnect') == 1"));
+  const std::string reason = Eval<std::string>("last('disconnect').reason");
+  EXPECT_TRUE(reason.starts_with("not a frame: bad magic") || reason.find("exceeds the maximum") != std::string::npos)
+      << reason;
+  EXPECT_TRUE(Eval<bool>("last('disconnect').id == conn"));
+  EXPECT_TRUE(errors.empty()) << LastError();
 }
 
 }  // namespace

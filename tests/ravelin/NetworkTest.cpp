@@ -541,10 +541,10 @@ TEST_F(RavelinNetworkTest, StopTwiceIsHarmlessAndRefusesWhatComesAfter) {
 // Below the exports, with limits small enough to reach in a test.
 class RavelinNetworkLimits : public RavelinNetworkTest {
  protected:
-  void StartSmall(ravelin::NetworkOptions options) {
+  void StartSmall(ravelin::NetworkOptions options, const char* receiveHandler = "onReceive") {
     _small = std::make_unique<ravelin::Network>(options);
     _small->RegisterLuaState(L, Ref("traceback"));
-    _small->RegisterLuaHandlers(Ref("onConnect"), Ref("onDisconnect"), Ref("onReceive"));
+    _small->RegisterLuaHandlers(Ref("onConnect"), Ref("onDisconnect"), Ref(receiveHandler));
     _small->Start();
     _smallThread = std::thread([this] { _small->RunUpdateThread(); });
   }
@@ -591,7 +591,7 @@ TEST_F(RavelinNetworkLimits, PeerThatStopsReadingBacksUpUntilSendRefuses) {
 
 TEST_F(RavelinNetworkLimits, ReadingPausesWhileTheQueueIsFullAndLosesNothing) {
   ravelin::NetworkOptions options;
-  options.maxQueuedReceiveBytes = 64 * 1024;
+  options.maxUndeliveredBytes = 64 * 1024;
   StartSmall(options);
   const GameServer& server = Server();
   const std::int32_t id = _small->Connect("127.0.0.1", server.Port());
@@ -611,6 +611,152 @@ TEST_F(RavelinNetworkLimits, ReadingPausesWhileTheQueueIsFullAndLosesNothing) {
     EXPECT_EQ(e.text, std::to_string(i) + ":" + Pattern(4096, static_cast<unsigned>(i)));
     ++i;
   }
+}
+
+// One NetWork_Update hands over at most its budget, whichever of events and bytes runs out
+// first (a single message larger than the byte budget still goes); the rest waits, in
+// order, for the next calls.
+TEST_F(RavelinNetworkLimits, OneUpdateHandsOverAtMostItsBudget) {
+  struct Case {
+    std::size_t events;
+    std::size_t bytes;
+    std::size_t payload;
+    std::size_t perUpdate;  // receives each full call hands over
+  };
+  for (const Case c : {Case{7, 1u << 20, 100, 7}, Case{1000, 10 * 1000, 1000, 10}, Case{1000, 500, 1000, 1}}) {
+    SCOPED_TRACE("events " + std::to_string(c.events) + ", bytes " + std::to_string(c.bytes));
+    Run("events = {}");
+    ravelin::NetworkOptions options;
+    options.deliverEventsPerUpdate = c.events;
+    options.deliverBytesPerUpdate = c.bytes;
+    StartSmall(options);
+    const GameServer& server = Server();
+    const std::int32_t id = _small->Connect("127.0.0.1", server.Port());
+    ASSERT_GT(id, 0);
+    constexpr int kFrames = 40;
+    for (int i = 0; i < kFrames; ++i) {
+      std::string p = std::to_string(i) + ":";
+      p += Pattern(c.payload - p.size(), static_cast<unsigned>(i));
+      ASSERT_TRUE(_small->Send(id, gcserver::kCmdEcho, reinterpret_cast<const unsigned char*>(p.data()),
+                               static_cast<std::uint32_t>(p.size())));
+    }
+    // The connect event, then the echoes, all queued before the first call.
+    ASSERT_TRUE(PumpSmallUntil([&] { return Count("connect") == 1; }));
+    ASSERT_TRUE(server.WaitUntil([](const gcserver::GameServerStats& s) { return s.frames.load() == kFrames; }, 10s));
+    std::size_t before = Count("receive");
+    for (int guard = 0; guard < 200 && before < kFrames; ++guard) {
+      if (!_small->WaitForEvents(10ms) && before == Count("receive")) {
+        // nothing new is queued, but the rest of the previous batch may be
+      }
+      _small->Update();
+      const std::size_t now = Count("receive");
+      EXPECT_LE(now - before, c.perUpdate);
+      before = now;
+    }
+    ASSERT_EQ(before, static_cast<std::size_t>(kFrames));
+    int i = 0;
+    for (const Ev& e : Events()) {
+      if (e.kind != "receive") continue;
+      EXPECT_EQ(e.text.substr(0, e.text.find(':')), std::to_string(i));
+      ++i;
+    }
+    _small->StopThread();
+    _smallThread.join();
+    _small.reset();
+  }
+}
+
+constexpr const char* kCountingReceiver = R"(
+received, receivedBytes = 0, 0
+function countReceive(id, cmd, body)
+  received = received + 1
+  receivedBytes = receivedBytes + #body
+end
+)";
+
+// A server that floods: while the client does not pump, the connection stops reading (the
+// server's writes stall after the backlog and the kernel's buffers); pumping resumes it;
+// pumped at the budget for long, the connection is closed as flooding, with the reason.
+TEST_F(RavelinNetworkLimits, AFloodingPeerIsHeldBackThenDisconnectedWithAReason) {
+  Run(kCountingReceiver);
+  ravelin::NetworkOptions options;
+  options.maxUndeliveredBytes = 256 * 1024;
+  options.deliverBytesPerUpdate = 64 * 1024;
+  options.floodLimitBytes = 4u << 20;
+  StartSmall(options, "countReceive");
+  GameServer& server = Server(GameFault::Flood);
+  const std::int32_t id = _small->Connect("127.0.0.1", server.Port());
+  ASSERT_GT(id, 0);
+  ASSERT_TRUE(_small->Send(id, gcserver::kCmdEcho, reinterpret_cast<const unsigned char*>("go"), 2));
+
+  // Not pumped: the flood comes to a halt within the backlog and the sockets' buffers.
+  const auto written = [&] { return server.Stats().faultBytes.load(); };
+  std::uint64_t last = 0;
+  for (int settled = 0; settled < 3;) {
+    std::this_thread::sleep_for(200ms);
+    const std::uint64_t now = written();
+    settled = now == last && now > 0 ? settled + 1 : 0;
+    last = now;
+    ASSERT_LT(now, 64u << 20) << "the client keeps reading a flood nobody takes";
+  }
+  // Pumped once a "frame" of 5 ms: reading resumes, and the flood is cut off once it has
+  // kept the budget spent for the flood limit. (Pumped without pause, the client could
+  // keep up with loopback, and a flood it keeps up with is none.)
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (Count("disconnect") == 0 && std::chrono::steady_clock::now() < deadline) {
+    _small->Update();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(Count("disconnect"), 1u);
+  EXPECT_GT(written(), last);
+  const Ev gone = Events().back();
+  EXPECT_EQ(gone.kind, "disconnect");
+  EXPECT_EQ(gone.text,
+            "flooding: 4194304 bytes arrived faster than NetWork_Update hands them over (at most 65536 "
+            "bytes a call)");
+  EXPECT_TRUE(Logged("closed: flooding: 4194304 bytes"));
+  // What it had queued arrived before the disconnect: at least the flood limit's worth.
+  EXPECT_TRUE(LuaTrue("receivedBytes >= 4 * 1024 * 1024 - 64 * 1024"));
+  EXPECT_FALSE(_small->Send(id, gcserver::kCmdEcho, nullptr, 0));
+}
+
+// Bursts past the budget with pauses between them are no flood, however much they add up
+// to: each is handed over within a few calls, and the count starts again.
+TEST_F(RavelinNetworkLimits, BurstsWithPausesAreNoFlood) {
+  Run(kCountingReceiver);
+  ravelin::NetworkOptions options;
+  options.deliverBytesPerUpdate = 64 * 1024;
+  options.floodLimitBytes = 256 * 1024;
+  StartSmall(options, "countReceive");
+  const GameServer& server = Server();
+  const std::int32_t id = _small->Connect("127.0.0.1", server.Port());
+  ASSERT_GT(id, 0);
+  // 2 MiB in all, eight times the flood limit, in bursts of 128 KiB: two calls' budget.
+  const std::string p = Pattern(32 * 1024, 5);
+  for (int burst = 1; burst <= 16; ++burst) {
+    for (int i = 0; i < 4; ++i)
+      ASSERT_TRUE(_small->Send(id, gcserver::kCmdEcho, reinterpret_cast<const unsigned char*>(p.data()),
+                               static_cast<std::uint32_t>(p.size())));
+    ASSERT_TRUE(server.WaitUntil(
+        [&](const gcserver::GameServerStats& s) { return s.frames.load() == static_cast<std::uint64_t>(4 * burst); },
+        10s));
+    ASSERT_TRUE(PumpSmallUntil([&] { return LuaTrue("received == " + std::to_string(4 * burst)); }));
+  }
+  EXPECT_EQ(Count("disconnect"), 0u);
+}
+
+// Random frames and bytes from the server: whatever arrived whole is handed over, then the
+// connection closes with the fault's reason.
+TEST_F(RavelinNetworkLimits, ARandomStreamEndsInADisconnectWithAReason) {
+  Run(kCountingReceiver);
+  StartSmall({}, "countReceive");
+  const std::int32_t id = _small->Connect("127.0.0.1", Server(GameFault::Random).Port());
+  ASSERT_GT(id, 0);
+  ASSERT_TRUE(_small->Send(id, gcserver::kCmdEcho, reinterpret_cast<const unsigned char*>("go"), 2));
+  ASSERT_TRUE(PumpSmallUntil([&] { return Count("disconnect") == 1; }));
+  const std::string reason = Events().back().text;
+  EXPECT_TRUE(reason.starts_with("not a frame: bad magic") || reason.find("exceeds the maximum") != std::string::npos)
+      << reason;
 }
 
 }  // namespace

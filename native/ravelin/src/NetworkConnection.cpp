@@ -122,19 +122,38 @@ void Connection::OnRead(const asio::error_code& ec, std::size_t n) {
   }
   auto status = wire::FrameDecoder::Status::Ok;
   const unsigned char* data = _readBuffer->data();
-  const bool roomLeft =
-      _network._events.PushFrames(_id, shared_from_this(), [&](auto& add) { status = _decoder.Feed(data, n, add); });
+  const std::size_t backlog =
+      _network._events.PushFrames(_id, _undelivered, [&](auto& add) { status = _decoder.Feed(data, n, add); });
   if (status != wire::FrameDecoder::Status::Ok) {
     // What came before the fault has been queued; the stream cannot be trusted after it.
     Close(_decoder.FaultText(), true);
     return;
   }
-  if (roomLeft) StartRead();
-  // Otherwise the queue holds this connection until the main thread has drained it.
+  const std::size_t limit = _network._options.maxUndeliveredBytes;
+  if (backlog <= limit) {
+    StartRead();
+    return;
+  }
+  // Too much waits for the main thread: no further read until it has drained. The main
+  // thread may have drained it between the count above and the flag, and then seen no
+  // flag: look again after setting it.
+  _paused.store(true);
+  if (_undelivered.load() <= limit / 2 && _paused.exchange(false)) StartRead();
 }
 
 void Connection::ResumeReading() {
   if (_state == State::Open) StartRead();
+}
+
+std::size_t Connection::Handed(std::size_t footprint) {
+  const std::size_t left = _undelivered.fetch_sub(footprint) - footprint;
+  if (left <= _network._options.maxUndeliveredBytes / 2 && _paused.load() && _paused.exchange(false))
+    asio::post(_network._io, [self = shared_from_this()] { self->ResumeReading(); });
+  return left;
+}
+
+void Connection::Fail(const std::string& reason) {
+  if (_state == State::Open || _state == State::Closing) Close(reason, true);
 }
 
 void Connection::StopAccepting() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,12 @@
 #include <vector>
 
 #include "ProtocolWire.h"
+
+// ravelin_asio fixes how Asio allocates (its CMakeLists says why); a source compiled
+// without it would mix the two ways again.
+#if !defined(ASIO_DISABLE_STD_ALIGNED_ALLOC) || defined(ASIO_HAS_STD_ALIGNED_ALLOC)
+#error "Asio is configured by the ravelin_asio target: link it"
+#endif
 
 namespace ravelin {
 
@@ -48,7 +55,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Disconnect();
   // Closes at once and reports `reason` (the network is stopping).
   void Abort(std::string_view reason);
-  void ResumeReading();
+  // Closes with `reason`, logged (the main thread found the peer flooding).
+  void Fail(const std::string& reason);
+
+  // Main thread. `footprint` of this connection's received events has been handed to Lua:
+  // the backlog shrinks, and reading resumes once it is down to half the limit. Returns
+  // the backlog left.
+  std::size_t Handed(std::size_t footprint);
+  // Bookkeeping of Network::Settle: bytes handed over in consecutive calls that ended with
+  // the budget spent and this connection's messages still waiting, and the last such call.
+  std::uint64_t floodRun = 0;
+  std::uint64_t backloggedAt = 0;
 
   // Any thread. Refuses further sends at once (NetWork_Disconnect, before its close is done).
   void StopAccepting();
@@ -61,6 +78,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void FailConnect(const std::string& reason);
   void StartRead();
   void OnRead(const asio::error_code& ec, std::size_t n);
+  void ResumeReading();
   void WriteQueued();
   void OnWritten(const asio::error_code& ec);
   // Closes the socket, reports the loss with `reason` and drops the connection from the
@@ -81,6 +99,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   wire::FrameDecoder _decoder;
   std::unique_ptr<std::array<unsigned char, 64 * 1024>> _readBuffer;
   std::vector<unsigned char> _inflight;  // what async_write is writing
+
+  // Shared with the main thread. The backlog: footprint of this connection's received
+  // events that Lua has not been handed yet. Paused: reading stopped for it, no read is
+  // pending; whoever clears the flag (exchange) starts the next read.
+  std::atomic<std::size_t> _undelivered{0};
+  std::atomic<bool> _paused{false};
 
   // Shared with the senders.
   std::mutex _sendMutex;

@@ -1,5 +1,6 @@
 #include "NetworkCore.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <lua.hpp>
@@ -107,8 +108,7 @@ std::string ErrorText(lua_State* L) {
 
 }  // namespace
 
-Network::Network(NetworkOptions options)
-    : _work(asio::make_work_guard(_io)), _options(options), _events(options.maxQueuedReceiveBytes) {}
+Network::Network(NetworkOptions options) : _work(asio::make_work_guard(_io)), _options(options) {}
 
 Network::~Network() {
   // The Lua state may be closed by now: Stop must not touch it from here.
@@ -334,14 +334,33 @@ void Network::Update() {
     return;
   }
   if (_stopped) return;
-  _events.TakeAll(_delivering, _parked);
-  for (auto& connection : _parked) asio::post(_io, [connection] { connection->ResumeReading(); });
-  _parked.clear();
-  if (_delivering.events.empty()) return;
+  // Every call counts, an idle one too: it breaks a flooding run (Settle).
+  ++_updates;
+  // What a previous call left over goes first; a new batch only once it is all out.
+  if (_nextEvent == _delivering.events.size()) {
+    _events.TakeAll(_delivering);
+    _nextEvent = 0;
+  }
+  if (_nextEvent == _delivering.events.size()) return;
   _inUpdate = true;
+  _handed.clear();
   std::size_t dropped = 0;
-  for (const Event& event : _delivering.events) {
+  std::size_t events = 0;
+  std::size_t bytes = 0;
+  while (_nextEvent < _delivering.events.size() && events < _options.deliverEventsPerUpdate &&
+         bytes < _options.deliverBytesPerUpdate) {
     if (_stopped) break;  // a handler stopped the network
+    const Event& event = _delivering.events[_nextEvent++];
+    ++events;
+    if (event.kind == EventKind::Received) {
+      bytes += event.length;
+      const std::size_t footprint = EventQueue::Footprint(event.length);
+      auto at = std::find_if(_handed.begin(), _handed.end(), [&](const auto& h) { return h.first == event.id; });
+      if (at == _handed.end())
+        _handed.emplace_back(event.id, footprint);
+      else
+        at->second += footprint;
+    }
     const int handler = event.kind == EventKind::Received       ? _rcvRef
                         : event.kind == EventKind::Disconnected ? _disRef
                                                                 : _conRef;
@@ -352,9 +371,36 @@ void Network::Update() {
     Deliver(event);
   }
   _inUpdate = false;
+  Settle(events >= _options.deliverEventsPerUpdate || bytes >= _options.deliverBytesPerUpdate);
   if (dropped > 0) {
     LogLine("NetWork_Update: " + std::to_string(dropped) + " network event(s) dropped: " +
             (_L == nullptr ? "no Lua state is registered" : "no handler is registered for them"));
+  }
+}
+
+void Network::Settle(bool budgetSpent) {
+  for (const auto& [id, footprint] : _handed) {
+    const std::shared_ptr<Connection> connection = Find(id);
+    if (connection == nullptr) continue;  // closed meanwhile; its count went with it
+    const std::size_t left = connection->Handed(footprint);
+    if (!budgetSpent || left == 0) {
+      // The client caught up with it: whatever it sent so far was a burst.
+      connection->floodRun = 0;
+      continue;
+    }
+    // A run is broken by a call that handed over nothing of it: an idle one, or one in
+    // which other connections took the budget.
+    if (connection->backloggedAt + 1 != _updates) connection->floodRun = 0;
+    connection->backloggedAt = _updates;
+    connection->floodRun += footprint;
+    if (connection->floodRun < _options.floodLimitBytes) continue;
+    connection->floodRun = 0;
+    // What it queued before still arrives, then the disconnect with this reason.
+    const std::string reason = "flooding: " + std::to_string(_options.floodLimitBytes) +
+                               " bytes arrived faster than NetWork_Update hands them over (at most " +
+                               std::to_string(_options.deliverBytesPerUpdate) + " bytes a call)";
+    connection->StopAccepting();
+    asio::post(_io, [connection, reason] { connection->Fail(reason); });
   }
 }
 

@@ -20,11 +20,32 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "NetworkEvents.h"
 #include "ProtocolLua.h"
 #include "ProtocolWire.h"
+
+// ravelin_asio fixes how Asio allocates (its CMakeLists says why); a source compiled
+// without it would mix the two ways again.
+#if !defined(ASIO_DISABLE_STD_ALIGNED_ALLOC) || defined(ASIO_HAS_STD_ALIGNED_ALLOC)
+#error "Asio is configured by the ravelin_asio target: link it"
+#endif
+
+// Build settings (CMake cache variables of the same names); see docs/protocol.md.
+#ifndef RAVELIN_MAX_UNDELIVERED_BYTES
+#define RAVELIN_MAX_UNDELIVERED_BYTES (4u << 20)
+#endif
+#ifndef RAVELIN_DELIVER_BYTES_PER_UPDATE
+#define RAVELIN_DELIVER_BYTES_PER_UPDATE (1u << 20)
+#endif
+#ifndef RAVELIN_DELIVER_EVENTS_PER_UPDATE
+#define RAVELIN_DELIVER_EVENTS_PER_UPDATE 1000
+#endif
+#ifndef RAVELIN_FLOOD_LIMIT_BYTES
+#define RAVELIN_FLOOD_LIMIT_BYTES (64ull << 20)
+#endif
 
 struct lua_State;
 
@@ -40,8 +61,20 @@ struct NetworkOptions {
   std::chrono::milliseconds defaultConnectTimeout{5000};
   // Bytes a connection may hold unsent (a peer that stops reading); past it Send refuses.
   std::size_t maxPendingSendBytes = 8u << 20;
-  // Received bytes waiting for the main thread; past it connections pause reading.
-  std::size_t maxQueuedReceiveBytes = 16u << 20;
+  // Received bytes (and their event records) of one connection not yet handed to Lua;
+  // past it the connection stops reading (TCP then holds the sender back) until
+  // NetWork_Update has brought its backlog down to half of it.
+  std::size_t maxUndeliveredBytes = RAVELIN_MAX_UNDELIVERED_BYTES;
+  // What one NetWork_Update hands to the handlers at most: payload bytes and events. The
+  // rest waits for the next call, so that one frame's Lua strings stay bounded while
+  // Lua's automatic collector is off. A single message larger than the byte budget still
+  // goes, alone.
+  std::size_t deliverBytesPerUpdate = RAVELIN_DELIVER_BYTES_PER_UPDATE;
+  std::size_t deliverEventsPerUpdate = RAVELIN_DELIVER_EVENTS_PER_UPDATE;
+  // A peer that keeps the client's budget spent: once this many of a connection's bytes
+  // have been handed over in calls that each ended with the budget spent and more of it
+  // waiting, one after the other, the connection is closed ("flooding: ...").
+  std::uint64_t floodLimitBytes = RAVELIN_FLOOD_LIMIT_BYTES;
   // How long NetWork_Disconnect lets queued frames drain before it closes regardless.
   std::chrono::milliseconds closeLinger{2000};
 };
@@ -80,7 +113,10 @@ class Network {
   // For suites and benchmarks: sleeps until an event is queued (or `timeout` passes), so
   // that a test can wait for the network without spinning. The client pumps once a frame
   // instead.
-  bool WaitForEvents(std::chrono::milliseconds timeout) { return _events.WaitNonEmpty(timeout); }
+  // True at once while a previous Update left events to hand over (main thread).
+  bool WaitForEvents(std::chrono::milliseconds timeout) {
+    return _nextEvent < _delivering.events.size() || _events.WaitNonEmpty(timeout);
+  }
 
  private:
   friend class Connection;
@@ -91,6 +127,11 @@ class Network {
   void Forget(std::int32_t id);  // update thread, when a connection has closed
   void CloseAll(std::string_view reason);
   void Deliver(const Event& event);
+  // After a call's deliveries: lowers each connection's backlog by what it got, resumes
+  // reading where it has drained, and closes a connection that floods. `budgetSpent`: the
+  // call stopped at its budget (what is left of a connection's backlog, here or still
+  // queued, then waited on the client).
+  void Settle(bool budgetSpent);
   bool HandlerSet(int ref) const { return ref > 0; }
 
   // Declared first so that it goes last: the sockets and timers of the connections below
@@ -120,7 +161,11 @@ class Network {
   int _rcvRef = 0;
   ProtocolRegistry _protocols;
   EventBatch _delivering;
-  std::vector<std::shared_ptr<Connection>> _parked;
+  std::size_t _nextEvent = 0;  // the first event of _delivering not yet handed over
+  // Footprint handed over per connection in the current call (kept, so no allocation per
+  // frame; a client has a connection or two).
+  std::vector<std::pair<std::int32_t, std::size_t>> _handed;
+  std::uint64_t _updates = 0;  // NetWork_Update calls (outside handlers) so far
   bool _inUpdate = false;
   std::vector<unsigned char> _encodeScratch;
   std::string _luaError;

@@ -3,21 +3,21 @@
 // The update thread appends events and their bytes to one batch under a lock; the main
 // thread swaps the whole batch for its own emptied one and delivers it without the lock.
 // Both batches keep their capacity, so once they have grown to the traffic's size neither
-// side allocates per frame.
+// side allocates per frame. How much may wait is bounded per connection (Connection counts
+// its backlog and stops reading past NetworkOptions::maxUndeliveredBytes), and how much one
+// NetWork_Update hands to Lua by the delivery budget (Network::Update).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 namespace ravelin {
-
-class Connection;
 
 enum class EventKind : std::uint8_t {
   Connected,      // id
@@ -55,10 +55,6 @@ struct EventBatch {
 
 class EventQueue {
  public:
-  // Once the queued events take more than `maxBytes`, connections stop reading (the
-  // sender is held back by TCP) until the main thread has taken the queue.
-  explicit EventQueue(std::size_t maxBytes) : _maxBytes(maxBytes) {}
-
   void Push(EventKind kind, std::int32_t id, std::string_view text) {
     {
       std::lock_guard lock(_mutex);
@@ -68,37 +64,36 @@ class EventQueue {
   }
 
   // Runs feed(add) under the lock, where add(cmd, data, length) queues one received frame,
-  // so that all the frames of one read cost one lock. Returns false when the queue is now
-  // past its limit: the connection is then parked, and handed back by TakeAll so that it
-  // resumes reading once the main thread has drained the queue.
+  // so that all the frames of one read cost one lock. What the frames add (Footprint of
+  // each: its bytes and its event record) goes onto the connection's `backlog` under the
+  // same lock, so that the main thread never hands over an event that is not counted yet.
+  // Returns the backlog after it.
   template <class Feed>
-  bool PushFrames(std::int32_t id, const std::shared_ptr<Connection>& connection, Feed&& feed) {
-    bool roomLeft = true;
-    bool added = false;
+  std::size_t PushFrames(std::int32_t id, std::atomic<std::size_t>& backlog, Feed&& feed) {
+    std::size_t added = 0;
+    std::size_t now = 0;
     {
       std::lock_guard lock(_mutex);
       auto add = [&](std::int32_t cmd, const unsigned char* data, std::size_t length) {
         _queued.Add(EventKind::Received, id, cmd, data, length);
-        added = true;
+        added += Footprint(length);
       };
       feed(add);
-      if (_queued.Footprint() > _maxBytes) {
-        _parked.push_back(connection);
-        roomLeft = false;
-      }
+      now = backlog.fetch_add(added) + added;
     }
-    if (added) _nonEmpty.notify_one();
-    return roomLeft;
+    if (added > 0) _nonEmpty.notify_one();
+    return now;
   }
 
+  // What one received frame of `length` payload bytes holds while it waits.
+  static constexpr std::size_t Footprint(std::size_t length) { return length + sizeof(Event); }
+
   // Main thread: swaps the queued batch into `into` (which is emptied first, keeping its
-  // capacity) and takes the parked connections.
-  void TakeAll(EventBatch& into, std::vector<std::shared_ptr<Connection>>& parked) {
+  // capacity).
+  void TakeAll(EventBatch& into) {
     into.Clear();
-    parked.clear();
     std::lock_guard lock(_mutex);
     std::swap(_queued, into);
-    std::swap(_parked, parked);
   }
 
   // Sleeps until an event is queued, the queue is closed or `timeout` passes.
@@ -113,18 +108,15 @@ class EventQueue {
     {
       std::lock_guard lock(_mutex);
       _queued.Clear();
-      _parked.clear();
       _closed = true;
     }
     _nonEmpty.notify_all();
   }
 
  private:
-  const std::size_t _maxBytes;
   std::mutex _mutex;
   std::condition_variable _nonEmpty;
   EventBatch _queued;
-  std::vector<std::shared_ptr<Connection>> _parked;
   bool _closed = false;
 };
 

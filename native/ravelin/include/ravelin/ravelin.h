@@ -65,7 +65,8 @@ typedef struct RavelinProfile RavelinProfile;
  *                                "timed out after 300 ms", ...)
  *   disconnect(id, reason)       an open connection ended, for any cause, once, after its
  *                                last message ("closed by the peer", "closed by
- *                                NetWork_Disconnect", "frame of ... exceeds the maximum ...")
+ *                                NetWork_Disconnect", "frame of ... exceeds the maximum ...",
+ *                                "flooding: ..." for a peer that outruns NetWork_Update)
  *   receive(id, cmd, body)       body: a table when cmd has a registered definition, else
  *                                the payload as a Lua string of raw bytes
  *   receive(id, cmd, raw, why)   a payload that does not match its definition: the raw
@@ -78,7 +79,9 @@ RAVELIN_API void NetWork_RegisterLuaState(RavelinNetwork* net, struct lua_State*
 RAVELIN_API void NetWork_Start(RavelinNetwork* net);
 /* Runs the network's I/O on the calling thread until NetWork_StopThread. */
 RAVELIN_API void NetWork_UpdateThread(RavelinNetwork* net);
-/* Hands every event queued before the call to the Lua handlers, in order, and returns.
+/* Hands the events queued before the call to the Lua handlers, in order, up to a budget
+ * (1000 events or 1 MiB of payload by default); the rest waits for the next call. A
+ * connection with more than a limit waiting (4 MiB) stops reading until it drains.
  * Called from inside a handler it does nothing. */
 RAVELIN_API void NetWork_Update(RavelinNetwork* net);
 RAVELIN_API void NetWork_RegisterLuaHandler(RavelinNetwork* net, int32_t conHandle, int32_t disHandle,
