@@ -5,11 +5,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace gcserver {
 
@@ -156,6 +160,13 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
     return httplib::Server::HandlerResponse::Handled;
   });
   // One request per connection, so that Stop never waits for idle keep-alive sockets.
+  // SO_REUSEADDR alone: a restarted server takes its port back past TIME_WAIT, and a port
+  // that another process serves is refused. The library's default is SO_REUSEPORT, with
+  // which a second server would share the port and split the requests with the first.
+  _server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   _server.set_keep_alive_max_count(1);
   _server.set_read_timeout(5, 0);
   _server.set_write_timeout(5, 0);
@@ -172,8 +183,12 @@ bool HttpServer::Listen(std::string& error) {
     }
     _port = static_cast<std::uint16_t>(port);
   } else {
+    errno = 0;
     if (!_server.bind_to_port("127.0.0.1", _options.port)) {
-      error = "cannot bind 127.0.0.1:" + std::to_string(_options.port) + " (in use?)";
+      // The same words as the game server's refusal.
+      const int why = errno;
+      error = "cannot listen on 127.0.0.1:" + std::to_string(_options.port) + ": " +
+              (why != 0 ? std::system_category().message(why) : std::string("the port cannot be bound"));
       return false;
     }
     _port = _options.port;

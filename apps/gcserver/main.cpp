@@ -7,11 +7,19 @@
 
 namespace gcserver {
 
-void WaitForSignal(const std::function<void()>& stop) {
-  asio::io_context signals;
-  asio::signal_set set(signals, SIGINT, SIGTERM);
-  set.async_wait([&](const asio::error_code&, int) { stop(); });
-  signals.run();
+// The signal set installs its handlers when it is made and queues a signal that comes
+// before anybody waits.
+struct StopSignals::Impl {
+  asio::io_context io;
+  asio::signal_set set{io, SIGINT, SIGTERM};
+};
+
+StopSignals::StopSignals() : _impl(std::make_unique<Impl>()) {}
+StopSignals::~StopSignals() = default;
+
+void StopSignals::Wait(const std::function<void()>& stop) {
+  _impl->set.async_wait([&](const asio::error_code&, int) { stop(); });
+  _impl->io.run();
 }
 
 }  // namespace gcserver
@@ -24,19 +32,33 @@ constexpr gcserver::AddCommand kCommands[] = {
     &gcserver::AddHttp,
 };
 
+// A bad command line, or a server that cannot start (a busy port, a bad fault text).
+constexpr int kFailureStatus = 1;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"gcserver: the client's development servers, on loopback"};
-  app.require_subcommand(1);
+  // At most one; none is refused after parsing, so that a misspelt subcommand is named
+  // as the argument that was not expected rather than reported as a missing subcommand.
+  app.require_subcommand(0, 1);
   for (gcserver::AddCommand add : kCommands) add(app);
+  // Usage errors end with the documented status, not with the parser's own codes.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("gcserver: ") + e.what() + " (see gcserver --help)\n";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // --help succeeds.
+    return app.exit(e) == 0 ? 0 : kFailureStatus;
   } catch (const gcserver::Failure& e) {
     std::cerr << "gcserver: " << e.what() << '\n';
-    return 1;
+    return kFailureStatus;
+  }
+  if (app.get_subcommands().empty()) {
+    std::cerr << "gcserver: a subcommand is required (see gcserver --help)\n";
+    return kFailureStatus;
   }
   return 0;
 }
