@@ -21,9 +21,9 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// SIGINT and SIGTERM caught from construction on. A server makes this before it listens
-// and says so, so that a signal sent as soon as the "listening" line shows stops it
-// cleanly instead of killing it; one that arrives before Wait is kept for it.
+// SIGINT and SIGTERM held for Wait from construction on. A server makes this before it
+// starts its threads and says that it listens, so that a signal sent as soon as the
+// "listening" line shows stops it cleanly instead of killing it.
 class StopSignals {
  public:
   StopSignals();

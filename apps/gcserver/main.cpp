@@ -1,5 +1,6 @@
 // gcserver: the development servers, on loopback. See docs/gcserver.md.
-#include <asio.hpp>
+#include <pthread.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -7,19 +8,29 @@
 
 namespace gcserver {
 
-// The signal set installs its handlers when it is made and queues a signal that comes
-// before anybody waits.
+// The signals are blocked rather than handled: a thread made later (every server thread)
+// inherits the mask, so no call of any thread is interrupted by them, and one that arrives
+// before Wait stays pending until Wait takes it.
 struct StopSignals::Impl {
-  asio::io_context io;
-  asio::signal_set set{io, SIGINT, SIGTERM};
+  sigset_t stop;
+  sigset_t previous;
 };
 
-StopSignals::StopSignals() : _impl(std::make_unique<Impl>()) {}
-StopSignals::~StopSignals() = default;
+StopSignals::StopSignals() : _impl(std::make_unique<Impl>()) {
+  sigemptyset(&_impl->stop);
+  sigaddset(&_impl->stop, SIGINT);
+  sigaddset(&_impl->stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &_impl->stop, &_impl->previous);
+}
+
+// A second signal still pending now ends the process as it would have without the mask.
+StopSignals::~StopSignals() { pthread_sigmask(SIG_SETMASK, &_impl->previous, nullptr); }
 
 void StopSignals::Wait(const std::function<void()>& stop) {
-  _impl->set.async_wait([&](const asio::error_code&, int) { stop(); });
-  _impl->io.run();
+  int signo = 0;
+  while (sigwait(&_impl->stop, &signo) != 0) {
+  }
+  stop();
 }
 
 }  // namespace gcserver
