@@ -199,16 +199,33 @@ bool HttpServer::Listen(std::string& error) {
 void HttpServer::Start() {
   // The socket is bound and listening already, so a request sent before the thread
   // accepts waits in the backlog rather than failing.
-  _thread = std::thread([this] { _server.listen_after_bind(); });
+  _thread = std::thread([this] {
+    _server.listen_after_bind();
+    std::lock_guard lock(_mutex);
+    _listenEnded = true;
+    _stopped.notify_all();
+  });
 }
 
 void HttpServer::Stop() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
+  std::unique_lock lock(_mutex);
+  _stopping = true;
   _stopped.notify_all();
-  _server.stop();
+  // The library's stop acts only once its accept loop runs: a stop right after Start (a
+  // signal as soon as the server says it listens) would otherwise be lost and the join
+  // below would wait for ever. So it is given when the loop runs, looked at every 10 ms
+  // until the loop has ended; given once only, as the library asks.
+  bool given = false;
+  while (_thread.joinable() && !_listenEnded) {
+    if (!given && _server.is_running()) {
+      lock.unlock();
+      _server.stop();
+      lock.lock();
+      given = true;
+    }
+    _stopped.wait_for(lock, std::chrono::milliseconds(10), [this] { return _listenEnded; });
+  }
+  lock.unlock();
   if (_thread.joinable()) _thread.join();
 }
 

@@ -124,10 +124,21 @@ class Server {
     ::kill(_pid, signo);
     return Wait();
   }
-  // Reaps: the exit status, or 128 + the signal that ended it.
+  // Reaps: the exit status, or 128 + the signal that ended it. A server still running
+  // after 20 seconds is killed (-1), so a server that ignores its stop fails the test
+  // instead of hanging it.
   int Wait() {
     int status = 0;
-    ::waitpid(_pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (::waitpid(_pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, &status, 0);
+        _pid = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
     _pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
