@@ -195,8 +195,7 @@ TEST(GcserverCommand, ASignalAsSoonAsTheListeningLineStopsTheServerCleanly) {
     Server server({which, "--port", "0"}, true);
     ASSERT_TRUE(server.Started());
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!server.Survives(SIGTERM) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(10ms);
+    while (!server.Survives(SIGTERM) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(server.Survives(SIGTERM)) << "SIGTERM would kill the server while it writes its first line";
     ::kill(server.Pid(), SIGTERM);
     EXPECT_GT(server.ListeningPort(), 0);
