@@ -5,10 +5,13 @@
 //              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--press FRAME:X,Y:FRAMES]...
 //              [--drag FRAME:X1,Y1:X2,Y2[:FRAMES]]... [--ui-dump FILE] [--log FILE] [--force-log]
 //
-// Runs frames until the scripts quit the application or a limit is reached.
+// Runs frames until the scripts quit the application, SIGINT or SIGTERM asks it to, or a
+// limit is reached. Exit status: see docs/gameclient.md.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -118,9 +121,34 @@ bool ParseTimedMessage(const std::string& s, TimedMessage& out) {
   return true;
 }
 
+// A bad command line, or an input named on it that cannot be used.
+constexpr int kUsageStatus = 2;
+// The frame or time limit ran out with the scripts failed to load.
+constexpr int kScriptsFailedStatus = 1;
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "gameclient: %s\n", message.c_str());
-  return 2;
+  return kUsageStatus;
+}
+
+// The signal that asked for a quit, 0 while none has. The handler only stores it (a
+// lock-free atomic is safe in a handler); the frame loop reads it once a frame and quits
+// the way the scripts do, so the clean shutdown runs: OnQuit, the managers stopped, the
+// preferences saved.
+std::atomic<int> quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnQuitSignal(int signo) { quitSignal.store(signo, std::memory_order_relaxed); }
+
+void CatchQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  // SA_RESETHAND: a second signal of the kind is not caught, so it ends a shutdown that
+  // hangs. SA_RESTART: the threads' blocking calls do not fail with EINTR on its account.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
@@ -165,7 +193,16 @@ int main(int argc, char** argv) {
   cli.add_option("--ui-dump", uiDump, "write the open UI panels as JSON to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
-  CLI11_PARSE(cli, argc, argv);
+  // Every usage error (an unknown option, a missing or bad value, an extra argument) ends
+  // with the documented status, not with the parser's own codes; --help succeeds.
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string("gameclient: ") + e.what() + " (see gameclient --help)\n";
+  });
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : kUsageStatus;
+  }
 
   std::error_code ec;
   if (!std::filesystem::is_directory(app, ec))
@@ -213,6 +250,7 @@ int main(int argc, char** argv) {
   options.streamingAssetsPath = (appDir / "StreamingAssets").string();
   options.persistentDataPath = std::filesystem::absolute(data).string();
 
+  CatchQuitSignals();
   int status = 0;
   {
     engine::Engine engine(options);
@@ -247,6 +285,12 @@ int main(int argc, char** argv) {
         }
       });
     }
+    engine.AddFrameHook(engine::FramePhase::Input, [] {
+      const int signo = quitSignal.load(std::memory_order_relaxed);
+      if (signo == 0 || engine::Application::IsQuitRequested()) return;
+      engine::Log::Info("gameclient: {} received, quitting", signo == SIGINT ? "SIGINT" : "SIGTERM");
+      engine::Application::Quit();
+    });
     // Said once the entry component has started, so that it obeys the configuration's
     // log switch like every other line.
     int startHook = 0;
@@ -261,7 +305,7 @@ int main(int argc, char** argv) {
     // time limit ran out with the scripts failed, the run fails too.
     if (!engine::Application::IsQuitRequested() && client::ScriptManager::Instance().HasLoadFailed()) {
       std::fprintf(stderr, "gameclient: the scripts failed to load\n");
-      status = 1;
+      status = kScriptsFailedStatus;
     }
     if (!uiDump.empty()) {
       std::ofstream out(uiDump, std::ios::binary | std::ios::trunc);

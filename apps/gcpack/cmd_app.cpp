@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,36 @@ void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::
   Filelist(list);
 }
 
+// The pieces say where they wrote, which is the staging folder while they build. What they
+// say is held back and printed once the trees are in place, with the paths the files end
+// up at; after a failure it is printed as it was said.
+class HeldOutput {
+ public:
+  HeldOutput() : _restore(std::cout.rdbuf(_held.rdbuf())) {}
+  ~HeldOutput() {
+    if (_restore == nullptr) return;
+    std::cout.rdbuf(_restore);
+    std::cout << _held.str();
+  }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+  // Prints it with every path below `from` named below `to`.
+  void Release(const fs::path& from, const fs::path& to) {
+    std::string text = _held.str();
+    const std::string a = (from / "").string(), b = (to / "").string();
+    for (std::size_t at = text.find(a); at != std::string::npos; at = text.find(a, at + b.size()))
+      text.replace(at, a.size(), b);
+    std::cout.rdbuf(_restore);
+    _restore = nullptr;
+    std::cout << text;
+  }
+
+ private:
+  std::ostringstream _held;
+  std::streambuf* _restore;
+};
+
 void App(const AppOptions& o) {
   const fs::path project(o.project);
   const fs::path out(o.out);
@@ -203,12 +234,14 @@ void App(const AppOptions& o) {
   fs::create_directories(stage, ec);
   if (ec) throw Failure("app: cannot make " + stage.string() + ": " + ec.message());
   try {
+    HeldOutput said;
     BuildApp(project, stage / "app", rootUrl);
     BuildServer(project, stage / "app" / "StreamingAssets" / "android", stage / "server", o.resVersion);
     for (const char* part : {"app", "server"}) {
       fs::remove_all(out / part);
       fs::rename(stage / part, out / part);
     }
+    said.Release(stage, out);
   } catch (const fs::filesystem_error& e) {
     fs::remove_all(stage, ec);
     throw Failure(std::string("app: ") + e.what());

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace gcserver {
@@ -20,8 +21,24 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Blocks until SIGINT or SIGTERM arrives, then calls `stop`. The servers run on threads of
-// their own, so several of them can share one process and one wait.
-void WaitForSignal(const std::function<void()>& stop);
+// SIGINT and SIGTERM held for Wait from construction on. A server makes this before it
+// starts its threads and says that it listens, so that a signal sent as soon as the
+// "listening" line shows stops it cleanly instead of killing it.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Blocks until SIGINT or SIGTERM has arrived (now or since construction), then calls
+  // `stop`. The servers run on threads of their own, so several of them can share one
+  // process and one wait.
+  void Wait(const std::function<void()>& stop);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
 
 }  // namespace gcserver

@@ -29,6 +29,7 @@ void RunGame(const GameArgs& args) {
     std::lock_guard lock(*logMutex);
     std::cerr << line << '\n';
   };
+  StopSignals signals;  // before the "listening" line
   GameServer server(options);
   std::string error;
   if (!server.Listen(error)) throw Failure(error);
@@ -36,7 +37,7 @@ void RunGame(const GameArgs& args) {
   // The line that a script (or a test) waits for before it connects.
   std::cout << "gcserver game: listening on 127.0.0.1:" << server.Port() << " (fault " << GameFaultName(*fault) << ")"
             << std::endl;
-  WaitForSignal([&] { server.Stop(); });
+  signals.Wait([&] { server.Stop(); });
   server.Stop();
   const GameServerStats& stats = server.Stats();
   std::cout << "gcserver game: stopped after " << stats.accepted.load() << " connections, " << stats.frames.load()

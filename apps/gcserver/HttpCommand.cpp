@@ -71,6 +71,7 @@ void RunHttp(const HttpArgs& args) {
     std::lock_guard lock(*logMutex);
     std::cerr << line << '\n';
   };
+  StopSignals signals;  // before the "listening" line
   HttpServer server(options);
   for (const auto& [path, fault] : faults) server.SetFault(path, fault);
   std::string error;
@@ -79,7 +80,7 @@ void RunHttp(const HttpArgs& args) {
   // The line that a script (or a test) waits for before it sends requests.
   std::cout << "gcserver http: listening on 127.0.0.1:" << server.Port() << " (server information at "
             << args.infoPath << ")" << std::endl;
-  WaitForSignal([&] { server.Stop(); });
+  signals.Wait([&] { server.Stop(); });
   server.Stop();
   const HttpServerStats& stats = server.Stats();
   std::cout << "gcserver http: stopped after " << stats.infoAccepted.load() << " accepted and "

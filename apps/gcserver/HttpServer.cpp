@@ -4,11 +4,15 @@
 #include <openssl/evp.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace gcserver {
 
@@ -155,6 +159,13 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
     return httplib::Server::HandlerResponse::Handled;
   });
   // One request per connection, so that Stop never waits for idle keep-alive sockets.
+  // SO_REUSEADDR alone: a restarted server takes its port back past TIME_WAIT, and a port
+  // that another process serves is refused. The library's default is SO_REUSEPORT, with
+  // which a second server would share the port and split the requests with the first.
+  _server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   _server.set_keep_alive_max_count(1);
   _server.set_read_timeout(5, 0);
   _server.set_write_timeout(5, 0);
@@ -171,8 +182,12 @@ bool HttpServer::Listen(std::string& error) {
     }
     _port = static_cast<std::uint16_t>(port);
   } else {
+    errno = 0;
     if (!_server.bind_to_port("127.0.0.1", _options.port)) {
-      error = "cannot bind 127.0.0.1:" + std::to_string(_options.port) + " (in use?)";
+      // The same words as the game server's refusal.
+      const int why = errno;
+      error = "cannot listen on 127.0.0.1:" + std::to_string(_options.port) + ": " +
+              (why != 0 ? std::system_category().message(why) : std::string("the port cannot be bound"));
       return false;
     }
     _port = _options.port;
@@ -183,16 +198,33 @@ bool HttpServer::Listen(std::string& error) {
 void HttpServer::Start() {
   // The socket is bound and listening already, so a request sent before the thread
   // accepts waits in the backlog rather than failing.
-  _thread = std::thread([this] { _server.listen_after_bind(); });
+  _thread = std::thread([this] {
+    _server.listen_after_bind();
+    std::lock_guard lock(_mutex);
+    _listenEnded = true;
+    _stopped.notify_all();
+  });
 }
 
 void HttpServer::Stop() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
+  std::unique_lock lock(_mutex);
+  _stopping = true;
   _stopped.notify_all();
-  _server.stop();
+  // The library's stop acts only once its accept loop runs: a stop right after Start (a
+  // signal as soon as the server says it listens) would otherwise be lost and the join
+  // below would wait for ever. So it is given when the loop runs, looked at every 10 ms
+  // until the loop has ended; given once only, as the library asks.
+  bool given = false;
+  while (_thread.joinable() && !_listenEnded) {
+    if (!given && _server.is_running()) {
+      lock.unlock();
+      _server.stop();
+      lock.lock();
+      given = true;
+    }
+    _stopped.wait_for(lock, std::chrono::milliseconds(10), [this] { return _listenEnded; });
+  }
+  lock.unlock();
   if (_thread.joinable()) _thread.join();
 }
 

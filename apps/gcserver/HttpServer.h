@@ -122,6 +122,7 @@ class HttpServer {
   mutable std::mutex _mutex;
   std::condition_variable _stopped;
   bool _stopping = false;
+  bool _listenEnded = false;  // the serving thread's accept loop has returned
   std::map<std::string, HttpFault> _faults;
   std::map<std::string, int> _requests;
   HttpServerStats _stats;

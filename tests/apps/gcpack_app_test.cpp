@@ -102,6 +102,14 @@ TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
   EXPECT_TRUE(fs::is_directory(out / "app" / "Resources"));
   EXPECT_TRUE(fs::is_directory(out / "app" / "Data"));
   EXPECT_FALSE(fs::exists(out / ".gcpack-app.tmp"));
+  // What it prints names the files where they are now, not in the staging folder it
+  // built them in.
+  EXPECT_EQ(run.out.find(".gcpack-app.tmp"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("bundle default.ab -> " + (out / "app/StreamingAssets/android/default.ab").string() + " ("),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("listed 12 files in " + (out / "server/android/filelist_2.db").string()), std::string::npos)
+      << run.out;
 
   // The sealed file deciphers with the client's own start-up read, its keys win, and the
   // root URL entries made at build time give the server on the port.

@@ -120,3 +120,40 @@ TEST_F(GcpackTest, CrcPrintsTheResourceCrcInDecimal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every usage error is bad input: status 1 and one "gcpack: " line, never the parser's own
+// exit codes; asking for help succeeds.
+TEST_F(GcpackTest, UsageErrorsEndWithStatusOne) {
+  const std::string file = dir.Write("f", "x").string();
+  const std::string out = (dir.Path() / "out").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"no subcommand", {}, "a subcommand is required"},
+      {"unknown subcommand", {"bundel", file, out}, "bundel"},
+      {"unknown option", {"crc", "--bogus", file}, "--bogus"},
+      {"missing argument", {"crc"}, "FILE is required"},
+      {"missing value", {"app", file, out, "--port"}, "--port"},
+      {"bad value", {"app", file, out, "--port", "eighty"}, "eighty"},
+      {"extra argument", {"crc", file, "extra"}, "extra"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = Gcpack(c.args, true);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out.rfind("gcpack: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"}, {"crc", "--help"}}) {
+    const ToolRun run = Gcpack(help);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace

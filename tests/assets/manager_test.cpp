@@ -251,14 +251,17 @@ TEST_F(ManagerTest, AfterAnUnloadANewRequestOpensTheFileAgainFromThePathThenCurr
 }
 
 TEST_F(ManagerTest, TheSixthLoadStartsInThePassInWhichTheFirstFiveEnd) {
+  // "t3": appended, not `"t" + std::to_string(i)`, whose temporary makes GCC 12 at -O2
+  // report a -Wrestrict overlap in the string's insert that cannot happen.
+  const auto named = [](int i) { return std::string("t").append(std::to_string(i)); };
   std::vector<std::pair<std::string, std::string>> texts;
-  for (int i = 0; i <= 6; ++i) texts.emplace_back("t" + std::to_string(i), std::to_string(i));
+  for (int i = 0; i <= 6; ++i) texts.emplace_back(named(i), std::to_string(i));
   Put(TextBundle("six.ab", texts));
   const int opener = M().LoadAssetAsync("six.ab", "t0");
   ASSERT_EQ(Await(opener), true);
 
   std::vector<int> ids;
-  for (int i = 1; i <= 6; ++i) ids.push_back(M().LoadAssetAsync("six.ab", "t" + std::to_string(i)));
+  for (int i = 1; i <= 6; ++i) ids.push_back(M().LoadAssetAsync("six.ab", named(i)));
   Frame();
   ASSERT_EQ(M().GetTaskNum(), 6);
   EXPECT_EQ(AssetTask::CurTaskNum(), 5);

@@ -21,6 +21,10 @@ using client::AssetTask;
 using client::AssetTaskManager;
 using Journal = std::vector<std::string>;
 
+// "t3": appended, not `"t" + std::to_string(i)`, whose temporary makes GCC 12 at -O2 report
+// a -Wrestrict overlap in the string's insert that cannot happen.
+std::string Numbered(const char* prefix, int i) { return std::string(prefix).append(std::to_string(i)); }
+
 // A task that writes what the queue does with it into a journal.
 class ScriptedTask final : public AssetTask {
  public:
@@ -103,7 +107,7 @@ TEST_F(QueueTest, OnlyTheLeadingRunOfOneTypeAdvances) {
 
 TEST_F(QueueTest, TheSixthTaskStartsInThePassInWhichTheFirstEnds) {
   std::vector<std::shared_ptr<ScriptedTask>> t;
-  for (int i = 1; i <= 6; ++i) t.push_back(Add("t" + std::to_string(i), 1));
+  for (int i = 1; i <= 6; ++i) t.push_back(Add(Numbered("t", i), 1));
   for (int i = 1; i < 5; ++i) t[i]->pollsToEnd = 100;
   int asked6 = 0;
   t[5]->onStart = [&] { ++asked6; };
@@ -146,7 +150,7 @@ TEST_F(QueueTest, TheBudgetIsLookedAtBeforeEachVisitAndTheFirstTaskIsAlwaysVisit
     _queue = std::make_unique<AssetTaskManager>(64, [this] { return _now; });
     AssetTask::SetMaxTaskNum(100);
     for (int i = 0; i < 10; ++i) {
-      auto t = Add("t" + std::to_string(i), 1);
+      auto t = Add(Numbered("t", i), 1);
       t->pollsToEnd = 1000;
       t->onStart = [this, c] { _now += std::chrono::microseconds(c.microsPerStart); };
     }

@@ -63,6 +63,16 @@ Process::~Process() {
   }
 }
 
+int Process::Stop(int signo) {
+  if (_pid <= 0) return -1;
+  kill(_pid, signo);
+  int status = 0;
+  const pid_t reaped = waitpid(_pid, &status, 0);
+  _pid = -1;
+  if (reaped <= 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
 bool Process::WaitForLog(const std::string& text, double seconds) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {

@@ -40,6 +40,9 @@ class Process {
   std::string Log() const { return testsupport::ReadFile(_log); }
   // Sleeps in short steps until the log holds the text or the bound passes.
   bool WaitForLog(const std::string& text, double seconds = 10.0) const;
+  // Sends the signal and reaps the process: its exit status, 128 + the signal that ended
+  // it when it did not exit, -1 when it was not running.
+  int Stop(int signo);
 
  private:
   pid_t _pid = -1;

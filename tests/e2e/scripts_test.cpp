@@ -5,6 +5,8 @@
 // the scripts is what the sample boot test runs.)
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +141,62 @@ TEST_F(Scripts, ABrokenMainFailsTheRun) {
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("gameclient: the scripts failed to load"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("GameClient PlayingState Enter!"), std::string::npos) << run.out;
+  }
+  work->Write(fs::relative(main, work->Path()).string(), kMain);
+}
+
+// SIGINT and SIGTERM quit the runner the way the scripts' own quit does: the frame in which
+// the signal is seen is the last, then the clean shutdown runs (the scripts' OnQuit, the
+// managers stopped, the preferences saved) and the runner exits with status 0. The
+// scripts never quit here; their OnQuit stores a value, which only the save of the
+// shutdown that follows it can write.
+TEST_F(Scripts, ASignalQuitsThroughTheCleanShutdown) {
+  ASSERT_FALSE(app.empty());
+  const fs::path main = fs::path(app) / "Data/lua/main.lua";
+  work->Write(fs::relative(main, work->Path()).string(), R"(
+local game = {}
+local updates = 0
+function game.Init() end
+function game.Preload() return 1 end
+function game.UpdatePreload() return 1 end
+function game.Start() end
+function game.Update()
+  updates = updates + 1
+  if updates == 1 then print("e2e: first Update") end
+end
+function game.OnQuit()
+  print("e2e: OnQuit after " .. updates .. " updates")
+  UserRecord.GetInstance():SetInt("e2e_quit_updates", updates)
+end
+return game
+)");
+  const struct {
+    int signo;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = work->Path() / (std::string("data-") + c.name);
+    // The real clock, as a player's run; the limit is only a bound for a runner that
+    // ignores the signal.
+    e2e::Process client(GAMECLIENT, {"--app", app, "--data", data.string(), "--clock", "real", "--seconds", "120"},
+                        work->Path() / (std::string("client-") + c.name + ".log"));
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(client.WaitForLog("e2e: first Update", 60.0)) << client.Log();
+    EXPECT_EQ(client.Stop(c.signo), 0) << client.Log();
+    const std::string out = client.Log();
+    const std::vector<std::string> lines = {std::string("gameclient: ") + c.name + " received, quitting",
+                                            "gameclient: stopped after", "e2e: OnQuit after"};
+    std::size_t at = 0;
+    for (const auto& line : lines) {
+      const std::size_t found = out.find(line, at);
+      ASSERT_NE(found, std::string::npos) << "missing after position " << at << ": " << line << "\n" << out;
+      at = found + line.size();
+    }
+    EXPECT_EQ(out.find("120.00 s of game time"), std::string::npos) << out;
+    const auto stored = e2e::StoredInt(data, "e2e_quit_updates");
+    ASSERT_TRUE(stored.has_value()) << testsupport::ReadFile(data / "prefs.json");
+    EXPECT_GE(*stored, 1);
   }
   work->Write(fs::relative(main, work->Path()).string(), kMain);
 }

@@ -74,8 +74,13 @@ int Capture(const std::string& commandLine, std::string* output) {
 int RunCommand(const std::string& commandLine, std::string* output) { return Capture(commandLine + " 2>&1", output); }
 
 ToolRun RunTool(const std::string& executable, const std::vector<std::string>& args, bool stdoutOnly) {
+  // Appended piece by piece: a temporary from `" " + ShellQuoted(a)` makes GCC 12 at -O2
+  // report a -Wrestrict overlap in the string's insert that cannot happen.
   std::string cmd = ShellQuoted(executable);
-  for (const auto& a : args) cmd += " " + ShellQuoted(a);
+  for (const auto& a : args) {
+    cmd += ' ';
+    cmd += ShellQuoted(a);
+  }
   if (!stdoutOnly) cmd += " 2>&1";
   ToolRun run;
   run.status = Capture(cmd, &run.out);

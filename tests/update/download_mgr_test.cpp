@@ -183,11 +183,14 @@ TEST_F(DownloadMgrTest, ComparisonMakesTasksForWhatIsNotCurrent) {
 }
 
 TEST_F(DownloadMgrTest, ComparisonWaitsAFrameAfterEvery1001CountedLines) {
+  // Appended, not `"f" + std::to_string(i)`: that temporary makes GCC 12 at -O2 report a
+  // -Wrestrict overlap in the string's insert that cannot happen.
+  const auto named = [](const char* prefix, int i) { return std::string(prefix).append(std::to_string(i)); };
   std::string list;
-  for (int i = 0; i < 2500; ++i) list += "f" + std::to_string(i) + ".ab|f.ab|1|1|0\n";
+  for (int i = 0; i < 2500; ++i) list += named("f", i) + ".ab|f.ab|1|1|0\n";
   // Current lines are not counted; broken lines are.
-  for (int i = 0; i < 600; ++i) AssetPathCache::Instance().UpdateDBCache("c" + std::to_string(i), "c", "9", 1);
-  for (int i = 0; i < 600; ++i) list += "c" + std::to_string(i) + "|c|1|9|0\n";
+  for (int i = 0; i < 600; ++i) AssetPathCache::Instance().UpdateDBCache(named("c", i), "c", "9", 1);
+  for (int i = 0; i < 600; ++i) list += named("c", i) + "|c|1|9|0\n";
   for (int i = 0; i < 10; ++i) list += "broken line\n";
   server.Put("/r/android/filelist_0.db", updatetest::Compress(list));
   mgr.StartGetFileList();

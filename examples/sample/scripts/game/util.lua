@@ -1,6 +1,7 @@
 -- What every module of the sample shares: its log line and a careful way to reach the
--- framework. The export surface grows class by class; a class or member the running
--- client does not offer yet reads as nil, and the sample says so once and goes on.
+-- framework. A class the running client does not export (a misspelt name, or a client
+-- built from another version than the scripts) reads as nil, and the sample says so once
+-- and goes on without that part instead of stopping play with an error.
 local M = {}
 
 function M.say(fmt, ...)
@@ -21,7 +22,7 @@ function M.class(name)
   end
   if c == nil and not missingSaid[name] then
     missingSaid[name] = true
-    M.say("%s is not exported by this client; that part waits", name)
+    M.say("%s is not exported by this client; that part is left out", name)
   end
   return c
 end
