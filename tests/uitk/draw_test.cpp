@@ -4,12 +4,11 @@
 // (goldens-out/uitk) for a person to look at and for the command that refreshes goldens.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "Golden.h"
 #include "SoftRaster.h"
 #include "UitkTest.h"
 #include "engine/Assets.h"
@@ -146,13 +145,6 @@ const char* kPackage = R"({
   }
 })";
 
-std::filesystem::path GoldenPath(const std::string& name) {
-  return testsupport::SourceDir() / "tests" / "goldens" / "uitk" / (name + ".png");
-}
-std::filesystem::path OutPath(const std::string& name) {
-  return testsupport::BinaryDir() / "goldens-out" / "uitk" / (name + ".png");
-}
-
 class DrawTest : public UitkTest {
  protected:
   DrawTest() {
@@ -189,35 +181,7 @@ class DrawTest : public UitkTest {
   void ExpectPicture(const std::string& name, GObject& obj) {
     render::DrawList list;
     StageDraw::BuildObjectDrawList(list, obj);
-    ExpectPicture(name, Raster(list, static_cast<int>(obj.width()), static_cast<int>(obj.height())));
-  }
-
-  void ExpectPicture(const std::string& name, const SoftRaster& r) {
-    const std::vector<std::uint8_t> px = r.Rgba8();
-    std::filesystem::create_directories(OutPath(name).parent_path());
-    stbi_write_png(OutPath(name).c_str(), r.width(), r.height(), 4, px.data(), r.width() * 4);
-    const std::string golden = testsupport::ReadFile(GoldenPath(name));
-    ASSERT_FALSE(golden.empty()) << "no golden " << GoldenPath(name) << "; the picture made is " << OutPath(name);
-    auto g = engine::Texture2D::FromImage(name, std::span(reinterpret_cast<const std::uint8_t*>(golden.data()), golden.size()));
-    ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->width(), r.width());
-    ASSERT_EQ(g->height(), r.height());
-    // Mean and largest channel difference, and the share of pixels that differ visibly.
-    const auto& gp = g->pixels();
-    double sum = 0;
-    int largest = 0;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-      int worst = 0;
-      for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(px[i + k]) - int(gp[i + k])));
-      for (int k = 0; k < 4; ++k) sum += std::abs(int(px[i + k]) - int(gp[i + k]));
-      largest = std::max(largest, worst);
-      differing += worst > 24;
-    }
-    const double mean = sum / static_cast<double>(px.size());
-    const double share = static_cast<double>(differing) / static_cast<double>(px.size() / 4);
-    EXPECT_LE(mean, 0.5) << name << ": compare " << OutPath(name) << " with " << GoldenPath(name);
-    EXPECT_LE(share, 0.003) << name << " (largest difference " << largest << ")";
+    uitktest::ExpectPicture(name, Raster(list, static_cast<int>(obj.width()), static_cast<int>(obj.height())));
   }
 
   static constexpr render::TextureId kAtlasId = 1000;
@@ -288,7 +252,7 @@ TEST_F(DrawTest, PanelsAndChildrenInSortingOrderOnTheScaledStage) {
   auto below = make("below", 1, 500);
   render::DrawList list;
   StageDraw::BuildDrawList(list, 160, 90);  // the 1280 x 720 screen at an eighth
-  ExpectPicture("sorting", Raster(list, 160, 90));
+  uitktest::ExpectPicture("sorting", Raster(list, 160, 90));
 }
 
 TEST_F(DrawTest, ATransitionIsDrawnAsItIsMidWay) {
