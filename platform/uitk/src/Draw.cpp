@@ -282,7 +282,10 @@ class Drawer {
         if (rel > 1e-5f && rel < -sweep - 1e-5f) hits[nh++] = {rel, q};
       }
     }
-    std::sort(hits, hits + nh, [](const Hit& x, const Hit& y) { return x.at < y.at; });
+    // At most four: an insertion sort (std::sort on the small array trips GCC's bounds
+    // warning at -O3).
+    for (int i = 1; i < nh; ++i)
+      for (int j = i; j > 0 && hits[j].at < hits[j - 1].at; --j) std::swap(hits[j], hits[j - 1]);
     for (int i = 0; i < nh; ++i) pts.push_back(hits[i].p);
     pts.push_back(edgePoint(start + sweep));
     FanFromFirst(st, p, pts, color, &map, img.flip(), w, h);
