@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Layers.h"
 #include "engine/Transform.h"
+#include "render/Renderer.h"
 
 namespace engine {
 
@@ -33,6 +34,54 @@ int Camera::pixelWidth() const {
 int Camera::pixelHeight() const {
   const RenderTexture* rt = _targetTexture.get();
   return engine::IsAlive(rt) && rt->height() > 0 ? rt->height() : Screen::height();
+}
+
+void Camera::AddDrawSource(std::shared_ptr<DrawSource> source) {
+  if (!source) return;
+  for (const Source& s : _drawSources)
+    if (s.key == source.get() && !s.source.expired()) return;
+  _drawSources.push_back({source.get(), source});
+}
+
+void Camera::RemoveDrawSource(const DrawSource* source) {
+  std::erase_if(_drawSources, [source](const Source& s) { return s.key == source; });
+}
+
+void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
+  std::erase_if(_drawSources, [](const Source& s) { return s.source.expired(); });
+  RenderTexture* rt = targetTexture().get();
+  render::TargetId target = render::kScreen;
+  int w = Screen::width();
+  int h = Screen::height();
+  if (rt != nullptr) {
+    target = rt->RenderTarget();
+    w = rt->width();
+    h = rt->height();
+    // A target that cannot be made (an empty texture) takes no drawing at all, rather
+    // than the camera's drawing landing on the screen.
+    if (target == render::kScreen) return;
+  }
+  renderer.SetTarget(target);
+  switch (_clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      renderer.Clear(_backgroundColor, true, true);
+      break;
+    case CameraClearFlags::Depth:
+      renderer.Clear(_backgroundColor, false, true);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  // Walk by index: a source may add or remove sources while it builds.
+  for (std::size_t i = 0; i < _drawSources.size(); ++i) {
+    std::shared_ptr<DrawSource> source = _drawSources[i].source.lock();
+    if (!source) continue;
+    list.Clear();
+    source->BuildDrawList(list, *this, w, h);
+    renderer.Draw(list);
+  }
+  if (rt != nullptr) rt->MarkDrawn();
 }
 
 glm::vec2 Camera::HalfExtent() const {
