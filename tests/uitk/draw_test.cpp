@@ -1,15 +1,13 @@
 // The stage drawn: what the toolkit puts into draw lists, checked by looking. Each
-// picture is rasterised (SoftRaster.h) and compared with a golden PNG in
-// tests/goldens/uitk with a tolerance; the picture made is written beside the build
-// (goldens-out/uitk) for a person to look at and for the command that refreshes goldens.
+// picture is drawn by the OpenGL backend offscreen and compared with a golden PNG in
+// tests/goldens/uitk with a tolerance (GLPictures.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include "Golden.h"
-#include "SoftRaster.h"
+#include "GLPictures.h"
 #include "UitkTest.h"
 #include "engine/Assets.h"
 #include "render/Renderer.h"
@@ -152,22 +150,17 @@ class DrawTest : public UitkTest {
     loader.textures["draw_atlas0"] = atlas;
     loader.descriptions["draw"] = kPackage;
     EXPECT_NE(UIPackage::AddPackage("draw", loader.Fn()), nullptr);
-    renderer = render::CreateRenderer({});
-    StageDraw::SetRenderer(renderer.get());
+    EXPECT_NE(gl.renderer, nullptr) << gl.error;
+    if (!gl.renderer) return;
+    atlasId = gl.Upload(*atlas);
+    StageDraw::SetRenderer(gl.renderer.get());
     StageDraw::SetTextureResolver([this](const engine::Object& o) -> render::TextureId {
-      return &o == atlas.get() ? kAtlasId : render::kNoTexture;
+      return &o == atlas.get() ? atlasId : render::kNoTexture;
     });
   }
 
-  // Rasterises a list as the GPU would, with the atlas and the glyph pages as textures.
-  SoftRaster Raster(const render::DrawList& list, int w, int h, glm::vec4 clear = {0.1f, 0.1f, 0.1f, 1.0f}) {
-    SoftRaster r(w, h, clear);
-    r.textures[kAtlasId] = {atlas->width(), atlas->height(), 4, atlas->pixels().data()};
-    const text::GlyphAtlas& glyphs = StageDraw::glyphAtlas();
-    for (int p = 0; p < glyphs.pageCount(); ++p)
-      r.textures[glyphs.Texture(p)] = {text::GlyphAtlas::kPageSize, text::GlyphAtlas::kPageSize, 1, glyphs.pixels(p).data()};
-    r.Draw(list);
-    return r;
+  testsupport::Image Picture(const render::DrawList& list, int w, int h, glm::vec4 clear = {0.1f, 0.1f, 0.1f, 1.0f}) {
+    return gl.Draw(list, w, h, clear);
   }
 
   // Draws a component of the test package alone and compares it with its golden.
@@ -181,12 +174,12 @@ class DrawTest : public UitkTest {
   void ExpectPicture(const std::string& name, GObject& obj) {
     render::DrawList list;
     StageDraw::BuildObjectDrawList(list, obj);
-    uitktest::ExpectPicture(name, Raster(list, static_cast<int>(obj.width()), static_cast<int>(obj.height())));
+    ExpectGolden(name, Picture(list, static_cast<int>(obj.width()), static_cast<int>(obj.height())));
   }
 
-  static constexpr render::TextureId kAtlasId = 1000;
+  GLPictures gl;
+  render::TextureId atlasId = render::kNoTexture;
   std::shared_ptr<engine::Texture2D> atlas;
-  std::unique_ptr<render::Renderer> renderer;
 };
 
 TEST_F(DrawTest, ImagesFlipTurnAndTransform) {
@@ -252,7 +245,7 @@ TEST_F(DrawTest, PanelsAndChildrenInSortingOrderOnTheScaledStage) {
   auto below = make("below", 1, 500);
   render::DrawList list;
   StageDraw::BuildDrawList(list, 160, 90);  // the 1280 x 720 screen at an eighth
-  uitktest::ExpectPicture("sorting", Raster(list, 160, 90));
+  ExpectGolden("sorting", Picture(list, 160, 90));
 }
 
 TEST_F(DrawTest, ATransitionIsDrawnAsItIsMidWay) {
@@ -286,7 +279,7 @@ TEST_F(DrawTest, RunsShareOneDrawCallAndASteadyFrameAllocatesNothing) {
   render::DrawList list;
   StageDraw::BuildDrawList(list, 1280, 720);
   ASSERT_EQ(list.commands().size(), 2u);
-  EXPECT_EQ(list.commands()[0].texture, kAtlasId);
+  EXPECT_EQ(list.commands()[0].texture, atlasId);
   EXPECT_EQ(list.commands()[0].indexCount, 50u * 6u);
   EXPECT_EQ(list.commands()[1].effect, render::Effect::AlphaMask);
 

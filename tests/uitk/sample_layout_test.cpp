@@ -8,8 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Golden.h"
-#include "SoftRaster.h"
+#include "GLPictures.h"
 #include "UitkTest.h"
 #include "render/Renderer.h"
 #include "uitk/GImage.h"
@@ -121,37 +120,29 @@ std::shared_ptr<engine::Texture2D> AtlasOf(const std::filesystem::path& dir, con
 
 TEST_F(SampleLayoutTest, SampleScreensAsTheyLook) {
   const auto ui = testsupport::SourceDir() / "examples/sample/content/ui";
+  GLPictures gl;
+  ASSERT_NE(gl.renderer, nullptr) << gl.error;
   std::map<const engine::Object*, render::TextureId> ids;
-  SoftRaster* target = nullptr;
   std::vector<std::shared_ptr<engine::Texture2D>> textures;
   for (const char* pkg : {"ui_initial2", "sample_hud"}) {
-    auto atlas = AtlasOf(ui / pkg, pkg);
+    textures.push_back(AtlasOf(ui / pkg, pkg));
     // The packages hold the loader's stand-in atlases; the pictures drawn are these.
-    ids[loader.textures[std::string(pkg) + "_atlas0"].get()] = static_cast<render::TextureId>(100 + ids.size());
-    textures.push_back(atlas);
+    ids[loader.textures[std::string(pkg) + "_atlas0"].get()] = gl.Upload(*textures.back());
   }
   const std::string bgPng = testsupport::ReadFile(ui / "ui_initial/bg.png");
   auto bg = engine::Texture2D::FromImage("bg", std::span(reinterpret_cast<const std::uint8_t*>(bgPng.data()), bgPng.size()));
-  ids[bg.get()] = 200;
-  auto renderer = render::CreateRenderer({});
-  StageDraw::SetRenderer(renderer.get());
+  render::TextureDesc bgDesc{bg->width(), bg->height()};
+  ids[bg.get()] = gl.renderer->CreateTexture(bgDesc, bg->pixels().data());  // filtered: it is stretched
+  StageDraw::SetRenderer(gl.renderer.get());
   StageDraw::SetTextureResolver([&](const engine::Object& o) {
     auto it = ids.find(&o);
     return it == ids.end() ? render::kNoTexture : it->second;
   });
+  // The stage (1280 x 720) at half size.
   auto shot = [&](const std::string& name) {
     render::DrawList list;
     StageDraw::BuildDrawList(list, 640, 360);
-    SoftRaster r(640, 360, {0, 0, 0, 1});
-    target = &r;
-    r.textures[100] = {textures[0]->width(), textures[0]->height(), 4, textures[0]->pixels().data()};
-    r.textures[101] = {textures[1]->width(), textures[1]->height(), 4, textures[1]->pixels().data()};
-    r.textures[200] = {bg->width(), bg->height(), 4, bg->pixels().data()};
-    const text::GlyphAtlas& glyphs = StageDraw::glyphAtlas();
-    for (int p = 0; p < glyphs.pageCount(); ++p)
-      r.textures[glyphs.Texture(p)] = {text::GlyphAtlas::kPageSize, text::GlyphAtlas::kPageSize, 1, glyphs.pixels(p).data()};
-    r.Draw(list);
-    ExpectPicture(name, r);
+    ExpectGolden(name, gl.Draw(list, 640, 360, {0, 0, 0, 1}));
   };
 
   // The loading view as the boot shows it.
@@ -181,7 +172,6 @@ TEST_F(SampleLayoutTest, SampleScreensAsTheyLook) {
   hud->GetChild("view")->SetText("3 objects in view");
   hud->GetChild("motd")->SetText("Welcome to the sample server. Tap Quit to leave.");
   shot("sample_hud");
-  (void)target;
 }
 
 TEST_F(SampleLayoutTest, BootScreensAndHudLieInsideTheStage) {

@@ -18,6 +18,7 @@
 #include "uitk/StageCamera.h"
 #include "uitk/UISettings.h"
 #include "uitk/UIPackage.h"
+#include "engine/DrawSource.h"
 #include "text/TextLayout.h"
 
 namespace uitk::detail {
@@ -116,6 +117,8 @@ struct Context {
   std::vector<render::Vertex> scratchVertices;
   std::vector<std::uint32_t> scratchIndices;
   std::vector<glm::vec2> scratchPoints;
+  // What the stage camera draws (the camera holds it weakly).
+  std::shared_ptr<engine::DrawSource> drawSource;
 };
 
 // The text font for a registered font (null: only the fallbacks).

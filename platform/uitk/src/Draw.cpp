@@ -5,6 +5,9 @@
 
 #include "Context.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/RenderTexture.h"
 #include "uitk/GComponent.h"
 #include "uitk/GGraph.h"
 #include "uitk/GImage.h"
@@ -495,13 +498,17 @@ class Drawer {
   render::DrawList& _list;
 };
 
-render::TextureId DefaultResolver(const engine::Object&) {
-  // The engine's textures know their renderer texture once the renderer exists.
+// The engine's textures upload themselves to its renderer on first use.
+render::TextureId DefaultResolver(const engine::Object& o) {
+  if (auto* t = dynamic_cast<engine::Texture2D*>(const_cast<engine::Object*>(&o))) return t->GpuTexture();
+  if (auto* rt = dynamic_cast<engine::RenderTexture*>(const_cast<engine::Object*>(&o))) return rt->GpuTexture();
   return render::kNoTexture;
 }
 
 void EnsureDefaults(Context& c) {
   if (!c.textureResolver) c.textureResolver = DefaultResolver;
+  // Glyphs go to the renderer the engine draws with, unless one was set for the stage.
+  if (!c.rendererSet) c.renderer = &engine::Engine::Current().renderer();
 }
 
 }  // namespace
