@@ -51,13 +51,14 @@ std::string WithSprites(const std::filesystem::path& dir) {
              (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
     };
     const int w = be32(16), h = be32(20);
-    sprites << (first ? "" : ",") << '"' << e.path().stem().string() << "\": {\"rect\": [0, " << y << ", " << w << ", " << h << "]}";
+    sprites << (first ? "" : ",") << '"' << e.path().stem().string() << "\": {\"rect\": [0, " << y << ", " << w << ", "
+            << h << "]}";
     first = false;
     y += h;
     width = std::max(width, w);
   }
-  return "{\"atlases\": [{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(y) + "}], \"sprites\": {" +
-         sprites.str() + "}," + json.substr(json.find('{') + 1);
+  return "{\"atlases\": [{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(y) +
+         "}], \"sprites\": {" + sprites.str() + "}," + json.substr(json.find('{') + 1);
 }
 
 struct Stage {
@@ -75,7 +76,8 @@ struct Stage {
     return o;
   }
   uitk::ResourceLoader Loader(std::string desc) {
-    return [this, desc](const std::string&, const std::string&, uitk::ResourceType type) -> std::optional<uitk::PackageResource> {
+    return [this, desc](const std::string&, const std::string&,
+                        uitk::ResourceType type) -> std::optional<uitk::PackageResource> {
       uitk::PackageResource r;
       r.releaseMode = uitk::ReleaseMode::None;
       if (type == uitk::ResourceType::Description) {

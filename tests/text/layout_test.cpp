@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "testsupport/AllocationCounter.h"
 #include "render/Renderer.h"
+#include "testsupport/AllocationCounter.h"
 #include "text/TextLayout.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST(TextLayoutTest, GlyphsAreCachedAndTheAtlasUploadsOnlyWhatChanged) {
   text::TextLayout layout;
   engine.Layout("cache me 缓存", Latin(), style, 0, 0, layout);
   const std::size_t cached = engine.cachedGlyphs();
-  EXPECT_EQ(cached, 8u);  // c a h e m, the space, and the two Chinese characters
+  EXPECT_EQ(cached, 8u);                  // c a h e m, the space, and the two Chinese characters
   EXPECT_EQ(layout.glyphs().size(), 9u);  // the space has no picture
   engine.Layout("cache me 缓存", Latin(), style, 0, 0, layout);
   EXPECT_EQ(engine.cachedGlyphs(), cached);

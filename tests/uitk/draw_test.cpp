@@ -10,11 +10,14 @@
 #include "GLPictures.h"
 #include "UitkTest.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/RenderTexture.h"
 #include "render/Renderer.h"
 #include "testsupport/AllocationCounter.h"
 #include "uitk/GGraph.h"
 #include "uitk/GImage.h"
 #include "uitk/GTextField.h"
+#include "uitk/StageCamera.h"
 #include "uitk/StageDraw.h"
 #include "uitk/UIPanel.h"
 
@@ -29,27 +32,37 @@ std::shared_ptr<engine::Texture2D> MakeAtlas() {
   auto put = [&](int x, int y, std::array<std::uint8_t, 4> c) { t->SetPixel(x, y, c); };
   for (int y = 0; y < 16; ++y)  // "quad": red, green / blue, white quarters
     for (int x = 0; x < 16; ++x)
-      put(x, y, y < 8 ? (x < 8 ? std::array<std::uint8_t, 4>{230, 40, 40, 255} : std::array<std::uint8_t, 4>{40, 200, 60, 255})
-                      : (x < 8 ? std::array<std::uint8_t, 4>{50, 80, 230, 255} : std::array<std::uint8_t, 4>{250, 250, 250, 255}));
+      put(x, y,
+          y < 8
+              ? (x < 8 ? std::array<std::uint8_t, 4>{230, 40, 40, 255} : std::array<std::uint8_t, 4>{40, 200, 60, 255})
+              : (x < 8 ? std::array<std::uint8_t, 4>{50, 80, 230, 255}
+                       : std::array<std::uint8_t, 4>{250, 250, 250, 255}));
   for (int y = 0; y < 24; ++y)  // "frame": a 6-pixel navy border around yellow
     for (int x = 0; x < 24; ++x) {
       const bool border = x < 6 || y < 6 || x >= 18 || y >= 18;
       const bool corner = (x < 6 || x >= 18) && (y < 6 || y >= 18);
-      put(16 + x, y, corner ? std::array<std::uint8_t, 4>{200, 30, 120, 255}
-                            : border ? std::array<std::uint8_t, 4>{20, 30, 110, 255} : std::array<std::uint8_t, 4>{250, 220, 60, 255});
+      put(16 + x, y,
+          corner   ? std::array<std::uint8_t, 4>{200, 30, 120, 255}
+          : border ? std::array<std::uint8_t, 4>{20, 30, 110, 255}
+                   : std::array<std::uint8_t, 4>{250, 220, 60, 255});
     }
   for (int y = 0; y < 8; ++y)  // "tile": orange and white checks
     for (int x = 0; x < 8; ++x)
-      put(40 + x, y, ((x / 4) + (y / 4)) % 2 ? std::array<std::uint8_t, 4>{255, 255, 255, 255} : std::array<std::uint8_t, 4>{240, 130, 20, 255});
+      put(40 + x, y,
+          ((x / 4) + (y / 4)) % 2 ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
+                                  : std::array<std::uint8_t, 4>{240, 130, 20, 255});
   // "rot": a 16 x 8 sprite (red left half, green right half) kept a quarter turn
   // clockwise in the 8 x 16 region at (48, 0): its left half is the region's top.
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 8; ++x)
-      put(48 + x, y, y < 8 ? std::array<std::uint8_t, 4>{230, 40, 40, 255} : std::array<std::uint8_t, 4>{40, 200, 60, 255});
+      put(48 + x, y,
+          y < 8 ? std::array<std::uint8_t, 4>{230, 40, 40, 255} : std::array<std::uint8_t, 4>{40, 200, 60, 255});
   for (int y = 0; y < 16; ++y)  // "disc": a white disc on nothing
     for (int x = 0; x < 16; ++x) {
       const float dx = x + 0.5f - 8, dy = y + 0.5f - 8;
-      put(x, 24 + y, dx * dx + dy * dy < 49 ? std::array<std::uint8_t, 4>{255, 255, 255, 255} : std::array<std::uint8_t, 4>{0, 0, 0, 0});
+      put(x, 24 + y,
+          dx * dx + dy * dy < 49 ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
+                                 : std::array<std::uint8_t, 4>{0, 0, 0, 0});
     }
   return t;
 }
@@ -253,6 +266,54 @@ TEST_F(DrawTest, ATransitionIsDrawnAsItIsMidWay) {
   obj->GetTransition("go")->Play();
   Frames(5);  // half of the one-second tween: x 40, alpha 0.5
   ExpectPicture("transition", *obj);
+}
+
+TEST_F(DrawTest, TheStageCameraDrawsPicturesAndRenderTexturesWithTheEnginesRenderer) {
+  // The whole path: the engine's render phase clears the stage camera's view and draws
+  // the stage, whose images find their textures on the engine's renderer.
+  StageDraw::SetRenderer(nullptr);
+  StageDraw::SetTextureResolver(nullptr);
+  render::RendererOptions o;
+  o.backend = render::Backend::OpenGL;
+  o.width = 160;
+  o.height = 90;
+  std::string error;
+  auto gpu = render::CreateRenderer(o, &error);
+  ASSERT_NE(gpu, nullptr) << error;
+  engine.SetRenderer(std::move(gpu));
+  RootView::inst().ApplyContentScaleFactor();
+  StageCamera::Ensure();
+  auto cam = StageCamera::main()->cachedCamera();
+  cam->SetClearFlags(engine::CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0.1f, 0.1f, 0.3f, 1.0f});
+
+  auto pic = std::make_shared<engine::Texture2D>("pic", 2, 2);
+  pic->SetPixel(0, 0, {255, 0, 0, 255});
+  pic->SetPixel(1, 0, {0, 255, 0, 255});
+  pic->SetPixel(0, 1, {0, 0, 255, 255});
+  pic->SetPixel(1, 1, {255, 255, 0, 255});
+  auto rt = std::make_shared<engine::RenderTexture>("rt", 8, 8);
+  rt->Fill({1.0f, 0.5f, 0.0f, 1.0f});
+  auto show = [&](std::shared_ptr<engine::Object> tex, float x) {
+    auto img = std::make_shared<GImage>();
+    img->SetTexture(std::make_shared<UITexture>(std::move(tex), 40.0f, 40.0f));
+    img->SetSize(40, 40);
+    img->SetXY(x, 10);
+    OnRoot(img);
+  };
+  show(pic, 10);
+  show(rt, 60);
+  auto label = std::make_shared<GTextField>();
+  label->SetColor({1, 1, 1, 1});
+  label->SetFontSize(20);
+  label->SetXY(110, 20);
+  label->SetSize(50, 30);
+  label->SetText("UI");
+  OnRoot(label);
+  Frames(1);
+  testsupport::Image img{160, 90, {}};
+  ASSERT_TRUE(engine.renderer().ReadPixels(render::kScreen, 0, 0, 160, 90, img.rgba));
+  ExpectGolden("engine_stage", img);
 }
 
 TEST_F(DrawTest, RunsShareOneDrawCallAndASteadyFrameAllocatesNothing) {

@@ -13,8 +13,8 @@
 #include "render/Renderer.h"
 #include "uitk/GImage.h"
 #include "uitk/GProgressBar.h"
-#include "uitk/StageDraw.h"
 #include "uitk/GTextField.h"
+#include "uitk/StageDraw.h"
 #include "uitk/UIPanel.h"
 
 using namespace uitk;
@@ -43,8 +43,9 @@ std::string PackageWithSprites(const std::filesystem::path& dir) {
     y += h;
     width = std::max(width, w);
   }
-  const std::string head = "{\"atlases\": [{\"width\": " + std::to_string(width) + ", \"height\": " +
-                           std::to_string(std::max(1, y)) + "}], \"sprites\": {" + sprites.str() + "},";
+  const std::string head = "{\"atlases\": [{\"width\": " + std::to_string(width) +
+                           ", \"height\": " + std::to_string(std::max(1, y)) + "}], \"sprites\": {" + sprites.str() +
+                           "},";
   return head + json.substr(json.find('{') + 1);
 }
 
@@ -103,8 +104,8 @@ std::shared_ptr<engine::Texture2D> AtlasOf(const std::filesystem::path& dir, con
   for (const auto& e : std::filesystem::directory_iterator(dir / "sprites")) {
     if (e.path().extension() != ".png") continue;
     const std::string png = testsupport::ReadFile(e.path());
-    pics.push_back(engine::Texture2D::FromImage(e.path().stem().string(),
-                                                std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
+    pics.push_back(engine::Texture2D::FromImage(
+        e.path().stem().string(), std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())));
     width = std::max(width, pics.back()->width());
     height += pics.back()->height();
   }
@@ -130,7 +131,8 @@ TEST_F(SampleLayoutTest, SampleScreensAsTheyLook) {
     ids[loader.textures[std::string(pkg) + "_atlas0"].get()] = gl.Upload(*textures.back());
   }
   const std::string bgPng = testsupport::ReadFile(ui / "ui_initial/bg.png");
-  auto bg = engine::Texture2D::FromImage("bg", std::span(reinterpret_cast<const std::uint8_t*>(bgPng.data()), bgPng.size()));
+  auto bg =
+      engine::Texture2D::FromImage("bg", std::span(reinterpret_cast<const std::uint8_t*>(bgPng.data()), bgPng.size()));
   render::TextureDesc bgDesc{bg->width(), bg->height()};
   ids[bg.get()] = gl.renderer->CreateTexture(bgDesc, bg->pixels().data());  // filtered: it is stretched
   StageDraw::SetRenderer(gl.renderer.get());

@@ -24,8 +24,8 @@ struct Font::Impl {
   hb_font_t* hbFont = nullptr;
   int unitsPerEm = 1000;
   int ascender = 0, descender = 0, height = 0;  // font units; descender negative
-  int currentPixelSize = 0;  // the size the FreeType face is set to
-  int shapeScale = 0;        // the pixel size the HarfBuzz font is scaled to
+  int currentPixelSize = 0;                     // the size the FreeType face is set to
+  int shapeScale = 0;                           // the pixel size the HarfBuzz font is scaled to
   ~Impl();
 };
 

@@ -48,8 +48,24 @@ bool IsCjk(char32_t c) {
 }
 bool NoBreakBefore(char32_t c) {
   switch (c) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A: case 0xFF1B:
-    case 0xFF09: case 0x300D: case 0x300F: case 0x3011: case ',': case '.': case '!': case '?': case ':': case ';':
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF01:
+    case 0xFF1F:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF09:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case ',':
+    case '.':
+    case '!':
+    case '?':
+    case ':':
+    case ';':
     case ')':
       return true;
     default:
@@ -93,10 +109,9 @@ TextEngine::~TextEngine() = default;
 
 const TextEngine::CachedGlyph& TextEngine::Glyph(const Font& font, std::uint32_t glyphIndex, int pixelSize,
                                                  int outline) {
-  const std::uint64_t key = static_cast<std::uint64_t>(font.id() & 0xFFFF) << 48 |
-                            static_cast<std::uint64_t>(pixelSize & 0xFFF) << 36 |
-                            static_cast<std::uint64_t>(glyphIndex & 0x3FFFFF) << 8 |
-                            static_cast<std::uint64_t>(outline & 0xFF);
+  const std::uint64_t key =
+      static_cast<std::uint64_t>(font.id() & 0xFFFF) << 48 | static_cast<std::uint64_t>(pixelSize & 0xFFF) << 36 |
+      static_cast<std::uint64_t>(glyphIndex & 0x3FFFFF) << 8 | static_cast<std::uint64_t>(outline & 0xFF);
   if (auto it = _glyphCache.find(key); it != _glyphCache.end()) return it->second;
   CachedGlyph g{};
   Font::Impl& f = font.impl();
@@ -135,8 +150,8 @@ const TextEngine::CachedGlyph& TextEngine::Glyph(const Font& font, std::uint32_t
   return _glyphCache.emplace(key, g).first->second;
 }
 
-void TextEngine::Shape(std::string_view utf8, const FontPtr& font, const TextStyle& style, float boxWidth,
-                       bool raster, TextLayout* out, glm::vec2* size) {
+void TextEngine::Shape(std::string_view utf8, const FontPtr& font, const TextStyle& style, float boxWidth, bool raster,
+                       TextLayout* out, glm::vec2* size) {
   ++_shapeCount;
   Scratch& s = *_scratch;
   s.chain.clear();

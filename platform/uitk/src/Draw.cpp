@@ -23,7 +23,9 @@ namespace {
 using detail::Context;
 
 // The affine part of a 3x3 matrix applied to a point.
-glm::vec2 Apply(const glm::mat3& m, glm::vec2 p) { return {m[0][0] * p.x + m[1][0] * p.y + m[2][0], m[0][1] * p.x + m[1][1] * p.y + m[2][1]}; }
+glm::vec2 Apply(const glm::mat3& m, glm::vec2 p) {
+  return {m[0][0] * p.x + m[1][0] * p.y + m[2][0], m[0][1] * p.x + m[1][1] * p.y + m[2][1]};
+}
 
 glm::mat3 Translate(glm::vec2 t) {
   glm::mat3 m(1.0f);
@@ -67,11 +69,16 @@ render::PackedColor Pack(Color c, float alpha, bool grayed) {
 
 render::BlendMode ToBlend(BlendMode b) {
   switch (b) {
-    case BlendMode::Add: return render::BlendMode::Add;
-    case BlendMode::Multiply: return render::BlendMode::Multiply;
-    case BlendMode::Screen: return render::BlendMode::Screen;
-    case BlendMode::Off: return render::BlendMode::Off;
-    default: return render::BlendMode::Normal;
+    case BlendMode::Add:
+      return render::BlendMode::Add;
+    case BlendMode::Multiply:
+      return render::BlendMode::Multiply;
+    case BlendMode::Screen:
+      return render::BlendMode::Screen;
+    case BlendMode::Off:
+      return render::BlendMode::Off;
+    default:
+      return render::BlendMode::Normal;
   }
 }
 
@@ -84,13 +91,23 @@ class Drawer {
     Paint p{parent.m * obj.LocalMatrix(), parent.alpha * obj.alpha(), parent.grayed || obj.grayed()};
     if (p.alpha <= 0.0f && !force) return;
     switch (obj.kind()) {
-      case ObjectKind::Image: Image(static_cast<GImage&>(obj), p); break;
-      case ObjectKind::Loader: Loader(static_cast<GLoader&>(obj), p); break;
-      case ObjectKind::Graph: Graph(static_cast<GGraph&>(obj), p); break;
+      case ObjectKind::Image:
+        Image(static_cast<GImage&>(obj), p);
+        break;
+      case ObjectKind::Loader:
+        Loader(static_cast<GLoader&>(obj), p);
+        break;
+      case ObjectKind::Graph:
+        Graph(static_cast<GGraph&>(obj), p);
+        break;
       case ObjectKind::Text:
-      case ObjectKind::TextInput: Text(static_cast<GTextField&>(obj), p); break;
-      case ObjectKind::Group: break;
-      case ObjectKind::Object: break;
+      case ObjectKind::TextInput:
+        Text(static_cast<GTextField&>(obj), p);
+        break;
+      case ObjectKind::Group:
+        break;
+      case ObjectKind::Object:
+        break;
       default:
         if (auto* comp = dynamic_cast<GComponent*>(&obj)) Component(*comp, p);
         break;
@@ -206,8 +223,7 @@ class Drawer {
   // 3 bottom-right), an edge's middle (180: 0 top, 1 bottom, 2 left, 3 right) or the
   // centre (360: starting at 0 top, 1 right, 2 bottom, 3 left), clockwise on screen
   // unless told otherwise.
-  void Fill(GImage& img, const Paint& p, const render::DrawState& st, const SpriteMap& map,
-            render::PackedColor color) {
+  void Fill(GImage& img, const Paint& p, const render::DrawState& st, const SpriteMap& map, render::PackedColor color) {
     const float a = std::clamp(img.fillAmount(), 0.0f, 1.0f);
     if (a <= 0.0f) return;
     const float w = img.width(), h = img.height();
@@ -225,7 +241,8 @@ class Drawer {
         else
           Quad(st, p, map, img.flip(), 0, 0, w, h * a, 0, 0, 1, a, color);
         return;
-      default: break;
+      default:
+        break;
     }
     const float deg = std::numbers::pi_v<float> / 180.0f;
     glm::vec2 centre;
@@ -326,11 +343,20 @@ class Drawer {
     float w = tex->width(), h = tex->height();
     const float sx = l.width() / w, sy = l.height() / h;
     switch (l.fill()) {
-      case LoaderFillType::None: break;
-      case LoaderFillType::Scale: w *= std::min(sx, sy), h *= std::min(sx, sy); break;
-      case LoaderFillType::ScaleMatchHeight: w *= sy, h *= sy; break;
-      case LoaderFillType::ScaleMatchWidth: w *= sx, h *= sx; break;
-      case LoaderFillType::ScaleFree: w = l.width(), h = l.height(); break;
+      case LoaderFillType::None:
+        break;
+      case LoaderFillType::Scale:
+        w *= std::min(sx, sy), h *= std::min(sx, sy);
+        break;
+      case LoaderFillType::ScaleMatchHeight:
+        w *= sy, h *= sy;
+        break;
+      case LoaderFillType::ScaleMatchWidth:
+        w *= sx, h *= sx;
+        break;
+      case LoaderFillType::ScaleFree:
+        w = l.width(), h = l.height();
+        break;
     }
     if (l.autoSize()) w = l.width(), h = l.height();
     // Shown in the middle of the loader.
@@ -348,7 +374,8 @@ class Drawer {
     const bool hasFill = g.color().a > 0, hasLine = line > 0 && g.lineColor().a > 0;
     SpriteMap none;
     switch (g.shape()) {
-      case GraphShape::Empty: return;
+      case GraphShape::Empty:
+        return;
       case GraphShape::Rect:
         if (hasFill) Quad(st, p, none, FlipType::None, line, line, w - line, h - line, 0, 0, 0, 0, fill);
         if (hasLine) {
@@ -408,7 +435,8 @@ class Drawer {
   }
 
   // A triangle strip given as pairs of points.
-  void Strip(const render::DrawState& st, const Paint& p, const std::vector<glm::vec2>& pts, render::PackedColor color) {
+  void Strip(const render::DrawState& st, const Paint& p, const std::vector<glm::vec2>& pts,
+             render::PackedColor color) {
     auto& vs = _c.scratchVertices;
     auto& is = _c.scratchIndices;
     vs.clear();
@@ -441,7 +469,9 @@ class Drawer {
     left.clear();
     for (std::size_t i = 0; i < poly.size(); ++i) left.emplace_back(static_cast<float>(i), 0.0f);
     auto idx = [&](std::size_t k) { return static_cast<std::uint32_t>(left[k].x); };
-    auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+      return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
     const float sign = area >= 0 ? 1.0f : -1.0f;
     std::size_t guard = 0;
     while (left.size() > 3 && guard++ < poly.size() * poly.size()) {
@@ -557,7 +587,7 @@ void StageDraw::BuildObjectDrawList(render::DrawList& list, GObject& object) {
 void StageDraw::SetRenderer(render::Renderer* renderer) {
   Context& c = detail::Ctx();
   c.renderer = renderer;
-  c.rendererSet = true;
+  c.rendererSet = renderer != nullptr;
 }
 
 void StageDraw::SetTextureResolver(TextureResolver resolver) { detail::Ctx().textureResolver = std::move(resolver); }

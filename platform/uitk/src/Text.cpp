@@ -21,7 +21,8 @@ text::FontPtr TextFontFor(Context& c, const BaseFont* font) {
   if (const auto* ef = dynamic_cast<const engine::Font*>(key)) {
     std::string error;
     entry.font = text::Font::FromBytes(ef->GetName(), ef->bytes(), 0, &error);
-    if (!entry.font) engine::Log::Warning("UI font '{}' not usable ({}); its texts use the fallback fonts", font->name(), error);
+    if (!entry.font)
+      engine::Log::Warning("UI font '{}' not usable ({}); its texts use the fallback fonts", font->name(), error);
   }
   c.textFonts[key] = entry;
   return entry.font;
@@ -34,8 +35,9 @@ text::Align ToAlign(AlignType a) {
   return a == AlignType::Center ? text::Align::Center : a == AlignType::Right ? text::Align::Right : text::Align::Left;
 }
 text::VAlign ToVAlign(VertAlignType a) {
-  return a == VertAlignType::Middle ? text::VAlign::Middle
-                                    : a == VertAlignType::Bottom ? text::VAlign::Bottom : text::VAlign::Top;
+  return a == VertAlignType::Middle   ? text::VAlign::Middle
+         : a == VertAlignType::Bottom ? text::VAlign::Bottom
+                                      : text::VAlign::Top;
 }
 }  // namespace
 
@@ -70,8 +72,8 @@ const text::TextLayout& GTextField::layout() const {
   if (_autoSize == AutoSizeType::Shrink && width() > 0 && height() > 0) {
     // Smaller steps until it fits (or a floor at a quarter of the size).
     for (int step = 0; step < 12 && (_layout.textWidth() > width() || _layout.textHeight() > height()); ++step) {
-      const float fit = std::min(width() / std::max(1.0f, _layout.textWidth()),
-                                 height() / std::max(1.0f, _layout.textHeight()));
+      const float fit =
+          std::min(width() / std::max(1.0f, _layout.textWidth()), height() / std::max(1.0f, _layout.textHeight()));
       size = std::max(_fontSize / 4, std::floor(size * std::min(0.95f, fit)));
       c.textEngine.Layout(shown, font, Style(size), boxW, height(), _layout);
       if (size <= _fontSize / 4) break;

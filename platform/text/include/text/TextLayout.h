@@ -26,15 +26,15 @@ enum class Align : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
 struct TextStyle {
-  float size = 24.0f;              // pixels (em size)
-  glm::vec4 color{0, 0, 0, 1};     // straight RGBA 0..1
+  float size = 24.0f;           // pixels (em size)
+  glm::vec4 color{0, 0, 0, 1};  // straight RGBA 0..1
   Align align = Align::Left;
   VAlign verticalAlign = VAlign::Top;
-  float lineSpacing = 3.0f;        // pixels added between lines
-  float letterSpacing = 0.0f;      // pixels added after every character
-  bool wrap = true;                // break lines wider than the box (needs a box width)
-  bool singleLine = false;         // newlines shown as spaces, no wrapping
-  float outline = 0.0f;            // stroke width in pixels (0: none)
+  float lineSpacing = 3.0f;    // pixels added between lines
+  float letterSpacing = 0.0f;  // pixels added after every character
+  bool wrap = true;            // break lines wider than the box (needs a box width)
+  bool singleLine = false;     // newlines shown as spaces, no wrapping
+  float outline = 0.0f;        // stroke width in pixels (0: none)
   glm::vec4 outlineColor{0, 0, 0, 1};
   bool shadow = false;
   glm::vec2 shadowOffset{1.0f, 1.0f};

@@ -34,10 +34,10 @@ class StageDraw {
   // grey applied (for tests and for drawing a component into a texture).
   static void BuildObjectDrawList(render::DrawList& list, GObject& object);
 
-  // The renderer the glyph atlas is uploaded to (null: none, glyph textures stay 0).
+  // The renderer the glyph atlas is uploaded to (null: the engine's renderer).
   static void SetRenderer(render::Renderer* renderer);
-  // How the renderer's texture of an engine texture object is found; the default knows
-  // the engine's textures and render textures.
+  // How the renderer's texture of an engine texture object is found; the default (also
+  // after null) knows the engine's textures and render textures.
   using TextureResolver = std::function<render::TextureId(const engine::Object&)>;
   static void SetTextureResolver(TextureResolver resolver);
   // The atlas the texts' glyphs are in (its pages are the textures text quads name).
