@@ -266,6 +266,8 @@ int main(int argc, char** argv) {
       std::string why;
       auto gl = render::CreateRenderer(ro, &why);
       if (!gl) return Fail("no OpenGL renderer: " + why);
+      engine::Log::Info("gameclient: drawing with OpenGL {} at {}x{}", gl->hasWindow() ? "in a window" : "offscreen",
+                        gl->screenWidth(), gl->screenHeight());
       engine.SetRenderer(std::move(gl));
     }
     // Screenshots are taken at the end of their frame, when it has been drawn.
