@@ -77,7 +77,11 @@ class SdlContext final : public GLContext {
   ~SdlContext() override {
     if (_context != nullptr) SDL_GL_DeleteContext(_context);
     if (_window != nullptr) SDL_DestroyWindow(_window);
-    if (_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!_video) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last subsystem out (the audio may still be in use) shuts SDL down, which also
+    // ends its D-Bus connection.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
   }
 
   bool Open(const RendererOptions& o, std::string* error) {
