@@ -2,8 +2,10 @@
 // list (the None backend collects it; nothing is drawn), for the boot loading view and
 // for a UI of 2,000 sprites of one atlas and 200 lines of text, beside a hand-written
 // loop that fills a draw list with the same quads. Draw calls (commands) and allocations
-// per frame are reported as counters. The GPU frame time beside a hand-written GL program
-// is the renderer's benchmark.
+// per frame are reported as counters. The same two UIs are also drawn whole on the
+// OpenGL backend (llvmpipe, offscreen), each frame ending with a one-pixel read-back as in
+// bench_render, whose BM_HandWrittenGL draws the same number of quads by hand: compare
+// BM_UiFrameGL_Sprites2000Text200 with it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -62,8 +64,11 @@ std::string WithSprites(const std::filesystem::path& dir) {
 }
 
 struct Stage {
-  Stage() : engine(Options()) {
-    renderer = render::CreateRenderer({});
+  explicit Stage(bool gl = false) : engine(Options()) {
+    render::RendererOptions o;
+    if (gl) o.backend = render::Backend::OpenGL;
+    renderer = render::CreateRenderer(o, &error);
+    if (!renderer) return;
     uitk::StageDraw::SetRenderer(renderer.get());
     uitk::StageDraw::SetTextureResolver([](const engine::Object&) { return render::TextureId(1); });
     uitk::RootView::inst().SetContentScaleFactor(720, 1280);
@@ -90,6 +95,7 @@ struct Stage {
   }
   engine::Engine engine;
   std::unique_ptr<render::Renderer> renderer;
+  std::string error;
   std::shared_ptr<AtlasObject> atlas = std::make_shared<AtlasObject>("atlas");
 };
 
@@ -109,8 +115,28 @@ void Measure(benchmark::State& state, render::DrawList& list, auto build) {
   state.counters["allocsPerFrame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 
-void BM_UiDraw_BootLoadingView(benchmark::State& state) {
-  Stage s;
+// The toolkit's frame on the GL backend: the list built, drawn and the frame finished.
+void MeasureGL(benchmark::State& state, Stage& s, render::DrawList& list) {
+  // One atlas texture of the GL renderer stands for the package atlases.
+  std::vector<std::uint8_t> rgba(64 * 64 * 4, 200);
+  const render::TextureId atlas = s.renderer->CreateTexture({64, 64}, rgba.data());
+  uitk::StageDraw::SetTextureResolver([atlas](const engine::Object&) { return atlas; });
+  std::vector<std::uint8_t> px;
+  auto frame = [&] {
+    uitk::StageDraw::BuildDrawList(list, 1280, 720);
+    s.renderer->BeginFrame();
+    s.renderer->Clear({0.1f, 0.1f, 0.1f, 1.0f}, true, true);
+    s.renderer->Draw(list);
+    s.renderer->EndFrame();
+    s.renderer->ReadPixels(render::kScreen, 0, 0, 1, 1, px);
+  };
+  frame();
+  for (auto _ : state) frame();
+  state.counters["drawCalls"] = s.renderer->stats().drawCalls;
+  state.counters["quads"] = static_cast<double>(list.indices().size() / 6);
+}
+
+void OpenLoadingView(Stage& s) {
   const auto dir = std::filesystem::path(CLIENT_SOURCE_DIR) / "examples/sample/content/ui/ui_initial2";
   uitk::UIPackage::AddPackage("ui_initial2", s.Loader(WithSprites(dir)));
   auto go = engine::GameObject::Create("ui_initial2@ui_initial");
@@ -124,16 +150,29 @@ void BM_UiDraw_BootLoadingView(benchmark::State& state) {
   ui->GetChild("loading_tips")->SetText("正在下载资源 Downloading resources");
   ui->GetChild("app_version")->SetText("AppVersion: 1.0.0");
   ui->GetChild("res_version")->SetText("ResVersion: 3");
+}
+
+void BM_UiDraw_BootLoadingView(benchmark::State& state) {
+  Stage s;
+  OpenLoadingView(s);
   render::DrawList list;
   Measure(state, list, [&] { uitk::StageDraw::BuildDrawList(list, 1280, 720); });
 }
 BENCHMARK(BM_UiDraw_BootLoadingView)->Unit(benchmark::kMicrosecond);
 
+void BM_UiFrameGL_BootLoadingView(benchmark::State& state) {
+  Stage s(true);
+  if (!s.renderer) return state.SkipWithError(("no OpenGL context: " + s.error).c_str());
+  OpenLoadingView(s);
+  render::DrawList list;
+  MeasureGL(state, s, list);
+}
+BENCHMARK(BM_UiFrameGL_BootLoadingView)->Unit(benchmark::kMillisecond);
+
 constexpr int kSprites = 2000;
 constexpr int kLines = 200;
 
-void BM_UiDraw_Sprites2000Text200(benchmark::State& state) {
-  Stage s;
+void BigUi(Stage& s) {
   uitk::UIPackage::AddPackage("bench", s.Loader(R"({"atlases": [{"width": 64, "height": 64}],
     "sprites": {"dot": {"rect": [0, 0, 16, 16]}}, "components": {"C": {"size": [1, 1]}}})"));
   auto tex = uitk::UIPackage::GetItemByURL("uitk://bench/dot")->Load();
@@ -155,10 +194,24 @@ void BM_UiDraw_Sprites2000Text200(benchmark::State& state) {
     t->SetText("Line " + std::to_string(i) + ": the quick brown fox");
     root->AddChild(t);
   }
+}
+
+void BM_UiDraw_Sprites2000Text200(benchmark::State& state) {
+  Stage s;
+  BigUi(s);
   render::DrawList list;
   Measure(state, list, [&] { uitk::StageDraw::BuildDrawList(list, 1280, 720); });
 }
 BENCHMARK(BM_UiDraw_Sprites2000Text200)->Unit(benchmark::kMicrosecond);
+
+void BM_UiFrameGL_Sprites2000Text200(benchmark::State& state) {
+  Stage s(true);
+  if (!s.renderer) return state.SkipWithError(("no OpenGL context: " + s.error).c_str());
+  BigUi(s);
+  render::DrawList list;
+  MeasureGL(state, s, list);
+}
+BENCHMARK(BM_UiFrameGL_Sprites2000Text200)->Unit(benchmark::kMillisecond);
 
 // The reference: the same number of quads (2,000 sprites and 200 lines of about 26
 // glyphs) written straight into a draw list, two runs.
