@@ -465,6 +465,9 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
       c.children.push_back(std::move(d));
     }
   }
+  if (!c.mask.empty() &&
+      std::none_of(c.children.begin(), c.children.end(), [&](const ObjectDesc& o) { return o.name == c.mask; }))
+    return r.Fail(fmt::format("its mask '{}' is not one of its children", c.mask));
   // References among siblings: groups and display gears.
   for (const auto& d : c.children) {
     const std::string where = fmt::format("component '{}' child '{}'", name, d.name);
