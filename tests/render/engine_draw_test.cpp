@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
+#include "engine/CameraHooks.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -149,6 +150,44 @@ TEST_F(EngineDraw, RenderTextureTargetsAndUploadedTexturesMeetOnTheScreen) {
   Texture2D t("read", 2, 2);
   t.ReadPixels(0, 0, 2, 2, 0, 0);
   EXPECT_EQ(t.GetPixel(0, 1), (Px{0, 255, 255, 255}));
+}
+
+// A post effect on the CPU: the image inverted.
+class Invert : public CameraRenderHook {
+ public:
+  void OnRenderImage(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) override {
+    for (int y = 0; y < src->height(); ++y)
+      for (int x = 0; x < src->width(); ++x) {
+        const auto p = src->GetPixel(x, y);
+        dst->SetPixel(x, y, {static_cast<std::uint8_t>(255 - p[0]), static_cast<std::uint8_t>(255 - p[1]),
+                             static_cast<std::uint8_t>(255 - p[2]), p[3]});
+      }
+  }
+};
+
+TEST_F(EngineDraw, RenderHooksWorkOnWhatTheCameraDrewAndItsPlaceAmongCamerasHolds) {
+  auto cam = MakeCamera(0, CameraClearFlags::SolidColor, {0, 0, 1, 1});
+  auto red = std::make_shared<RectSource>(0, 0, 8, 8, glm::vec4{1, 0, 0, 1});
+  cam->AddDrawSource(red);
+  cam->GetGameObject()->AddComponent<CameraRenderHook>();  // the plain copy, on the GPU
+  auto invert = cam->GetGameObject()->AddComponent<Invert>();
+  auto over = MakeCamera(1, CameraClearFlags::Depth, {0, 0, 0, 0});
+  auto green = std::make_shared<RectSource>(24, 0, 32, 4, glm::vec4{0, 1, 0, 1});
+  over->AddDrawSource(green);
+  engine->RunFrame();
+  EXPECT_EQ(green->builds, 1);
+  EXPECT_EQ(red->builds, 1);  // drawn once, into the hooks' image
+  EXPECT_EQ(ScreenPixel(1, 1), (Px{0, 255, 255, 255}));
+  EXPECT_EQ(ScreenPixel(20, 10), (Px{255, 255, 0, 255}));
+  EXPECT_EQ(ScreenPixel(30, 1), (Px{0, 255, 0, 255}));  // the higher camera still over it
+  ASSERT_TRUE(cam->GetGameObject()->GetComponent<CameraRenderHook>()->lastImage());
+  EXPECT_EQ(cam->GetGameObject()->GetComponent<CameraRenderHook>()->lastImage()->GetPixel(0, 0),
+            (Px{0, 255, 255, 255}));
+  // Without hooks the camera draws itself again.
+  invert->SetEnabled(false);
+  cam->GetGameObject()->GetComponent<CameraRenderHook>()->SetEnabled(false);
+  engine->RunFrame();
+  EXPECT_EQ(ScreenPixel(1, 1), (Px{255, 0, 0, 255}));
 }
 
 TEST_F(EngineDraw, SteadyFramesAllocateNothing) {

@@ -61,7 +61,37 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     // than the camera's drawing landing on the screen.
     if (target == render::kScreen) return;
   }
+  const bool hooked = _hookFrame == Time::frameCount() && engine::IsAlive(_hookImage.get()) &&
+                      renderer.backend() != render::Backend::None;
+  if (hooked) {
+    // The hooks made the camera's picture (its clear and sources, then their effects): it
+    // goes into the target whole. An opaque clear replaces what is there; the others let
+    // the picture below show where the image is clear.
+    const render::TextureId image = _hookImage->GpuTexture();
+    renderer.SetTarget(target);
+    list.Clear();
+    const bool opaque = _clearFlags == CameraClearFlags::SolidColor || _clearFlags == CameraClearFlags::Skybox;
+    list.AddRect({image, opaque ? render::BlendMode::Off : render::BlendMode::Normal, render::Effect::None}, 0, 0,
+                 static_cast<float>(w), static_cast<float>(h), 0, 0, 1, 1, 0xffffffffu);
+    renderer.Draw(list);
+    if (rt != nullptr) rt->MarkDrawn();
+    return;
+  }
   renderer.SetTarget(target);
+  DrawSources(renderer, list, w, h);
+  if (rt != nullptr) rt->MarkDrawn();
+}
+
+void Camera::RenderInto(render::Renderer& renderer, render::DrawList& list, RenderTexture& image) {
+  std::erase_if(_drawSources, [](const Source& s) { return s.source.expired(); });
+  const render::TargetId target = image.RenderTarget();
+  if (target == render::kScreen) return;
+  renderer.SetTarget(target);
+  DrawSources(renderer, list, image.width(), image.height());
+  image.MarkDrawn();
+}
+
+void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int w, int h) {
   switch (_clearFlags) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
@@ -81,7 +111,6 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     source->BuildDrawList(list, *this, w, h);
     renderer.Draw(list);
   }
-  if (rt != nullptr) rt->MarkDrawn();
 }
 
 glm::vec2 Camera::HalfExtent() const {

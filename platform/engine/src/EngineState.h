@@ -103,6 +103,7 @@ struct Engine::State {
   std::vector<std::weak_ptr<Camera>> cameras;
   std::vector<Camera*> frameCameras;  // this frame's, sorted by depth (storage reused)
   render::DrawList drawList;          // refilled for each draw source
+  render::DrawList blitList;          // Graphics::Blit's copy on the GPU
   std::vector<render::WindowEvent> windowEvents;
   std::vector<std::uint8_t> readBack;  // Texture2D::ReadPixels's rows of the screen
 

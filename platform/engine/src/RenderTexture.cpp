@@ -127,6 +127,24 @@ bool Graphics::Blit(const RenderTexture* src, RenderTexture* dst) {
   if (!IsAlive(src) || !IsAlive(dst)) return false;
   if (src == dst) return true;
   if (src->width() == 0 || dst->width() == 0) return false;
+  // An image last drawn on the GPU is copied there: drawn over the whole of dst, which
+  // stays on the GPU too, so a chain of hooks never reads back between steps.
+  if (src->_gpuNewer && Engine::Exists()) {
+    Engine::State& s = Engine::Current().state();
+    if (s.renderer->backend() != render::Backend::None && s.rendererSerial == src->_rendererSerial) {
+      const render::TargetId target = dst->RenderTarget();
+      if (target != render::kScreen) {
+        s.renderer->SetTarget(target);
+        s.blitList.Clear();
+        s.blitList.AddRect({s.renderer->TargetTexture(src->_target), render::BlendMode::Off, render::Effect::None}, 0,
+                           0, static_cast<float>(dst->width()), static_cast<float>(dst->height()), 0, 0, 1, 1,
+                           0xffffffffu);
+        s.renderer->Draw(s.blitList);
+        dst->MarkDrawn();
+        return true;
+      }
+    }
+  }
   src->SyncFromGpu();
   if (src->width() == dst->width() && src->height() == dst->height()) {
     dst->_gpuNewer = false;

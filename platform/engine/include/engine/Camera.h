@@ -115,8 +115,15 @@ class Camera final : public Component {
 
  private:
   friend class Engine;
-  // The render phase: clears the target and draws the sources, each into `list`.
+  friend class CameraRenderHook;
+  // The render phase: clears the target and draws the sources, each into `list`. When the
+  // camera's render hooks made its image this frame (under a backend that draws), the
+  // image is drawn into the target instead.
   void Render(render::Renderer& renderer, render::DrawList& list);
+  // Clears `image` per the clear flags and draws the sources into it (the render hooks'
+  // first image).
+  void RenderInto(render::Renderer& renderer, render::DrawList& list, RenderTexture& image);
+  void DrawSources(render::Renderer& renderer, render::DrawList& list, int width, int height);
 
   // Half the view's extent at distance 1 (perspective) or in world units (orthographic).
   glm::vec2 HalfExtent() const;
@@ -127,6 +134,8 @@ class Camera final : public Component {
   };
   std::vector<Source> _drawSources;
   std::shared_ptr<RenderTexture> _targetTexture;
+  std::shared_ptr<RenderTexture> _hookImage;  // the render hooks' output, and its frame
+  std::int64_t _hookFrame = -1;
   CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
   glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
   std::int32_t _cullingMask = kEverything;

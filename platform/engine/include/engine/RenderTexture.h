@@ -84,7 +84,8 @@ class RenderTexture final : public Object {
 class Graphics {
  public:
   // The full-screen copy: dst gets src's image, scaled to dst's size by nearest pixel
-  // when the sizes differ. A missing or dead texture on either side copies nothing and
+  // when the sizes differ. An image last drawn on the GPU (a camera's, under a backend
+  // that draws) is copied on the GPU, where a scaled copy filters bilinearly. A missing or dead texture on either side copies nothing and
   // answers false. Copying a texture onto itself does nothing and answers true.
   static bool Blit(const RenderTexture* src, RenderTexture* dst);
   static bool Blit(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) {
