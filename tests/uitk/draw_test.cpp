@@ -81,7 +81,8 @@ const char* kPackage = R"({
       {"kind": "image", "sprite": "quad", "size": [32, 32]},
       {"kind": "image", "sprite": "quad", "xy": [34, 0], "size": [32, 32], "flip": "horizontal"},
       {"kind": "image", "sprite": "rot", "xy": [68, 0], "size": [24, 12]},
-      {"kind": "image", "sprite": "quad", "xy": [72, 26], "size": [16, 16], "pivot": [0.5, 0.5], "rotation": 30, "scale": [1.2, 1.2]}
+      {"kind": "image", "sprite": "quad", "xy": [72, 26], "size": [16, 16], "pivot": [0.5, 0.5], "rotation": 30, "scale": [1.2, 1.2]},
+      {"kind": "loader", "url": "rot", "xy": [0, 34], "size": [64, 14], "fill": "scale", "color": "#c0c0ff"}
     ]},
     "NineSlice": {"size": [96, 48], "children": [
       {"kind": "image", "sprite": "frame", "xy": [3, 4], "size": [90, 40]},
@@ -195,7 +196,7 @@ class DrawTest : public UitkTest {
   std::shared_ptr<engine::Texture2D> atlas;
 };
 
-TEST_F(DrawTest, ImagesFlipTurnAndTransform) {
+TEST_F(DrawTest, ImagesFlipTurnAndTransformAndLoadersFit) {
   auto obj = Show("Images");
   ExpectPicture("images", *obj);
 }
