@@ -4,6 +4,7 @@
 //              [--network wifi|carrier|none] [--platform android|iphone] [--host FILE]
 //              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--press FRAME:X,Y:FRAMES]...
 //              [--drag FRAME:X1,Y1:X2,Y2[:FRAMES]]... [--ui-dump FILE] [--log FILE] [--force-log]
+//              [--render gl|none] [--size WxH] [--screenshot FRAME:FILE]...
 //
 // Runs frames until the scripts quit the application, SIGINT or SIGTERM asks it to, or a
 // limit is reached. Exit status: see docs/gameclient.md.
@@ -35,6 +36,8 @@
 #include "host/DesktopHost.h"
 #include "input/EventCollider.h"
 #include "input/StageTouchBridge.h"
+#include "native/GameToolScreenshot.h"
+#include "render/Renderer.h"
 #include "uitk/Dump.h"
 
 namespace {
@@ -126,6 +129,24 @@ constexpr int kUsageStatus = 2;
 // The frame or time limit ran out with the scripts failed to load.
 constexpr int kScriptsFailedStatus = 1;
 
+// --size WxH: the screen's size in pixels.
+bool ParseSize(const std::string& s, int& width, int& height) {
+  int used = 0;
+  const int n = std::sscanf(s.c_str(), "%dx%d%n", &width, &height, &used);
+  return WholeMatch(s, n, 2, used) && width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+}
+
+// Writes the screen as drawn in this frame as a PNG; false when it cannot be written.
+bool WriteScreenshot(const std::string& file) {
+  int w = 0, h = 0;
+  const auto rgb = client::GameToolScreenshot::ReadScreen(w, h);
+  const auto png = client::GameToolScreenshot::EncodePng(rgb, w, h);
+  if (!png) return false;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  return static_cast<bool>(out);
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "gameclient: %s\n", message.c_str());
   return kUsageStatus;
@@ -193,6 +214,14 @@ int main(int argc, char** argv) {
   cli.add_option("--ui-dump", uiDump, "write the open UI panels as JSON to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
+  std::string renderer = "none";
+  std::string size = "1280x720";
+  std::vector<std::string> screenshots;
+  cli.add_option("--render", renderer, "gl (a window where a display exists, else offscreen) or none (nothing drawn)")
+      ->check(CLI::IsMember({"gl", "none"}))
+      ->capture_default_str();
+  cli.add_option("--size", size, "WxH, the screen's size in pixels")->capture_default_str();
+  cli.add_option("--screenshot", screenshots, "FRAME:FILE, the screen as drawn in that frame, written as PNG");
   // Every usage error (an unknown option, a missing or bad value, an extra argument) ends
   // with the documented status, not with the parser's own codes; --help succeeds.
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
@@ -215,6 +244,17 @@ int main(int argc, char** argv) {
     TimedMessage t;
     if (!ParseTimedMessage(m, t)) return Fail("--message wants FRAME:TEXT with FRAME >= 1, got '" + m + "'");
     timed.push_back(std::move(t));
+  }
+
+  int screenWidth = 0, screenHeight = 0;
+  if (!ParseSize(size, screenWidth, screenHeight))
+    return Fail("--size wants WxH from 1x1 to 16384x16384, got '" + size + "'");
+  std::vector<TimedMessage> shots;  // the text is the file
+  for (const auto& s : screenshots) {
+    TimedMessage t;
+    if (!ParseTimedMessage(s, t) || t.text.empty())
+      return Fail("--screenshot wants FRAME:FILE with FRAME >= 1, got '" + s + "'");
+    shots.push_back(std::move(t));
   }
 
   std::vector<TimedTouch> touches;
@@ -249,11 +289,41 @@ int main(int argc, char** argv) {
   options.dataPath = (appDir / "Data").string();
   options.streamingAssetsPath = (appDir / "StreamingAssets").string();
   options.persistentDataPath = std::filesystem::absolute(data).string();
+  options.screenWidth = screenWidth;
+  options.screenHeight = screenHeight;
 
   CatchQuitSignals();
   int status = 0;
   {
     engine::Engine engine(options);
+    if (renderer == "gl") {
+      render::RendererOptions ro;
+      ro.backend = render::Backend::OpenGL;
+      ro.width = screenWidth;
+      ro.height = screenHeight;
+      ro.window = true;  // where a display exists; offscreen otherwise
+      std::string why;
+      auto gl = render::CreateRenderer(ro, &why);
+      if (!gl) return Fail("no OpenGL renderer: " + why);
+      engine::Log::Info("gameclient: drawing with OpenGL {} at {}x{}", gl->hasWindow() ? "in a window" : "offscreen",
+                        gl->screenWidth(), gl->screenHeight());
+      engine.SetRenderer(std::move(gl));
+    }
+    // Screenshots are taken at the end of their frame, when it has been drawn.
+    if (!shots.empty()) {
+      engine.AddFrameHook(engine::FramePhase::EndOfFrame, [&shots, &status] {
+        const auto frame = engine::Time::frameCount();
+        for (const auto& s : shots) {
+          if (s.frame != frame) continue;
+          if (WriteScreenshot(s.text)) {
+            engine::Log::Info("gameclient: screenshot of frame {} written to {}", frame, s.text);
+          } else {
+            engine::Log::Error("gameclient: cannot write the screenshot {}", s.text);
+            status = 1;
+          }
+        }
+      });
+    }
     auto entry = engine::GameObject::Create("GameClient");
     auto client = entry->AddComponent<client::GameClient>();
 

@@ -10,9 +10,11 @@
 
 #include "core/AppInterface.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "native/GameTool.h"
 #include "native/SdkHelper.h"
+#include "render/Renderer.h"
 
 namespace client {
 
@@ -24,10 +26,21 @@ std::string GameToolScreenshot::ResolvePhotoFolder() {
 }
 
 std::vector<std::uint8_t> GameToolScreenshot::ReadScreen(int& width, int& height) {
-  width = std::max(0, engine::Screen::width());
-  height = std::max(0, engine::Screen::height());
-  // No renderer draws into a screen yet: what it holds is black.
-  return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
+  render::Renderer& renderer = engine::Engine::Current().renderer();
+  width = std::max(0, renderer.screenWidth());
+  height = std::max(0, renderer.screenHeight());
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> rgb(pixels * 3, 0);
+  std::vector<std::uint8_t> rgba;
+  // What cannot be read (nothing drawn yet) stays black.
+  if (pixels == 0 || !renderer.ReadPixels(render::kScreen, 0, 0, width, height, rgba)) return rgb;
+  // The picture as seen: the screen has no alpha of its own to keep.
+  for (std::size_t i = 0; i < pixels; ++i) {
+    rgb[i * 3] = rgba[i * 4];
+    rgb[i * 3 + 1] = rgba[i * 4 + 1];
+    rgb[i * 3 + 2] = rgba[i * 4 + 2];
+  }
+  return rgb;
 }
 
 std::optional<std::vector<std::uint8_t>> GameToolScreenshot::EncodePng(const std::vector<std::uint8_t>& rgb, int width,

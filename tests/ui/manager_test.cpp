@@ -49,6 +49,9 @@ TEST_F(UIManagerTest, TheStageCameraDrawsTheUILayerAloneOverBlack) {
   EXPECT_EQ(cam->cullingMask(), 1 << ui);
   EXPECT_FALSE(cam->allowHDR());
   EXPECT_FALSE(cam->allowMSAA());
+  // A camera the game makes later draws first: the UI stays on top of the scene.
+  auto sceneCam = engine::GameObject::Create("scene camera")->AddComponent<engine::Camera>();
+  EXPECT_GT(cam->depth(), sceneCam->depth());
   auto stage = go->GetComponent<uitk::StageCamera>();
   ASSERT_TRUE(stage);
   EXPECT_TRUE(stage->constantSize());

@@ -88,6 +88,8 @@ void UIManager::Start() {
     _camera->SetCullingMask(static_cast<std::int32_t>(1u << _UILayer));
     _camera->SetAllowHDR(false);
     _camera->SetAllowMSAA(false);
+    // Cameras draw lowest depth first: the UI goes last, over any scene camera.
+    _camera->SetDepth(kStageCameraDepth);
   } else {
     engine::Log::Error(fmt::format("UIManager: the scene object '{0}' has no camera", uitk::StageCamera::kName));
   }

@@ -7,8 +7,8 @@
 // It lives here rather than in native_tools because the SDK event queue (native's
 // SdkHelper) sits above that library.
 //
-// The engine has no renderer yet, so until one exists the screen reads as a black image
-// of Screen::width() x Screen::height() pixels (see docs/update.md).
+// The screen is the frame as the engine's renderer drew it; under the None renderer
+// (headless runs) it reads as a black image of Screen::width() x Screen::height() pixels.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ class GameToolScreenshot {
   static inline std::string PhotoFolder;
   static std::string ResolvePhotoFolder();
 
-  // The screen as RGB, 3 bytes per pixel, rows from the top.
+  // The screen as RGB, 3 bytes per pixel, rows from the top: the last frame drawn.
   static std::vector<std::uint8_t> ReadScreen(int& width, int& height);
   static std::optional<std::vector<std::uint8_t>> EncodePng(const std::vector<std::uint8_t>& rgb, int width,
                                                             int height);

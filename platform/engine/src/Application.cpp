@@ -57,8 +57,8 @@ double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - S().startedAt).count();
 }
 
-int Screen::width() { return O().screenWidth; }
-int Screen::height() { return O().screenHeight; }
+int Screen::width() { return S().screenWidth; }
+int Screen::height() { return S().screenHeight; }
 float Screen::dpi() { return O().dpi; }
 int Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }

@@ -9,6 +9,7 @@
 
 #include "AssetCodecs.h"
 #include "EngineComponents.h"
+#include "EngineState.h"
 #include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -41,6 +42,7 @@ void Texture2D::SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba) {
   const std::size_t at =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   std::copy(rgba.begin(), rgba.end(), _pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  _gpuStale = true;
 }
 
 void Texture2D::ReadPixels(int x, int y, int width, int height, int dstX, int dstY) {
@@ -58,14 +60,29 @@ void Texture2D::ReadPixels(int x, int y, int width, int height, int dstX, int ds
   x1 = std::min({x1, I{srcW}, I{_width} - dx});
   y1 = std::min({y1, I{srcH}, I{_height} - dy});
   if (x0 >= x1 || y0 >= y1) return;
+  _gpuStale = true;
   const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
+  // The screen is read from the renderer: the rectangle as rows from the top. What cannot
+  // be read (the None renderer has no image) is transparent black.
+  const std::uint8_t* screen = nullptr;
+  std::vector<std::uint8_t>& scratch = Engine::Current().state().readBack;
+  if (!src) {
+    const int top = static_cast<int>(I{srcH} - y1);
+    if (Engine::Current().renderer().ReadPixels(render::kScreen, static_cast<int>(x0), top, static_cast<int>(x1 - x0),
+                                                static_cast<int>(y1 - y0), scratch))
+      screen = scratch.data();
+  }
   for (I row = y0; row < y1; ++row) {
     // Both images keep their top row first.
     const I dstRow = I{_height} - 1 - (row + dy);
     std::uint8_t* out = _pixels.data() + (static_cast<std::size_t>(dstRow) * static_cast<std::size_t>(_width) +
                                           static_cast<std::size_t>(x0 + dx)) * 4;
     if (!src) {
-      std::memset(out, 0, rowBytes);
+      if (screen == nullptr) {
+        std::memset(out, 0, rowBytes);
+      } else {
+        std::memcpy(out, screen + static_cast<std::size_t>(y1 - 1 - row) * rowBytes, rowBytes);
+      }
       continue;
     }
     const I srcRow = I{srcH} - 1 - row;
@@ -73,6 +90,33 @@ void Texture2D::ReadPixels(int x, int y, int width, int height, int dstX, int ds
                              (static_cast<std::size_t>(srcRow) * static_cast<std::size_t>(srcW) + static_cast<std::size_t>(x0)) * 4;
     std::memcpy(out, in, rowBytes);
   }
+}
+
+Texture2D::~Texture2D() { ReleaseGpu(); }
+
+void Texture2D::ReleaseGpu() {
+  if (_gpu != render::kNoTexture && Engine::Exists() && Engine::Current().state().rendererSerial == _rendererSerial)
+    Engine::Current().renderer().DestroyTexture(_gpu);
+  _gpu = render::kNoTexture;
+}
+
+render::TextureId Texture2D::GpuTexture() {
+  if (_width <= 0 || _height <= 0 || !Engine::Exists()) return render::kNoTexture;
+  Engine::State& s = Engine::Current().state();
+  if (_gpu != render::kNoTexture && (_rendererSerial != s.rendererSerial || _gpuWidth != _width || _gpuHeight != _height))
+    ReleaseGpu();
+  if (_gpu == render::kNoTexture) {
+    _gpu = s.renderer->CreateTexture({_width, _height, render::PixelFormat::RGBA8, true, false}, _pixels.data());
+    if (_gpu == render::kNoTexture) return render::kNoTexture;
+    _rendererSerial = s.rendererSerial;
+    _gpuWidth = _width;
+    _gpuHeight = _height;
+    _gpuStale = false;
+  } else if (_gpuStale) {
+    s.renderer->UpdateTexture(_gpu, 0, 0, _width, _height, _pixels.data());
+    _gpuStale = false;
+  }
+  return _gpu;
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* error) {
@@ -86,6 +130,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* erro
   _width = w;
   _height = h;
   _pixels = std::move(rgba);
+  _gpuStale = true;
   return true;
 }
 

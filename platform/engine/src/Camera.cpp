@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Layers.h"
 #include "engine/Transform.h"
+#include "render/Renderer.h"
 
 namespace engine {
 
@@ -33,6 +34,83 @@ int Camera::pixelWidth() const {
 int Camera::pixelHeight() const {
   const RenderTexture* rt = _targetTexture.get();
   return engine::IsAlive(rt) && rt->height() > 0 ? rt->height() : Screen::height();
+}
+
+void Camera::AddDrawSource(std::shared_ptr<DrawSource> source) {
+  if (!source) return;
+  for (const Source& s : _drawSources)
+    if (s.key == source.get() && !s.source.expired()) return;
+  _drawSources.push_back({source.get(), source});
+}
+
+void Camera::RemoveDrawSource(const DrawSource* source) {
+  std::erase_if(_drawSources, [source](const Source& s) { return s.key == source; });
+}
+
+void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
+  std::erase_if(_drawSources, [](const Source& s) { return s.source.expired(); });
+  RenderTexture* rt = targetTexture().get();
+  render::TargetId target = render::kScreen;
+  int w = Screen::width();
+  int h = Screen::height();
+  if (rt != nullptr) {
+    target = rt->RenderTarget();
+    w = rt->width();
+    h = rt->height();
+    // A target that cannot be made (an empty texture) takes no drawing at all, rather
+    // than the camera's drawing landing on the screen.
+    if (target == render::kScreen) return;
+  }
+  const bool hooked = _hookFrame == Time::frameCount() && engine::IsAlive(_hookImage.get()) &&
+                      renderer.backend() != render::Backend::None;
+  if (hooked) {
+    // The hooks made the camera's picture (its clear and sources, then their effects): it
+    // goes into the target whole. An opaque clear replaces what is there; the others let
+    // the picture below show where the image is clear.
+    const render::TextureId image = _hookImage->GpuTexture();
+    renderer.SetTarget(target);
+    list.Clear();
+    const bool opaque = _clearFlags == CameraClearFlags::SolidColor || _clearFlags == CameraClearFlags::Skybox;
+    list.AddRect({image, opaque ? render::BlendMode::Off : render::BlendMode::Normal, render::Effect::None}, 0, 0,
+                 static_cast<float>(w), static_cast<float>(h), 0, 0, 1, 1, 0xffffffffu);
+    renderer.Draw(list);
+    if (rt != nullptr) rt->MarkDrawn();
+    return;
+  }
+  renderer.SetTarget(target);
+  DrawSources(renderer, list, w, h);
+  if (rt != nullptr) rt->MarkDrawn();
+}
+
+void Camera::RenderInto(render::Renderer& renderer, render::DrawList& list, RenderTexture& image) {
+  std::erase_if(_drawSources, [](const Source& s) { return s.source.expired(); });
+  const render::TargetId target = image.RenderTarget();
+  if (target == render::kScreen) return;
+  renderer.SetTarget(target);
+  DrawSources(renderer, list, image.width(), image.height());
+  image.MarkDrawn();
+}
+
+void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int w, int h) {
+  switch (_clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      renderer.Clear(_backgroundColor, true, true);
+      break;
+    case CameraClearFlags::Depth:
+      renderer.Clear(_backgroundColor, false, true);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  // Walk by index: a source may add or remove sources while it builds.
+  for (std::size_t i = 0; i < _drawSources.size(); ++i) {
+    std::shared_ptr<DrawSource> source = _drawSources[i].source.lock();
+    if (!source) continue;
+    list.Clear();
+    source->BuildDrawList(list, *this, w, h);
+    renderer.Draw(list);
+  }
 }
 
 glm::vec2 Camera::HalfExtent() const {

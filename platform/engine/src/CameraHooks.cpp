@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "EngineState.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -64,12 +65,17 @@ bool CameraRenderHook::RenderCamera() {
     if (Takes(c)) static_cast<CameraRenderHook*>(c.get())->OnPreRender();
   }
 
-  // The camera's image: its clear. Depth-only and no clear keep what the image held,
-  // the picture below showing through.
+  // The camera's image: its clear, and under a backend that draws, its draw sources drawn
+  // into the image's framebuffer. Depth-only and no clear keep what the image held, the
+  // picture below showing through.
   auto src = _images[0];
   auto dst = _images[1];
-  if (camera->clearFlags() == CameraClearFlags::SolidColor || camera->clearFlags() == CameraClearFlags::Skybox)
+  Engine::State& state = Engine::Current().state();
+  if (state.renderer->backend() != render::Backend::None) {
+    camera->RenderInto(*state.renderer, state.drawList, *src);
+  } else if (camera->clearFlags() == CameraClearFlags::SolidColor || camera->clearFlags() == CameraClearFlags::Skybox) {
     src->Fill(camera->backgroundColor());
+  }
 
   for (std::size_t i = 0; i < components.size(); ++i) {
     std::shared_ptr<Component> c = components[i];
@@ -80,6 +86,9 @@ bool CameraRenderHook::RenderCamera() {
   // The output stays first, so the next frame's image starts from it.
   if (src != _images[0]) std::swap(_images[0], _images[1]);
   _output = _images[0];
+  // The render phase draws this image as the camera's picture.
+  camera->_hookImage = _output;
+  camera->_hookFrame = Time::frameCount();
   return true;
 }
 

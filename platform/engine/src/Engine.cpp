@@ -12,6 +12,7 @@
 #include "EngineState.h"
 #include "NetworkThread.h"
 #include "PreferenceStore.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -69,6 +70,9 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std
   _state->activeScene = std::make_shared<Scene>("Main");
   _state->scenes = {_state->activeScene, _state->persistentScene};
   _state->preferences = std::make_unique<PreferenceStore>(_options.persistentDataPath);
+  _state->screenWidth = _options.screenWidth;
+  _state->screenHeight = _options.screenHeight;
+  SetRenderer(nullptr);
   Log::SetFrame(0);
 }
 
@@ -157,6 +161,7 @@ void Engine::RunFrame() {
   }
   ProcessDestroys();
 
+  PollWindowEvents();
   // The frame's touches are settled before any input hook looks at them.
   detail::InputBeginPhase();
   RunPhase(FramePhase::Input);
@@ -245,7 +250,10 @@ void Engine::UpdateComponents(bool late) {
 
 void Engine::RenderPhase() {
   _state->gui.clear();
+  render::Renderer& r = *_state->renderer;
+  r.BeginFrame();
   RunPhase(FramePhase::Render);
+  RenderCameras();
   auto& list = _state->behaviours;
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -253,6 +261,79 @@ void Engine::RenderPhase() {
     if (!c->_started || !c->IsActiveAndEnabled()) continue;
     Guarded("OnGUI", c->TypeName(), [c] { c->OnGUI(); });
   }
+  r.SetTarget(render::kScreen);
+  r.EndFrame();
+}
+
+void Engine::RenderCameras() {
+  State& s = *_state;
+  std::erase_if(s.cameras, [](const std::weak_ptr<Camera>& w) {
+    auto c = w.lock();
+    return !c || !c->IsAlive();
+  });
+  s.frameCameras.clear();
+  for (const auto& w : s.cameras) {
+    // Every entry is alive after the erase above, and nothing runs in between.
+    Camera* c = w.lock().get();
+    if (c != nullptr && c->IsActiveAndEnabled()) s.frameCameras.push_back(c);
+  }
+  // Stable, and in place (std::stable_sort takes a buffer each frame): cameras of one
+  // depth draw in the order they were made. There are a handful of them.
+  auto& cams = s.frameCameras;
+  for (std::size_t i = 1; i < cams.size(); ++i)
+    for (std::size_t j = i; j > 0 && cams[j]->depth() < cams[j - 1]->depth(); --j) std::swap(cams[j], cams[j - 1]);
+  for (Camera* c : s.frameCameras) {
+    // A draw source may destroy things; the camera is held while it renders.
+    auto held = std::static_pointer_cast<Camera>(c->shared_from_this());
+    Guarded("Rendering", "Camera", [&] { held->Render(*s.renderer, s.drawList); });
+  }
+}
+
+void Engine::PollWindowEvents() {
+  State& s = *_state;
+  s.windowEvents.clear();
+  s.renderer->PollEvents(s.windowEvents);
+  for (const render::WindowEvent& e : s.windowEvents) {
+    switch (e.type) {
+      case render::WindowEvent::Type::PointerDown:
+      case render::WindowEvent::Type::PointerMove:
+      case render::WindowEvent::Type::PointerUp: {
+        // Window pixels count from the top; touches, like screen points, from the bottom.
+        const TouchAction action = e.type == render::WindowEvent::Type::PointerDown ? TouchAction::Down
+                                   : e.type == render::WindowEvent::Type::PointerUp ? TouchAction::Up
+                                                                                      : TouchAction::Move;
+        Input::InjectTouch(e.finger, {e.x, static_cast<float>(s.screenHeight) - e.y}, action);
+        break;
+      }
+      case render::WindowEvent::Type::Resize:
+        if (e.width > 0 && e.height > 0) {
+          s.screenWidth = e.width;
+          s.screenHeight = e.height;
+        }
+        break;
+      case render::WindowEvent::Type::Quit:
+        // Closing the window quits the way Application::Quit does.
+        s.quitRequested = true;
+        break;
+    }
+  }
+}
+
+render::Renderer& Engine::renderer() { return *_state->renderer; }
+
+void Engine::SetRenderer(std::unique_ptr<render::Renderer> renderer) {
+  State& s = *_state;
+  if (!renderer) {
+    render::RendererOptions o;
+    o.backend = render::Backend::None;
+    o.width = s.screenWidth;
+    o.height = s.screenHeight;
+    renderer = render::CreateRenderer(o);
+  }
+  s.renderer = std::move(renderer);
+  ++s.rendererSerial;
+  s.screenWidth = s.renderer->screenWidth();
+  s.screenHeight = s.renderer->screenHeight();
 }
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {

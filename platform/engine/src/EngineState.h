@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/DrawSource.h"
 #include "engine/Engine.h"
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
+#include "render/DrawList.h"
+#include "render/Renderer.h"
 
 namespace engine {
 
 class PreferenceStore;
 class NetworkThread;
 class AssetSystem;
+class Camera;
 
 struct RoutineEntry {
   std::uint64_t id = 0;
@@ -85,6 +89,23 @@ struct Engine::State {
   int nextLowMemoryToken = 1;
 
   std::vector<GuiLabel> gui;
+
+  // Drawing. The renderer is never null (a None renderer unless one was set); its serial
+  // changes with every renderer set, so a texture made on an earlier one knows to make
+  // itself again rather than use an id of a renderer that is gone.
+  std::unique_ptr<render::Renderer> renderer;
+  std::uint64_t rendererSerial = 0;
+  // The screen's size: the options' at first, then the renderer's and its resizes.
+  int screenWidth = 0;
+  int screenHeight = 0;
+  // Every camera ever attached (dead ones are dropped in the render phase), in the order
+  // they were attached, which breaks ties of depth.
+  std::vector<std::weak_ptr<Camera>> cameras;
+  std::vector<Camera*> frameCameras;  // this frame's, sorted by depth (storage reused)
+  render::DrawList drawList;          // refilled for each draw source
+  render::DrawList blitList;          // Graphics::Blit's copy on the GPU
+  std::vector<render::WindowEvent> windowEvents;
+  std::vector<std::uint8_t> readBack;  // Texture2D::ReadPixels's rows of the screen
 
   // The render target Texture2D::ReadPixels reads (RenderTexture::active); none: the screen.
   std::shared_ptr<RenderTexture> activeRenderTexture;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "EngineState.h"
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -65,6 +66,8 @@ void GameObject::Attach(const std::shared_ptr<Component>& c) {
   c->_gameObject = std::static_pointer_cast<GameObject>(shared_from_this());
   if (c->GetName().empty()) c->SetName(GetName());
   _components.push_back(c);
+  // The render phase finds the cameras here (they take no part in the updates).
+  if (auto camera = std::dynamic_pointer_cast<Camera>(c)) Engine::Current().state().cameras.push_back(camera);
   if (c->IsBehaviour()) {
     Engine::Current().state().behaviours.push_back(c);
     try {

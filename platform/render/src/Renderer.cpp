@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include "GLContext.h"
+#include "GLRenderer.h"
 #include "NullRenderer.h"
 
 namespace render {
@@ -16,9 +18,18 @@ const char* BackendName(Backend b) {
 
 std::unique_ptr<Renderer> CreateRenderer(const RendererOptions& options, std::string* error) {
   if (options.backend == Backend::None) return std::make_unique<NullRenderer>(options);
-  // The OpenGL backend is not built yet.
-  if (error) *error = "the OpenGL backend is not built";
-  return nullptr;
+  std::string why;
+  auto context = CreateGLContext(options, &why);
+  if (!context) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  auto gl = std::make_unique<GLRenderer>(std::move(context), options);
+  if (!gl->Init(&why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  return gl;
 }
 
 }  // namespace render

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "uitk/GButton.h"
 #include "uitk/GComboBox.h"
+#include "uitk/GImage.h"
 #include "uitk/GList.h"
 #include "uitk/GProgressBar.h"
 #include "uitk/RootView.h"
@@ -153,7 +154,12 @@ void GProgressBar::Update() {
       case ProgressTitleType::Max: _title->SetText(fmt::format("{}", static_cast<long long>(std::floor(_max)))); break;
     }
   }
-  if (_bar != nullptr) _bar->SetWidth(static_cast<float>(_barMaxWidth * p));
+  if (_bar == nullptr) return;
+  // A bar that fills shows the value by its fill; any other is shortened.
+  if (auto* img = dynamic_cast<GImage*>(_bar); img != nullptr && img->fillMethod() != FillMethod::None)
+    img->SetFillAmount(static_cast<float>(p));
+  else
+    _bar->SetWidth(static_cast<float>(_barMaxWidth * p));
 }
 
 // ---------------------------------------------------------------------------------------

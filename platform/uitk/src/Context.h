@@ -18,6 +18,8 @@
 #include "uitk/StageCamera.h"
 #include "uitk/UISettings.h"
 #include "uitk/UIPackage.h"
+#include "engine/DrawSource.h"
+#include "text/TextLayout.h"
 
 namespace uitk::detail {
 
@@ -97,7 +99,30 @@ struct Context {
   Stage::SoundPlayer soundPlayer;
   float soundVolume = 1.0f;
   std::weak_ptr<StageCamera> stageCamera;
+
+  // Text: one engine (glyph cache and atlas) per state; layouts made by an earlier state
+  // know it by its generation and lay out again.
+  text::TextEngine textEngine;
+  struct TextFont {
+    std::weak_ptr<engine::Object> native;
+    text::FontPtr font;  // null: the engine font's bytes were refused
+  };
+  std::map<const engine::Object*, TextFont> textFonts;
+
+  // Drawing: the renderer the glyph atlas goes to and how engine textures are found in
+  // it (see StageDraw.h); scratch geometry kept between frames.
+  render::Renderer* renderer = nullptr;
+  bool rendererSet = false;  // SetRenderer was called (else the engine's renderer)
+  std::function<render::TextureId(const engine::Object&)> textureResolver;
+  std::vector<render::Vertex> scratchVertices;
+  std::vector<std::uint32_t> scratchIndices;
+  std::vector<glm::vec2> scratchPoints;
+  // What the stage camera draws (the camera holds it weakly).
+  std::shared_ptr<engine::DrawSource> drawSource;
 };
+
+// The text font for a registered font (null: only the fallbacks).
+text::FontPtr TextFontFor(Context& c, const BaseFont* font);
 
 // The running engine's toolkit, made when missing.
 Context& Ctx();

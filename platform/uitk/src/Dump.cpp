@@ -96,6 +96,13 @@ void WriteObject(Writer& w, const GObject& o) {
     }
     default: break;
   }
+  if (const auto* t = dynamic_cast<const GTextField*>(&o)) {
+    // The size the text takes as shaped and drawn (its box is width and height).
+    w.Key("textWidth");
+    w.Double(t->textWidth());
+    w.Key("textHeight");
+    w.Double(t->textHeight());
+  }
   if (const auto* p = dynamic_cast<const GProgressBar*>(&o)) {
     w.Key("value");
     w.Double(p->value());

@@ -178,6 +178,20 @@ void GComponent::SetOverflow(OverflowType overflow, ScrollType scrollType) {
   }
 }
 
+GObject* GComponent::mask() const {
+  auto m = _mask.lock();
+  return m && m->IsAlive() && m->parent() == this ? m.get() : nullptr;
+}
+
+void GComponent::SetMask(GObject* child, bool reversed) {
+  _reversedMask = reversed;
+  if (child == nullptr || child->parent() != this) {
+    _mask.reset();
+    return;
+  }
+  _mask = child->SharedThis();
+}
+
 glm::vec2 GComponent::ContentOffset() const {
   if (!_scrollPane) return glm::vec2(0.0f);
   return -glm::vec2(_scrollPane->posX(), _scrollPane->posY());

@@ -60,6 +60,11 @@ struct ObjectDesc {
   AlignType align = AlignType::Left;
   VertAlignType verticalAlign = VertAlignType::Top;
   bool singleLine = false;
+  AutoSizeType autoSizeText = AutoSizeType::None;
+  float letterSpacing = 0.0f, lineSpacing = 3.0f, stroke = 0.0f;
+  Color strokeColor{0.0f, 0.0f, 0.0f, 1.0f};
+  std::optional<glm::vec2> shadowOffset;
+  Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
   std::string prompt;
   int maxLength = 0;
   bool password = false;
@@ -68,6 +73,7 @@ struct ObjectDesc {
   float lineSize = 1.0f;
   Color lineColor{0.0f, 0.0f, 0.0f, 1.0f};
   Color fillColor{1.0f};
+  std::vector<glm::vec2> points;  // polygon
   // loader
   std::string url;
   LoaderFillType fill = LoaderFillType::None;
@@ -109,6 +115,8 @@ struct ComponentDesc {
   ScrollType scroll = ScrollType::Vertical;
   bool pageMode = false;
   std::optional<std::string> title;
+  std::string mask;  // a child's name
+  bool reversedMask = false;
   ExtProps ext;
   std::vector<ControllerDesc> controllers;
   std::vector<TransitionDesc> transitions;
@@ -120,6 +128,8 @@ struct SpriteDesc {
   int atlas = 0;
   Rect rect;
   bool rotated = false;
+  bool tiled = false;
+  std::optional<Rect> scale9;  // in the sprite's own pixels
 };
 
 struct AtlasDesc {

@@ -43,7 +43,10 @@ constexpr Named<FillMethod> kFillMethods[] = {
 constexpr Named<AlignType> kAligns[] = {{"left", AlignType::Left}, {"center", AlignType::Center}, {"right", AlignType::Right}};
 constexpr Named<VertAlignType> kVertAligns[] = {
     {"top", VertAlignType::Top}, {"middle", VertAlignType::Middle}, {"bottom", VertAlignType::Bottom}};
-constexpr Named<GraphShape> kShapes[] = {{"empty", GraphShape::Empty}, {"rect", GraphShape::Rect}, {"ellipse", GraphShape::Ellipse}};
+constexpr Named<GraphShape> kShapes[] = {
+    {"empty", GraphShape::Empty}, {"rect", GraphShape::Rect}, {"ellipse", GraphShape::Ellipse}, {"polygon", GraphShape::Polygon}};
+constexpr Named<AutoSizeType> kAutoSizes[] = {
+    {"none", AutoSizeType::None}, {"both", AutoSizeType::Both}, {"height", AutoSizeType::Height}, {"shrink", AutoSizeType::Shrink}};
 constexpr Named<LoaderFillType> kFills[] = {{"none", LoaderFillType::None},
                                             {"scale", LoaderFillType::Scale},
                                             {"scaleMatchHeight", LoaderFillType::ScaleMatchHeight},
@@ -296,7 +299,11 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
       float size = 0.0f;
       if (!r.String(v, "font", d.font) || !r.Float(v, "fontSize", size) || !r.Enum(v, "align", kAligns, d.align) ||
           !r.Enum(v, "verticalAlign", kVertAligns, d.verticalAlign) || !r.Bool(v, "singleLine", d.singleLine) ||
-          !r.String(v, "prompt", d.prompt) || !r.Int(v, "maxLength", d.maxLength) || !r.Bool(v, "password", d.password))
+          !r.String(v, "prompt", d.prompt) || !r.Int(v, "maxLength", d.maxLength) || !r.Bool(v, "password", d.password) ||
+          !r.Enum(v, "autoSize", kAutoSizes, d.autoSizeText) || !r.Float(v, "letterSpacing", d.letterSpacing) ||
+          !r.Float(v, "lineSpacing", d.lineSpacing) || !r.Float(v, "stroke", d.stroke) ||
+          !r.Color_(v, "strokeColor", d.strokeColor) || !r.Vec2(v, "shadowOffset", d.shadowOffset) ||
+          !r.Color_(v, "shadowColor", d.shadowColor))
         return false;
       if (v.contains("fontSize")) d.fontSize = size;
       break;
@@ -305,6 +312,16 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
       if (!r.Enum(v, "shape", kShapes, d.shape) || !r.Float(v, "lineSize", d.lineSize) ||
           !r.Color_(v, "lineColor", d.lineColor) || !r.Color_(v, "fillColor", d.fillColor))
         return false;
+      if (v.contains("points")) {
+        // x0, y0, x1, y1, ...: at least a triangle.
+        const Value& p = v["points"];
+        if (!p.is_array() || p.size() < 6 || p.size() % 2 != 0)
+          return r.Fail("\"points\" needs x, y pairs of 3 points or more");
+        std::vector<float> xy(p.size());
+        if (!r.Numbers(p, "points", p.size(), xy.data())) return false;
+        for (std::size_t i = 0; i < xy.size(); i += 2) d.points.emplace_back(xy[i], xy[i + 1]);
+      }
+      if (d.shape == GraphShape::Polygon && d.points.empty()) return r.Fail("a polygon needs \"points\"");
       break;
     case ObjectKind::Loader:
       if (!r.String(v, "url", d.url) || !r.Enum(v, "fill", kFills, d.fill) || !r.Bool(v, "autoSize", d.autoSize)) return false;
@@ -419,7 +436,7 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
   std::optional<glm::vec2> size;
   if (!r.Vec2(v, "size", size) || !r.Bool(v, "opaque", c.opaque) || !r.Enum(v, "overflow", kOverflows, c.overflow) ||
       !r.Enum(v, "scroll", kScrolls, c.scroll) || !r.Bool(v, "pageMode", c.pageMode) || !r.String(v, "title", c.title) ||
-      !r.Ext(v, c.ext))
+      !r.String(v, "mask", c.mask) || !r.Bool(v, "reversedMask", c.reversedMask) || !r.Ext(v, c.ext))
     return false;
   c.size = size.value_or(glm::vec2(0.0f));
   if (v.contains("controllers")) {
@@ -452,6 +469,9 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
       c.children.push_back(std::move(d));
     }
   }
+  if (!c.mask.empty() &&
+      std::none_of(c.children.begin(), c.children.end(), [&](const ObjectDesc& o) { return o.name == c.mask; }))
+    return r.Fail(fmt::format("its mask '{}' is not one of its children", c.mask));
   // References among siblings: groups and display gears.
   for (const auto& d : c.children) {
     const std::string where = fmt::format("component '{}' child '{}'", name, d.name);
@@ -577,11 +597,22 @@ std::optional<PackageData> ParsePackage(std::string_view packageName, std::strin
       r._where = fmt::format("sprite '{}'", s.name);
       float rect[4];
       if (!m.second.is_object() || !m.second.contains("rect") || !r.Numbers(m.second["rect"], "rect", 4, rect) ||
-          !r.Int(m.second, "atlas", s.atlas) || !r.Bool(m.second, "rotated", s.rotated)) {
+          !r.Int(m.second, "atlas", s.atlas) || !r.Bool(m.second, "rotated", s.rotated) ||
+          !r.Bool(m.second, "tile", s.tiled)) {
         if (error.empty()) r.Fail("it needs a \"rect\" of 4 numbers");
         return std::nullopt;
       }
       s.rect = Rect{rect[0], rect[1], rect[2], rect[3]};
+      if (m.second.contains("scale9")) {
+        float g[4];
+        if (!r.Numbers(m.second["scale9"], "scale9", 4, g)) return std::nullopt;
+        const float sw = s.rotated ? s.rect.height : s.rect.width, sh = s.rotated ? s.rect.width : s.rect.height;
+        if (g[0] < 0 || g[1] < 0 || g[2] <= 0 || g[3] <= 0 || g[0] + g[2] > sw || g[1] + g[3] > sh) {
+          r.Fail("its \"scale9\" grid lies outside the sprite");
+          return std::nullopt;
+        }
+        s.scale9 = Rect{g[0], g[1], g[2], g[3]};
+      }
       if (s.atlas < 0 || s.atlas >= static_cast<int>(data.atlases.size())) {
         r.Fail(fmt::format("it lies in atlas {}, which the package lacks", s.atlas));
         return std::nullopt;

@@ -213,11 +213,13 @@ void StageCamera::Ensure() {
   if (auto cam = c.stageCamera.lock(); cam && cam->IsAlive()) {
     // Someone may have taken the camera off; the stage is not a stage without one.
     if (auto go = cam->GetGameObject(); go && !go->GetComponent<engine::Camera>()) go->AddComponent<engine::Camera>();
+    if (auto engineCam = cam->cachedCamera()) engineCam->AddDrawSource(c.drawSource);
     return;
   }
   auto go = engine::GameObject::Create(kName);
   engine::Engine::Current().DontDestroyOnLoad(*go);
-  go->AddComponent<engine::Camera>();
+  // The stage is drawn by its camera, after the camera's clear.
+  go->AddComponent<engine::Camera>()->AddDrawSource(c.drawSource);
   c.stageCamera = go->AddComponent<StageCamera>();
 }
 

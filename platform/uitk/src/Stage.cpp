@@ -14,6 +14,7 @@
 #include "engine/Transform.h"
 #include "uitk/RootView.h"
 #include "uitk/GTextField.h"
+#include "uitk/StageDraw.h"
 #include "uitk/UIPanel.h"
 
 namespace uitk {
@@ -57,6 +58,7 @@ Context::Context() {
   popups.reserve(kPopupCapacity);
   justClosed.reserve(kPopupCapacity);
   roots.reserve(16);
+  drawSource = std::make_shared<StageDrawSource>();
 }
 
 Context::~Context() {

@@ -92,6 +92,7 @@ struct PackageBuilder {
           }
       }
       if (!d.gearController.empty()) obj.SetGearDisplay(comp->GetController(d.gearController), d.gearPages);
+      if (!def.mask.empty() && d.name == def.mask) comp->SetMask(&obj, def.reversedMask);
     }
     for (const auto& t : def.transitions) {
       Transition& tr = comp->AddTransition(t.name);
@@ -140,6 +141,11 @@ struct PackageBuilder {
         t->SetAlign(d.align);
         t->SetVerticalAlign(d.verticalAlign);
         t->SetSingleLine(d.singleLine);
+        t->SetLetterSpacing(d.letterSpacing);
+        t->SetLineSpacing(d.lineSpacing);
+        t->SetStroke(d.stroke, d.strokeColor);
+        if (d.shadowOffset) t->SetShadow(*d.shadowOffset, d.shadowColor);
+        t->SetAutoSize(d.autoSizeText);
         obj = t;
         break;
       }
@@ -147,6 +153,7 @@ struct PackageBuilder {
         auto g = std::make_shared<GGraph>();
         if (d.shape == GraphShape::Rect) g->DrawRect(d.lineSize, d.lineColor, d.fillColor);
         if (d.shape == GraphShape::Ellipse) g->DrawEllipse(d.lineSize, d.lineColor, d.fillColor);
+        if (d.shape == GraphShape::Polygon) g->DrawPolygon(d.points, d.lineSize, d.lineColor, d.fillColor);
         if (d.color) g->SetColor(*d.color);
         obj = g;
         break;
@@ -276,6 +283,8 @@ std::shared_ptr<UIPackage> UIPackage::AddPackage(const std::string& name, Resour
     item->_width = w;
     item->_height = h;
     item->_texture = std::make_shared<UITexture>(pkg->_atlases[static_cast<std::size_t>(s.atlas)].object, uv, w, h, s.rotated);
+    item->_texture->SetScale9Grid(s.scale9);
+    item->_texture->SetTiled(s.tiled);
     pkg->_items.push_back(std::move(item));
   }
   detail::Ctx().packages.push_back(pkg);

@@ -60,6 +60,7 @@ GTextField::GTextField() { displayObject()->SetName("GTextField"); }
 void GTextField::SetText(std::string_view text) {
   if (text == _text) return;
   _text.assign(text);
+  Relayout();
   HandleTextChanged();
 }
 
@@ -117,6 +118,7 @@ void GTextInput::TypeText(std::string_view typed) {
     i += len;
   }
   if (_text != before) {
+    Relayout();
     HandleTextChanged();
     onChanged.Call(_text);
   }
@@ -213,7 +215,16 @@ void GGraph::DrawEllipse(float lineSize, const Color& lineColor, const Color& fi
   _shape = GraphShape::Ellipse;
 }
 
-void GGraph::Clear() { _shape = GraphShape::Empty; }
+void GGraph::DrawPolygon(std::vector<glm::vec2> points, float lineSize, const Color& lineColor, const Color& fillColor) {
+  DrawRect(lineSize, lineColor, fillColor);
+  _shape = GraphShape::Polygon;
+  _points = std::move(points);
+}
+
+void GGraph::Clear() {
+  _shape = GraphShape::Empty;
+  _points.clear();
+}
 
 void GGraph::SetEngineObject(std::shared_ptr<GameObjectWrapper> wrapper) {
   if (wrapper == _wrapper) return;
@@ -227,6 +238,16 @@ void GGraph::SetEngineObject(std::shared_ptr<GameObjectWrapper> wrapper) {
 bool GGraph::HitTestSelf(glm::vec2 local) const {
   if (_shape == GraphShape::Empty || !GObject::HitTestSelf(local)) return false;
   if (_shape == GraphShape::Rect) return true;
+  if (_shape == GraphShape::Polygon) {
+    // Even-odd crossing test.
+    bool inside = false;
+    for (std::size_t i = 0, j = _points.size() - 1; i < _points.size(); j = i++) {
+      const glm::vec2 a = _points[i], b = _points[j];
+      if ((a.y > local.y) != (b.y > local.y) && local.x < (b.x - a.x) * (local.y - a.y) / (b.y - a.y) + a.x)
+        inside = !inside;
+    }
+    return inside;
+  }
   const float rx = width() / 2.0f, ry = height() / 2.0f;
   const float dx = (local.x - rx) / rx, dy = (local.y - ry) / ry;
   return dx * dx + dy * dy <= 1.0f;

@@ -58,6 +58,8 @@ class UIManager : public Singleton<UIManager> {
   static constexpr const char* kDefaultFontName = "FZZhunYuan-M02";
   static constexpr const char* kUIRootName = "_UIRoot";
   static constexpr const char* kUILayerName = "UI";
+  // The stage camera's depth: above the cameras a game makes (depth 0 by default).
+  static constexpr float kStageCameraDepth = 100.0f;
   static constexpr const char* kShaderBundle = "shader.ab";
   static constexpr const char* kShaderDesc = "shader_desc";
 

@@ -55,6 +55,11 @@ function M.SetStatusColour(online)
     colourSet = true
   end
   if online then child:SetColor(0.2, 0.8, 0.2) else child:SetColor(0.5, 0.5, 0.5) end
+  -- The dot beside the line says the same at a glance (a layout without it is fine).
+  local dot = comp:GetChild("status_dot")
+  if dot and dot.SetColor then
+    if online then dot:SetColor(0.2, 0.8, 0.2) else dot:SetColor(0.5, 0.5, 0.5) end
+  end
 end
 
 -- onQuit runs when the panel's quit button is clicked.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "render/DrawList.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ class Texture2D final : public Object {
 
   // A blank (all zero) texture of the given size.
   Texture2D(std::string name, int width, int height);
+  ~Texture2D() override;
   const char* TypeName() const override { return "Texture2D"; }
 
   int width() const { return _width; }
@@ -58,9 +60,14 @@ class Texture2D final : public Object {
   // images store their rows from the top (GetPixel's y counts from the top): so the
   // target's bottom row lands on this texture's bottom row. The copy is clipped to both
   // images; what falls outside either is left alone. With no active render texture the
-  // target is the screen (Screen::width() by Screen::height()), which in this headless
-  // engine holds no image: reading it copies transparent black.
+  // target is the screen (Screen::width() by Screen::height()) as the renderer last drew
+  // it; under the None renderer it holds no image, and reading it copies transparent black.
   void ReadPixels(int x, int y, int width, int height, int dstX, int dstY);
+
+  // The texture on the engine's renderer (main thread only): uploaded on first use, and
+  // again after the pixels changed (SetPixel, ReadPixels, LoadImage) or the renderer was
+  // replaced. kNoTexture for an empty texture or without an engine.
+  render::TextureId GpuTexture();
 
   // Decodes a PNG or JPEG file into this texture, taking the image's size. On bad data
   // the texture is left as it was and the reason goes to *error.
@@ -69,9 +76,15 @@ class Texture2D final : public Object {
                                               std::string* error = nullptr);
 
  private:
+  void ReleaseGpu();
   int _width;
   int _height;
   std::vector<std::uint8_t> _pixels;
+  render::TextureId _gpu = render::kNoTexture;
+  std::uint64_t _rendererSerial = 0;
+  int _gpuWidth = 0;
+  int _gpuHeight = 0;
+  bool _gpuStale = true;  // the pixels changed after the last upload
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1,19 +1,26 @@
-// Cameras: what a view of the scene is set up with. There is no renderer behind them yet,
-// so a camera only keeps its settings (how it clears, which layers it shows, its
-// projection and its place in the drawing order) for the layers that read them: the UI
-// stage camera, scene picking and the scripts' camera operations.
+// Cameras: how a view clears its target (the screen or a render texture), which layers
+// it shows, its projection and its place in the drawing order. Each frame's render phase
+// renders every enabled camera by depth: it clears the target per the clear flags and
+// draws the camera's draw sources (the UI stage, later the scene's overlays) through the
+// engine's renderer. The scene's meshes are not drawn yet.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/Component.h"
+#include "engine/DrawSource.h"
 #include "engine/Physics.h"
 #include "engine/RenderTexture.h"
+
+namespace render {
+class Renderer;
+}
 
 namespace engine {
 
@@ -74,15 +81,21 @@ class Camera final : public Component {
   void SetDepth(float depth) { _depth = depth; }
 
   // The render texture the camera renders into; none means the screen. The camera holds
-  // it, and one that has been destroyed counts as none. It sizes the view (below); the
-  // render hooks (engine/CameraHooks.h) do not write into it yet, and work at the
-  // screen's size.
+  // it, and one that has been destroyed counts as none. It sizes the view (below) and
+  // receives the camera's clear and draw sources; the render hooks
+  // (engine/CameraHooks.h) do not write into it yet, and work at the screen's size.
   std::shared_ptr<RenderTexture> targetTexture() const;
   void SetTargetTexture(std::shared_ptr<RenderTexture> rt) { _targetTexture = std::move(rt); }
   // The size of the view in pixels: the target texture's, else the screen's
   // (Screen::width() by Screen::height()).
   int pixelWidth() const;
   int pixelHeight() const;
+
+  // What the camera draws after its clear, in the order added. The camera holds a source
+  // weakly: one that has gone is dropped. Adding a source twice keeps one entry.
+  void AddDrawSource(std::shared_ptr<DrawSource> source);
+  void RemoveDrawSource(const DrawSource* source);
+  std::size_t drawSourceCount() const { return _drawSources.size(); }
 
   // Conversions between the world and the view. Screen points are in pixels from the
   // bottom-left corner of the view (pixelWidth by pixelHeight); their z is the distance
@@ -101,10 +114,28 @@ class Camera final : public Component {
   Ray ScreenPointToRay(const glm::vec3& screenPoint) const;
 
  private:
+  friend class Engine;
+  friend class CameraRenderHook;
+  // The render phase: clears the target and draws the sources, each into `list`. When the
+  // camera's render hooks made its image this frame (under a backend that draws), the
+  // image is drawn into the target instead.
+  void Render(render::Renderer& renderer, render::DrawList& list);
+  // Clears `image` per the clear flags and draws the sources into it (the render hooks'
+  // first image).
+  void RenderInto(render::Renderer& renderer, render::DrawList& list, RenderTexture& image);
+  void DrawSources(render::Renderer& renderer, render::DrawList& list, int width, int height);
+
   // Half the view's extent at distance 1 (perspective) or in world units (orthographic).
   glm::vec2 HalfExtent() const;
 
+  struct Source {
+    const DrawSource* key = nullptr;
+    std::weak_ptr<DrawSource> source;
+  };
+  std::vector<Source> _drawSources;
   std::shared_ptr<RenderTexture> _targetTexture;
+  std::shared_ptr<RenderTexture> _hookImage;  // the render hooks' output, and its frame
+  std::int64_t _hookFrame = -1;
   CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
   glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
   std::int32_t _cullingMask = kEverything;

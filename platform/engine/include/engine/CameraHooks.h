@@ -1,9 +1,11 @@
 // Components that take part in a camera's rendering: each frame's render phase, before
 // OnGUI, renders every enabled camera that has at least one enabled hook on its object.
-// Rendering a camera calls OnPreRender on its hooks, makes the camera's image (the clear:
-// nothing else is drawn, since there is no rasteriser), then hands the image through
-// OnRenderImage of each hook in component order, the output of one being the source of the
-// next. What the last one leaves is the camera's output (lastImage()).
+// Rendering a camera calls OnPreRender on its hooks, makes the camera's image (its clear;
+// under a backend that draws, also its draw sources, drawn into the image's framebuffer),
+// then hands the image through OnRenderImage of each hook in component order, the output
+// of one being the source of the next. What the last one leaves is the camera's output
+// (lastImage()), which the render phase then draws into the camera's target in its place
+// among the cameras (under None nothing is drawn, and the output stays an image).
 //
 // The images are sized to the screen and kept from frame to frame, so a steady frame
 // allocates nothing. Cameras render in the order their first hook was added.

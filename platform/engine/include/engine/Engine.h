@@ -9,7 +9,9 @@
 //   3. routines       (resumed after a next-frame wait, an elapsed time, a finished web
 //                      request, operation or routine, or a predicate that holds)
 //   4. late updates
-//   5. render         (camera hooks of the Render phase, then OnGUI)
+//   5. render         (camera hooks of the Render phase; then every enabled camera, by
+//                      depth, clears its target and draws its draw sources through the
+//                      renderer; then OnGUI; the frame is presented at the end)
 //   6. end of frame   (routines waiting for the end of the frame)
 // Before the input phase, loads that the loader thread has finished are handed over to
 // the main thread (their objects are made and their operations marked done), so that a
@@ -30,6 +32,10 @@
 #include "engine/Clock.h"
 #include "engine/GUI.h"
 #include "engine/Routine.h"
+
+namespace render {
+class Renderer;
+}
 
 namespace engine {
 
@@ -135,6 +141,13 @@ class Engine {
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(int id);
 
+  // The renderer that the render phase draws with: never null (a None renderer until one
+  // is set). Setting one (null sets a None renderer of the screen's size) makes the
+  // textures of the old one go; engine textures make themselves again on their next use.
+  // The screen takes the new renderer's size.
+  render::Renderer& renderer();
+  void SetRenderer(std::unique_ptr<render::Renderer> renderer);
+
   // Application events, as the platform would deliver them.
   void SendPause(bool paused);
   void SendFocus(bool hasFocus);
@@ -151,6 +164,8 @@ class Engine {
   void RunPhase(FramePhase phase);
   void UpdateComponents(bool late);
   void RenderPhase();
+  void RenderCameras();
+  void PollWindowEvents();
   void ProcessDestroys();
   void DestroyNow(Object& obj);
   void DestroyGameObject(GameObject& go);

@@ -1,6 +1,10 @@
 // Render textures: the images a camera renders into and that post effects read and write.
-// There is no rasteriser, so an image holds what the camera's clear left in it and what
-// code (a post effect, a test) put there; Graphics::Blit is the full-screen copy.
+// Each has two copies that are kept in step lazily: the pixels here, which code (a post
+// effect, a test) reads and writes, and a framebuffer on the engine's renderer that
+// cameras draw into. Whichever was written last is the image: reading the pixels after a
+// camera drew reads the framebuffer back, and drawing or sampling after code wrote
+// pixels uploads them first. Under the None renderer nothing is drawn, so the pixels are
+// all there is. Graphics::Blit is the full-screen copy.
 #pragma once
 
 #include <array>
@@ -12,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Object.h"
+#include "render/Renderer.h"
 
 namespace engine {
 
@@ -23,12 +28,26 @@ class RenderTexture final : public Object {
   // A texture of the given size, all pixels (0,0,0,0). A size outside 1..kMaxSize gives
   // an empty (0 by 0) texture and an error line.
   RenderTexture(std::string name, int width, int height);
+  ~RenderTexture() override;
   const char* TypeName() const override { return "RenderTexture"; }
 
   int width() const { return _width; }
   int height() const { return _height; }
   // RGBA, 8 bits per channel, rows from the top.
-  const std::vector<std::uint8_t>& pixels() const { return _pixels; }
+  const std::vector<std::uint8_t>& pixels() const {
+    SyncFromGpu();
+    return _pixels;
+  }
+
+  // The framebuffer on the engine's renderer (made on first use, and again after a resize
+  // or a new renderer), with the pixels written since uploaded; kScreen for an empty
+  // texture or without an engine.
+  render::TargetId RenderTarget();
+  // The colour texture of that framebuffer, for drawing it or showing it in the UI.
+  render::TextureId GpuTexture();
+  // Tells the texture that its framebuffer was drawn into, so the next read of the
+  // pixels reads it back (nothing is drawn under the None renderer: the pixels stay).
+  void MarkDrawn();
 
   // The pixel's RGBA; (0,0,0,0) outside the texture. Writes outside it are ignored.
   std::array<std::uint8_t, 4> GetPixel(int x, int y) const;
@@ -49,15 +68,24 @@ class RenderTexture final : public Object {
 
  private:
   friend class Graphics;
+  void SyncFromGpu() const;
+  void ReleaseTarget();
   int _width = 0;
   int _height = 0;
-  std::vector<std::uint8_t> _pixels;
+  mutable std::vector<std::uint8_t> _pixels;
+  render::TargetId _target = render::kScreen;
+  std::uint64_t _rendererSerial = 0;
+  int _targetWidth = 0;
+  int _targetHeight = 0;
+  mutable bool _gpuNewer = false;  // the framebuffer was drawn after the pixels were written
+  bool _cpuNewer = false;          // the pixels were written after the last upload
 };
 
 class Graphics {
  public:
   // The full-screen copy: dst gets src's image, scaled to dst's size by nearest pixel
-  // when the sizes differ. A missing or dead texture on either side copies nothing and
+  // when the sizes differ. An image last drawn on the GPU (a camera's, under a backend
+  // that draws) is copied on the GPU, where a scaled copy filters bilinearly. A missing or dead texture on either side copies nothing and
   // answers false. Copying a texture onto itself does nothing and answers true.
   static bool Blit(const RenderTexture* src, RenderTexture* dst);
   static bool Blit(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) {

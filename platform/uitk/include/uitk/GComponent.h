@@ -60,6 +60,12 @@ class GComponent : public GObject {
   // The area the children span, from (0, 0): the content size of a scroll pane.
   glm::vec2 ContentSize() const;
 
+  // A child whose shape masks the other children (drawn into the stencil, not shown);
+  // reversed shows the children only outside it. Null: no mask.
+  GObject* mask() const;
+  bool reversedMask() const { return _reversedMask; }
+  void SetMask(GObject* child, bool reversed = false);
+
   // The text of its "title" child, when it has one.
   std::string text() const override;
   void SetText(std::string_view text) override;
@@ -104,6 +110,8 @@ class GComponent : public GObject {
   std::unique_ptr<ScrollPane> _scrollPane;
   OverflowType _overflow = OverflowType::Visible;
   bool _opaque = true;
+  bool _reversedMask = false;
+  std::weak_ptr<GObject> _mask;
   int _sortingChildCount = 0;
   mutable bool _boundsDirty = true;
   mutable glm::vec2 _contentSize{0.0f};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "uitk/GObject.h"
@@ -49,6 +50,9 @@ class GGraph final : public GObject {
   GraphShape shape() const { return _shape; }
   void DrawRect(float lineSize, const Color& lineColor, const Color& fillColor);
   void DrawEllipse(float lineSize, const Color& lineColor, const Color& fillColor);
+  // A closed polygon through the points (the graph's own coordinates).
+  void DrawPolygon(std::vector<glm::vec2> points, float lineSize, const Color& lineColor, const Color& fillColor);
+  const std::vector<glm::vec2>& polygonPoints() const { return _points; }
   void Clear();
   float lineSize() const { return _lineSize; }
   const Color& lineColor() const { return _lineColor; }
@@ -72,6 +76,7 @@ class GGraph final : public GObject {
   float _lineSize = 1.0f;
   Color _lineColor{0.0f, 0.0f, 0.0f, 1.0f};
   Color _fillColor{1.0f};
+  std::vector<glm::vec2> _points;
   std::shared_ptr<GameObjectWrapper> _wrapper;
 };
 

@@ -61,7 +61,9 @@ enum class ProgressTitleType : std::uint8_t { Percent, ValueAndMax, Value, Max }
 enum class ListLayoutType : std::uint8_t { SingleColumn, SingleRow, FlowHorizontal, FlowVertical };
 enum class ListSelectionMode : std::uint8_t { Single, Multiple, None };
 enum class LoaderFillType : std::uint8_t { None, Scale, ScaleMatchHeight, ScaleMatchWidth, ScaleFree };
-enum class GraphShape : std::uint8_t { Empty, Rect, Ellipse };
+enum class GraphShape : std::uint8_t { Empty, Rect, Ellipse, Polygon };
+// How a text field sizes itself to its text.
+enum class AutoSizeType : std::uint8_t { None, Both, Height, Shrink };
 
 // How the root view scales its design size to the screen.
 enum class ScreenMatchMode : std::uint8_t { MatchWidthOrHeight, MatchWidth, MatchHeight };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/Object.h"
 #include "uitk/Types.h"
@@ -29,6 +30,13 @@ class UITexture {
   float sourceWidth() const { return _sourceWidth; }
   float sourceHeight() const { return _sourceHeight; }
   void SetSourceSize(float w, float h) { _sourceWidth = w, _sourceHeight = h; }
+  // Nine-slice: the middle rectangle (pixels of the sprite, from its top-left) that
+  // stretches while the corners keep their size and the edges stretch one way.
+  const std::optional<Rect>& scale9Grid() const { return _scale9Grid; }
+  void SetScale9Grid(std::optional<Rect> grid) { _scale9Grid = grid; }
+  // Tiled: repeated at its own size over the image instead of stretched.
+  bool tiled() const { return _tiled; }
+  void SetTiled(bool v) { _tiled = v; }
 
  private:
   std::shared_ptr<engine::Object> _native;
@@ -38,6 +46,8 @@ class UITexture {
   float _sourceWidth = 0.0f;
   float _sourceHeight = 0.0f;
   bool _rotated = false;
+  bool _tiled = false;
+  std::optional<Rect> _scale9Grid;
 };
 
 using UITexturePtr = std::shared_ptr<UITexture>;

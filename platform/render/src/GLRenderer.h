@@ -1,0 +1,115 @@
+// The OpenGL 3.3 core backend.
+//
+// Every target, the screen included, is a framebuffer of ours that keeps its top row
+// first, the way uploaded images keep theirs: so a target's texture samples like any
+// uploaded picture (v = 0 at the top), a clip rectangle's y is the scissor's y, and a
+// read-back needs no flip. Only the window's present flips (GL's window counts rows from
+// the bottom). Drawing a list uploads its vertices and indices into one streaming buffer
+// pair (orphaned each time, grown by doubling) and issues one draw call per command.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "GLContext.h"
+#include "render/Renderer.h"
+
+namespace render {
+
+class GLRenderer final : public Renderer {
+ public:
+  GLRenderer(std::unique_ptr<GLContext> context, const RendererOptions& options);
+  ~GLRenderer() override;
+  // False when the programs or the screen framebuffer could not be made (*error says why).
+  bool Init(std::string* error);
+
+  Backend backend() const override { return Backend::OpenGL; }
+  bool hasWindow() const override { return _context->isWindow(); }
+  int screenWidth() const override { return _width; }
+  int screenHeight() const override { return _height; }
+
+  TextureId CreateTexture(const TextureDesc& desc, const void* pixels) override;
+  void UpdateTexture(TextureId id, int x, int y, int width, int height, const void* pixels) override;
+  void DestroyTexture(TextureId id) override;
+
+  TargetId CreateTarget(const TargetDesc& desc) override;
+  void DestroyTarget(TargetId id) override;
+  TextureId TargetTexture(TargetId id) const override;
+
+  void BeginFrame() override;
+  void SetTarget(TargetId target) override;
+  void Clear(const glm::vec4& color, bool clearColor, bool clearDepth) override;
+  void Draw(const DrawList& list) override;
+  void EndFrame() override;
+  const FrameStats& stats() const override { return _stats; }
+
+  bool ReadPixels(TargetId target, int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) override;
+  void PollEvents(std::vector<WindowEvent>& out) override;
+
+ private:
+  struct Texture {
+    GLuint name = 0;
+    TextureDesc desc;
+  };
+  struct Target {
+    TargetDesc desc;
+    TextureId texture = kNoTexture;  // the colour texture (resolved when multisampled)
+    GLuint fbo = 0;                  // draws here when not multisampled; resolves into it when it is
+    GLuint depthStencil = 0;
+    GLuint msaaFbo = 0;
+    GLuint msaaColor = 0;
+    GLuint msaaDepthStencil = 0;
+    bool unresolved = false;  // drawn into the multisampled buffers since the last resolve
+  };
+
+  bool MakeTarget(Target& t);
+  void FreeTarget(Target& t);
+  Target* FindTarget(TargetId id);
+  void Resolve(Target& t);
+  void BindTarget(TargetId id);
+  void ResizeScreen(int width, int height);
+
+  // The state the next draw call needs; set only where it differs from what is set.
+  void ApplyProgram(GLuint program);
+  void ApplyTexture(TextureId id);
+  void ApplyBlend(BlendMode mode);
+  void ApplyStencil(StencilOp op, std::uint8_t ref);
+  void ApplyScissor(const ClipRect& clip);
+
+  // Declared first so that it is destroyed last, after every GL object is deleted.
+  std::unique_ptr<GLContext> _context;
+  int _width;
+  int _height;
+  std::uint32_t _nextId = 1;
+  std::unordered_map<TextureId, Texture> _textures;
+  std::unordered_map<TargetId, Target> _targets;
+  Target _screen;
+  TargetId _current = kScreen;
+  int _targetWidth = 0;
+  int _targetHeight = 0;
+
+  GLuint _programs[3] = {0, 0, 0};  // by Effect
+  GLint _viewportLoc[3] = {-1, -1, -1};
+  GLint _alphaCutLoc[3] = {-1, -1, -1};
+  GLuint _white = 0;
+  GLuint _vao = 0;
+  GLuint _vbo = 0;
+  GLuint _ibo = 0;
+  std::size_t _vboCapacity = 0;
+  std::size_t _iboCapacity = 0;
+
+  // What is bound now (so a run of commands that share state changes nothing).
+  GLuint _boundProgram = 0;
+  TextureId _boundTexture = ~TextureId{0};
+  int _blend = -1;
+  int _stencilOp = -1;
+  int _stencilRef = -1;
+  bool _scissorOn = false;
+  int _scissor[4] = {0, 0, 0, 0};
+
+  FrameStats _stats;
+};
+
+}  // namespace render
