@@ -167,7 +167,8 @@ bool GLRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
 
   _screen.desc = {_width, _height, PixelFormat::RGBA8, 1};
   if (!MakeTarget(_screen)) {
@@ -470,8 +471,8 @@ void GLRenderer::ApplyBlend(BlendMode mode) {
 void GLRenderer::ApplyStencil(StencilOp op, std::uint8_t ref) {
   if (static_cast<int>(op) == _stencilOp && ref == _stencilRef) return;
   const bool maskPass = op == StencilOp::Increment || op == StencilOp::Decrement;
-  const bool wasMaskPass = _stencilOp == static_cast<int>(StencilOp::Increment) ||
-                           _stencilOp == static_cast<int>(StencilOp::Decrement);
+  const bool wasMaskPass =
+      _stencilOp == static_cast<int>(StencilOp::Increment) || _stencilOp == static_cast<int>(StencilOp::Decrement);
   if (maskPass != wasMaskPass || _stencilOp < 0) {
     // Mask geometry writes the stencil only, and only where its texels are not clear.
     const GLboolean c = maskPass ? GL_FALSE : GL_TRUE;
