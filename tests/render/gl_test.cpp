@@ -243,6 +243,22 @@ TEST_F(GLTest, RenderTargetDrawnIntoTheScreenKeepsItsOrientation) {
   EXPECT_EQ(r->TargetTexture(t), kNoTexture);
 }
 
+TEST_F(GLTest, TranslucentTargetComposesOnceOverTheScreen) {
+  // A target holds premultiplied colour: half-transparent red over white is pink, not the
+  // darker red that multiplying by alpha twice would give.
+  const TargetId t = r->CreateTarget({8, 8, PixelFormat::RGBA8, 1});
+  r->SetTarget(t);
+  r->Clear({1, 0, 0, 0.5f}, true, true);
+  r->SetTarget(kScreen);
+  r->Clear({1, 1, 1, 1}, true, true);
+  Rect(list, 0, 0, 8, 8, C(1, 1, 1), BlendMode::Normal, r->TargetTexture(t));
+  Rect(list, 8, 0, 16, 8, C(1, 1, 1), BlendMode::Normal, r->TargetTexture(t), Effect::Grayed);
+  r->Draw(list);
+  const Image img = Read();
+  EXPECT_PIXEL(img, 4, 4, 255, 128, 128, 255);
+  EXPECT_PIXEL(img, 12, 4, 166, 166, 166, 255);  // 0.299 * 0.5 + 0.5
+}
+
 TEST_F(GLTest, MultisampledTargetResolvesSmoothEdges) {
   const TargetId plain = r->CreateTarget({32, 32, PixelFormat::RGBA8, 1});
   const TargetId msaa = r->CreateTarget({32, 32, PixelFormat::RGBA8, 4});
