@@ -67,7 +67,8 @@ void Build(render::DrawList& list, render::TextureId atlas, render::TextureId gl
   list.Clear();
   const render::DrawState sprite{atlas, render::BlendMode::Normal, render::Effect::None};
   const render::DrawState text{glyphs, render::BlendMode::Normal, render::Effect::AlphaMask};
-  for (const Quad& q : TheScene().sprites) list.AddRect(sprite, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, q.color);
+  for (const Quad& q : TheScene().sprites)
+    list.AddRect(sprite, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, q.color);
   for (const Quad& q : TheScene().glyphs) list.AddRect(text, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, q.color);
 }
 

@@ -159,8 +159,9 @@ class Invert : public CameraRenderHook {
     for (int y = 0; y < src->height(); ++y)
       for (int x = 0; x < src->width(); ++x) {
         const auto p = src->GetPixel(x, y);
-        dst->SetPixel(x, y, {static_cast<std::uint8_t>(255 - p[0]), static_cast<std::uint8_t>(255 - p[1]),
-                             static_cast<std::uint8_t>(255 - p[2]), p[3]});
+        dst->SetPixel(x, y,
+                      {static_cast<std::uint8_t>(255 - p[0]), static_cast<std::uint8_t>(255 - p[1]),
+                       static_cast<std::uint8_t>(255 - p[2]), p[3]});
       }
   }
 };
@@ -250,7 +251,7 @@ TEST(EngineWindow, EventsBecomeTouchesResizesAndQuit) {
   using T = render::WindowEvent::Type;
   std::vector<render::WindowEvent> events = {
       {T::PointerDown, 0, 10, 5, 0, 0}, {T::PointerMove, 0, 20, 5, 0, 0}, {T::PointerUp, 0, 20, 5, 0, 0},
-      {T::Resize, 0, 0, 0, 200, 80},     {T::Quit, 0, 0, 0, 0, 0},
+      {T::Resize, 0, 0, 0, 200, 80},    {T::Quit, 0, 0, 0, 0, 0},
   };
   Engine e;
   e.SetRenderer(std::make_unique<ScriptedWindow>(events));

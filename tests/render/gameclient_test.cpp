@@ -25,9 +25,9 @@ TEST(GameclientDrawing, ScreenshotsAreWrittenAtTheirFramesWithoutADisplay) {
   testsupport::TempDir dir;
   const std::string a = (dir.Path() / "a.png").string(), b = (dir.Path() / "b.png").string();
   int status = -1;
-  const std::string out = Client("--data " + dir.Str() + "/data --frames 4 --render gl --size 96x40 --screenshot 2:" +
-                                     a + " --screenshot 4:" + b,
-                                 &status);
+  const std::string out = Client(
+      "--data " + dir.Str() + "/data --frames 4 --render gl --size 96x40 --screenshot 2:" + a + " --screenshot 4:" + b,
+      &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("drawing with OpenGL offscreen at 96x40"), std::string::npos) << out;
   EXPECT_NE(out.find("2 I gameclient: screenshot of frame 2 written to " + a), std::string::npos) << out;

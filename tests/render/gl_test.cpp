@@ -60,13 +60,13 @@ std::array<int, 4> Px(const Image& img, int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
-#define EXPECT_PIXEL(img, x, y, r_, g_, b_, a_)                                                              \
-  do {                                                                                                       \
-    const auto px_ = Px(img, x, y);                                                                          \
-    const std::array<int, 4> want_{r_, g_, b_, a_};                                                          \
-    for (int k_ = 0; k_ < 4; ++k_)                                                                           \
-      EXPECT_NEAR(px_[k_], want_[k_], 2) << "pixel (" << (x) << "," << (y) << ") channel " << k_ << " is " \
-                                         << px_[0] << "," << px_[1] << "," << px_[2] << "," << px_[3];      \
+#define EXPECT_PIXEL(img, x, y, r_, g_, b_, a_)                                                                      \
+  do {                                                                                                               \
+    const auto px_ = Px(img, x, y);                                                                                  \
+    const std::array<int, 4> want_{r_, g_, b_, a_};                                                                  \
+    for (int k_ = 0; k_ < 4; ++k_)                                                                                   \
+      EXPECT_NEAR(px_[k_], want_[k_], 2) << "pixel (" << (x) << "," << (y) << ") channel " << k_ << " is " << px_[0] \
+                                         << "," << px_[1] << "," << px_[2] << "," << px_[3];                         \
   } while (0)
 
 int B(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -91,11 +91,21 @@ TEST_F(GLTest, BlendModesOverTwoGrounds) {
       glm::vec3 want{};
       int alpha = 255;
       switch (modes[i]) {
-        case BlendMode::Normal: want = s + d * (1.0f - src.a); break;
-        case BlendMode::Add: want = s + d; break;
-        case BlendMode::Multiply: want = s * d + d * (1.0f - src.a); break;
-        case BlendMode::Screen: want = s + d * (glm::vec3(1.0f) - s); break;
-        case BlendMode::Off: want = s, alpha = B(src.a); break;
+        case BlendMode::Normal:
+          want = s + d * (1.0f - src.a);
+          break;
+        case BlendMode::Add:
+          want = s + d;
+          break;
+        case BlendMode::Multiply:
+          want = s * d + d * (1.0f - src.a);
+          break;
+        case BlendMode::Screen:
+          want = s + d * (glm::vec3(1.0f) - s);
+          break;
+        case BlendMode::Off:
+          want = s, alpha = B(src.a);
+          break;
       }
       SCOPED_TRACE(testing::Message() << "mode " << i << " ground " << g);
       EXPECT_PIXEL(img, 7 + 12 * i, g == 0 ? 16 : 48, B(want.r), B(want.g), B(want.b), alpha);
@@ -119,13 +129,13 @@ TEST_F(GLTest, EffectsSampleTexturesAsTheirNamesSay) {
   Rect(list, 0, 40, 64, 56, C(1, 1, 0), BlendMode::Normal, glyph, Effect::AlphaMask);
   r->Draw(list);
   const Image img = Read();
-  EXPECT_PIXEL(img, 8, 8, 255, 0, 0, 255);     // top left texel is the top left
+  EXPECT_PIXEL(img, 8, 8, 255, 0, 0, 255);  // top left texel is the top left
   EXPECT_PIXEL(img, 24, 24, 255, 255, 255, 255);
   EXPECT_PIXEL(img, 8, 24, 0, 0, 255, 255);
-  EXPECT_PIXEL(img, 40, 8, 76, 76, 76, 255);   // red's luminance
+  EXPECT_PIXEL(img, 40, 8, 76, 76, 76, 255);     // red's luminance
   EXPECT_PIXEL(img, 56, 8, 150, 150, 150, 255);  // green's
-  EXPECT_PIXEL(img, 8, 48, 0, 0, 0, 255);      // coverage 0
-  EXPECT_PIXEL(img, 24, 48, 85, 85, 0, 255);   // a third of yellow over black
+  EXPECT_PIXEL(img, 8, 48, 0, 0, 0, 255);        // coverage 0
+  EXPECT_PIXEL(img, 24, 48, 85, 85, 0, 255);     // a third of yellow over black
   EXPECT_PIXEL(img, 56, 48, 255, 255, 0, 255);
   ExpectGolden("effects", img);
 }
@@ -146,7 +156,7 @@ TEST_F(GLTest, NestedClipRectsIntersectWithTopLeftOrigin) {
   EXPECT_PIXEL(img, 39, 39, 128, 0, 128, 255);
   EXPECT_PIXEL(img, 30, 15, 0, 0, 128, 255);  // above the inner clip, inside the outer
   EXPECT_PIXEL(img, 23, 30, 0, 0, 128, 255);
-  EXPECT_PIXEL(img, 40, 30, 0, 0, 0, 255);    // right of both
+  EXPECT_PIXEL(img, 40, 30, 0, 0, 0, 255);  // right of both
   EXPECT_PIXEL(img, 7, 7, 0, 0, 0, 255);
   EXPECT_PIXEL(img, 1, 62, 0, 255, 0, 255);
   ExpectGolden("clip_nested", img);
@@ -178,7 +188,7 @@ TEST_F(GLTest, NestedAndReversedMasks) {
   EXPECT_PIXEL(img, 10, 10, 0, 0, 0, 255);  // inner mask outside the outer: nothing
   EXPECT_PIXEL(img, 20, 42, 0, 0, 255, 255);
   EXPECT_PIXEL(img, 8, 42, 0, 0, 0, 255);
-  EXPECT_PIXEL(img, 8, 56, 0, 0, 0, 255);   // the reversed mask's hole
+  EXPECT_PIXEL(img, 8, 56, 0, 0, 0, 255);  // the reversed mask's hole
   EXPECT_PIXEL(img, 30, 56, 255, 255, 0, 255);
   EXPECT_PIXEL(img, 2, 2, 255, 255, 255, 255);
   ExpectGolden("masks", img);
@@ -231,6 +241,22 @@ TEST_F(GLTest, RenderTargetDrawnIntoTheScreenKeepsItsOrientation) {
   ExpectGolden("render_target", img);
   r->DestroyTarget(t);
   EXPECT_EQ(r->TargetTexture(t), kNoTexture);
+}
+
+TEST_F(GLTest, TranslucentTargetComposesOnceOverTheScreen) {
+  // A target holds premultiplied colour: half-transparent red over white is pink, not the
+  // darker red that multiplying by alpha twice would give.
+  const TargetId t = r->CreateTarget({8, 8, PixelFormat::RGBA8, 1});
+  r->SetTarget(t);
+  r->Clear({1, 0, 0, 0.5f}, true, true);
+  r->SetTarget(kScreen);
+  r->Clear({1, 1, 1, 1}, true, true);
+  Rect(list, 0, 0, 8, 8, C(1, 1, 1), BlendMode::Normal, r->TargetTexture(t));
+  Rect(list, 8, 0, 16, 8, C(1, 1, 1), BlendMode::Normal, r->TargetTexture(t), Effect::Grayed);
+  r->Draw(list);
+  const Image img = Read();
+  EXPECT_PIXEL(img, 4, 4, 255, 128, 128, 255);
+  EXPECT_PIXEL(img, 12, 4, 166, 166, 166, 255);  // 0.299 * 0.5 + 0.5
 }
 
 TEST_F(GLTest, MultisampledTargetResolvesSmoothEdges) {

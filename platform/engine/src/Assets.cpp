@@ -103,7 +103,8 @@ void Texture2D::ReleaseGpu() {
 render::TextureId Texture2D::GpuTexture() {
   if (_width <= 0 || _height <= 0 || !Engine::Exists()) return render::kNoTexture;
   Engine::State& s = Engine::Current().state();
-  if (_gpu != render::kNoTexture && (_rendererSerial != s.rendererSerial || _gpuWidth != _width || _gpuHeight != _height))
+  if (_gpu != render::kNoTexture &&
+      (_rendererSerial != s.rendererSerial || _gpuWidth != _width || _gpuHeight != _height))
     ReleaseGpu();
   if (_gpu == render::kNoTexture) {
     _gpu = s.renderer->CreateTexture({_width, _height, render::PixelFormat::RGBA8, true, false}, _pixels.data());

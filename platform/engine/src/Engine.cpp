@@ -301,7 +301,7 @@ void Engine::PollWindowEvents() {
         // Window pixels count from the top; touches, like screen points, from the bottom.
         const TouchAction action = e.type == render::WindowEvent::Type::PointerDown ? TouchAction::Down
                                    : e.type == render::WindowEvent::Type::PointerUp ? TouchAction::Up
-                                                                                      : TouchAction::Move;
+                                                                                    : TouchAction::Move;
         Input::InjectTouch(e.finger, {e.x, static_cast<float>(s.screenHeight) - e.y}, action);
         break;
       }

@@ -46,8 +46,9 @@ class EglContext final : public GLContext {
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(_display, configAttribs, &config, 1, &count) || count == 0) config = nullptr;
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint contextAttribs[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     _context = eglCreateContext(_display, config, EGL_NO_CONTEXT, contextAttribs);
     if (_context == EGL_NO_CONTEXT) {
       *error = "EGL: no OpenGL 3.3 core context";
@@ -192,8 +193,8 @@ class SdlContext final : public GLContext {
 // name them by. Keeping the loaded driver mapped for the life of the process keeps them
 // reachable, as they are while it runs. A library that is not loaded is left alone.
 void PinDriver() {
-  for (const char* lib : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
-                          "libGLX_mesa.so.0"})
+  for (const char* lib :
+       {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 

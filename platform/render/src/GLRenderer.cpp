@@ -27,6 +27,8 @@ void main() {
 )";
 
 // The three effects; each writes premultiplied colour, which every blend mode expects.
+// Uploaded pictures hold straight colour and are premultiplied here; a target's texture
+// already holds premultiplied colour (uPremultiplied), so drawing it does not multiply twice.
 // Geometry drawn into a mask leaves the stencil alone where the texel is transparent, so an
 // image with holes masks by its shape (uAlphaCut is negative outside mask passes).
 constexpr const char* kFragmentHead = R"(#version 330 core
@@ -34,20 +36,24 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform float uAlphaCut;
+uniform bool uPremultiplied;
 out vec4 oColor;
 )";
 constexpr const char* kFragmentBodies[3] = {
     R"(void main() {
-  vec4 c = texture(uTex, vUV) * vColor;
+  vec4 t = texture(uTex, vUV);
+  if (!uPremultiplied) t.rgb *= t.a;
+  vec4 c = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
   if (c.a <= uAlphaCut) discard;
-  oColor = vec4(c.rgb * c.a, c.a);
+  oColor = c;
 })",
     R"(void main() {
   vec4 t = texture(uTex, vUV);
+  if (!uPremultiplied) t.rgb *= t.a;
   float l = dot(t.rgb, vec3(0.299, 0.587, 0.114));
-  vec4 c = vec4(l, l, l, t.a) * vColor;
+  vec4 c = vec4(vec3(l) * vColor.rgb * vColor.a, t.a * vColor.a);
   if (c.a <= uAlphaCut) discard;
-  oColor = vec4(c.rgb * c.a, c.a);
+  oColor = c;
 })",
     R"(void main() {
   float a = texture(uTex, vUV).r * vColor.a;
@@ -143,6 +149,8 @@ bool GLRenderer::Init(std::string* error) {
     glUseProgram(p);
     glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     _alphaCutLoc[i] = glGetUniformLocation(p, "uAlphaCut");
+    _premultipliedLoc[i] = glGetUniformLocation(p, "uPremultiplied");
+    glUniform1i(_premultipliedLoc[i], 0);
     glUniform1f(_alphaCutLoc[i], -1.0f);
   }
   glDeleteShader(vs);
@@ -167,7 +175,8 @@ bool GLRenderer::Init(std::string* error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
 
   _screen.desc = {_width, _height, PixelFormat::RGBA8, 1};
   if (!MakeTarget(_screen)) {
@@ -229,7 +238,9 @@ bool GLRenderer::MakeTarget(Target& t) {
   const TargetDesc& d = t.desc;
   t.texture = CreateTexture({d.width, d.height, d.format, true, false}, nullptr);
   if (t.texture == kNoTexture) return false;
-  const GLuint color = _textures[t.texture].name;
+  Texture& colorTexture = _textures[t.texture];
+  colorTexture.premultiplied = true;
+  const GLuint color = colorTexture.name;
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int samples = std::clamp(d.samples, 1, std::max(1, maxSamples));
@@ -431,12 +442,23 @@ void GLRenderer::ApplyProgram(GLuint program) {
 }
 
 void GLRenderer::ApplyTexture(TextureId id) {
-  if (id == _boundTexture) return;
-  auto it = _textures.find(id);
-  // A texture that is gone samples as "none" (white) rather than as garbage.
-  glBindTexture(GL_TEXTURE_2D, it == _textures.end() ? _white : it->second.name);
-  _boundTexture = id;
-  ++_stats.stateChanges;
+  if (id != _boundTexture) {
+    auto it = _textures.find(id);
+    // A texture that is gone samples as "none" (white) rather than as garbage.
+    glBindTexture(GL_TEXTURE_2D, it == _textures.end() ? _white : it->second.name);
+    _boundTexture = id;
+    _boundPremultiplied = it != _textures.end() && it->second.premultiplied;
+    ++_stats.stateChanges;
+  }
+  // The bound program learns whether the texture holds premultiplied colour.
+  for (int i = 0; i < 3; ++i) {
+    if (_programs[i] != _boundProgram) continue;
+    const int want = _boundPremultiplied ? 1 : 0;
+    if (_premultipliedState[i] != want) {
+      glUniform1i(_premultipliedLoc[i], want);
+      _premultipliedState[i] = want;
+    }
+  }
 }
 
 void GLRenderer::ApplyBlend(BlendMode mode) {
@@ -470,8 +492,8 @@ void GLRenderer::ApplyBlend(BlendMode mode) {
 void GLRenderer::ApplyStencil(StencilOp op, std::uint8_t ref) {
   if (static_cast<int>(op) == _stencilOp && ref == _stencilRef) return;
   const bool maskPass = op == StencilOp::Increment || op == StencilOp::Decrement;
-  const bool wasMaskPass = _stencilOp == static_cast<int>(StencilOp::Increment) ||
-                           _stencilOp == static_cast<int>(StencilOp::Decrement);
+  const bool wasMaskPass =
+      _stencilOp == static_cast<int>(StencilOp::Increment) || _stencilOp == static_cast<int>(StencilOp::Decrement);
   if (maskPass != wasMaskPass || _stencilOp < 0) {
     // Mask geometry writes the stencil only, and only where its texels are not clear.
     const GLboolean c = maskPass ? GL_FALSE : GL_TRUE;

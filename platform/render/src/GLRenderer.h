@@ -52,6 +52,7 @@ class GLRenderer final : public Renderer {
   struct Texture {
     GLuint name = 0;
     TextureDesc desc;
+    bool premultiplied = false;  // a target's colour texture
   };
   struct Target {
     TargetDesc desc;
@@ -93,6 +94,8 @@ class GLRenderer final : public Renderer {
   GLuint _programs[3] = {0, 0, 0};  // by Effect
   GLint _viewportLoc[3] = {-1, -1, -1};
   GLint _alphaCutLoc[3] = {-1, -1, -1};
+  GLint _premultipliedLoc[3] = {-1, -1, -1};
+  int _premultipliedState[3] = {0, 0, 0};
   GLuint _white = 0;
   GLuint _vao = 0;
   GLuint _vbo = 0;
@@ -103,6 +106,7 @@ class GLRenderer final : public Renderer {
   // What is bound now (so a run of commands that share state changes nothing).
   GLuint _boundProgram = 0;
   TextureId _boundTexture = ~TextureId{0};
+  bool _boundPremultiplied = false;
   int _blend = -1;
   int _stencilOp = -1;
   int _stencilRef = -1;

@@ -85,8 +85,9 @@ class Graphics {
  public:
   // The full-screen copy: dst gets src's image, scaled to dst's size by nearest pixel
   // when the sizes differ. An image last drawn on the GPU (a camera's, under a backend
-  // that draws) is copied on the GPU, where a scaled copy filters bilinearly. A missing or dead texture on either side copies nothing and
-  // answers false. Copying a texture onto itself does nothing and answers true.
+  // that draws) is copied on the GPU, where a scaled copy filters bilinearly. A missing or
+  // dead texture on either side copies nothing and answers false. Copying a texture onto
+  // itself does nothing and answers true.
   static bool Blit(const RenderTexture* src, RenderTexture* dst);
   static bool Blit(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) {
     return Blit(src.get(), dst.get());

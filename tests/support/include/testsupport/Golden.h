@@ -16,19 +16,17 @@ struct Image {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // rows from the top
   std::uint8_t* at(int x, int y) { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
-  const std::uint8_t* at(int x, int y) const {
-    return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-  }
+  const std::uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 };
 
 bool LoadPng(const std::string& path, Image& out);
 bool SavePng(const std::string& path, const Image& image);
 
 struct GoldenTolerance {
-  double maxMeanDifference = 1.0;  // mean absolute difference over every channel, 0..255
-  int maxChannelDifference = 24;   // the largest difference of any one channel
-  int differingAbove = 2;          // a pixel differs when a channel differs by more than this
-  double maxDifferingShare = 0.01; // the share of such pixels
+  double maxMeanDifference = 1.0;   // mean absolute difference over every channel, 0..255
+  int maxChannelDifference = 24;    // the largest difference of any one channel
+  int differingAbove = 2;           // a pixel differs when a channel differs by more than this
+  double maxDifferingShare = 0.01;  // the share of such pixels
 };
 
 struct GoldenComparison {
