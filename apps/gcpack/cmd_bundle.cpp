@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "Command.h"
 #include "engine/BundleWriter.h"
@@ -42,7 +43,7 @@ bool IsNonEmptyString(const rapidjson::Value& obj, const char* key) {
 std::vector<MeshEntry> TakeMeshEntries(rapidjson::Document& doc, const std::string& manifest, const fs::path& base) {
   std::vector<MeshEntry> meshes;
   auto assets = doc.FindMember("assets");
-  if (assets == doc.MemberEnd() || !assets->value.IsArray()) return meshes;
+  if (assets == std::as_const(doc).MemberEnd() || !assets->value.IsArray()) return meshes;
   auto& list = assets->value;
   for (rapidjson::SizeType i = 0; i < list.Size();) {
     const rapidjson::Value& a = list[i];

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "Command.h"
 #include "engine/NavMesh.h"
@@ -67,7 +68,7 @@ void ReadJson(const std::string& path, const std::vector<std::uint8_t>& bytes, M
   if (!doc.IsObject()) throw Failure(path + ": the mesh must be a JSON object");
   auto array = [&](const char* key) -> const rapidjson::Value& {
     auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd() || !it->value.IsArray()) throw Failure(path + ": \"" + key + "\" must be an array");
+    if (it == std::as_const(doc).MemberEnd() || !it->value.IsArray()) throw Failure(path + ": \"" + key + "\" must be an array");
     return it->value;
   };
   auto triple = [&](const rapidjson::Value& v, const std::string& where) -> const rapidjson::Value& {
@@ -92,7 +93,7 @@ void ReadJson(const std::string& path, const std::vector<std::uint8_t>& bytes, M
     }
     m.triangles.push_back(tri);
   }
-  if (auto it = doc.FindMember("settings"); it != doc.MemberEnd()) {
+  if (auto it = doc.FindMember("settings"); it != std::as_const(doc).MemberEnd()) {
     NavmeshSettings own;
     ReadNavmeshSettings(it->value, path, own);
     ApplySettings(own, m.settings);

@@ -48,7 +48,7 @@ std::shared_ptr<engine::DataAsset> ShaderRuleDesc::Create(const engine::DataAsse
     return nullptr;
   }
   std::vector<ShaderRuleItem> rules;
-  if (auto it = doc.FindMember("rules"); it != doc.MemberEnd()) {
+  if (auto it = doc.FindMember("rules"); it != std::as_const(doc).MemberEnd()) {
     if (!it->value.IsArray()) {
       error = "ShaderRuleDesc: \"rules\" must be a list";
       return nullptr;

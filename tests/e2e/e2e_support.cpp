@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "update/ZipUtility.h"
 
@@ -320,7 +321,7 @@ std::optional<std::int64_t> StoredInt(const fs::path& data, const std::string& k
   if (doc.HasParseError() || !doc.IsObject()) return std::nullopt;
   const auto it = doc.FindMember(key.c_str());
   // Each value is stored with its type: ["i", 42].
-  if (it == doc.MemberEnd() || !it->value.IsArray() || it->value.Size() != 2 || !it->value[1].IsInt64())
+  if (it == std::as_const(doc).MemberEnd() || !it->value.IsArray() || it->value.Size() != 2 || !it->value[1].IsInt64())
     return std::nullopt;
   return it->value[1].GetInt64();
 }

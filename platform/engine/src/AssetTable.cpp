@@ -6,6 +6,7 @@
 #include <rapidjson/writer.h>
 
 #include <set>
+#include <utility>
 
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
@@ -254,7 +255,7 @@ bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std
   }
   AssetTable t;
   auto version = doc.FindMember("version");
-  if (version == doc.MemberEnd()) {
+  if (version == std::as_const(doc).MemberEnd()) {
     if (kind == TableKind::Bundle) {
       error = "\"version\" is missing";
       return false;
@@ -273,7 +274,7 @@ bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std
   for (const bool scene : {false, true}) {
     const char* key = scene ? "scenes" : "assets";
     auto list = doc.FindMember(key);
-    if (list == doc.MemberEnd()) continue;
+    if (list == std::as_const(doc).MemberEnd()) continue;
     if (!list->value.IsArray()) {
       error = std::string("\"") + key + "\" must be an array";
       return false;
@@ -292,7 +293,7 @@ bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std
     }
   }
   auto deps = doc.FindMember("dependencies");
-  if (deps != doc.MemberEnd()) {
+  if (deps != std::as_const(doc).MemberEnd()) {
     if (!deps->value.IsArray()) {
       error = "\"dependencies\" must be an array";
       return false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "PreferenceStore.h"
 #include "engine/Engine.h"
@@ -49,7 +50,7 @@ void PreferenceStore::LoadOnce() {
                problem);
     return;
   }
-  for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+  for (auto it = doc.MemberBegin(); it != std::as_const(doc).MemberEnd(); ++it) {
     const auto& v = it->value;
     if (!v.IsArray() || v.Size() != 2 || !v[0].IsString()) continue;
     const std::string key(it->name.GetString(), it->name.GetStringLength());

@@ -119,7 +119,7 @@ bool DesktopHost::Load(std::string_view json, const std::string& origin) {
   } else if (!doc.IsObject()) {
     error = fmt::format("{} must hold one JSON object of method names and answers", origin);
   } else {
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd() && error.empty(); ++it) {
+    for (auto it = doc.MemberBegin(); it != std::as_const(doc).MemberEnd() && error.empty(); ++it) {
       std::string method(it->name.GetString(), it->name.GetStringLength());
       const rapidjson::Value& v = it->value;
       Answer answer;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "PackageData.h"
 #include "tween/Tween.h"
@@ -570,7 +571,7 @@ std::optional<PackageData> ParsePackage(std::string_view packageName, std::strin
       r.Fail("\"sprites\" is not an object");
       return std::nullopt;
     }
-    for (const auto& m : doc["sprites"].GetObject()) {
+    for (const auto& m : std::as_const(doc)["sprites"].GetObject()) {
       SpriteDesc s;
       s.name = m.name.GetString();
       r._where = fmt::format("sprite '{}'", s.name);
@@ -599,7 +600,7 @@ std::optional<PackageData> ParsePackage(std::string_view packageName, std::strin
     r.Fail("the description has no \"components\"");
     return std::nullopt;
   }
-  for (const auto& m : doc["components"].GetObject()) {
+  for (const auto& m : std::as_const(doc)["components"].GetObject()) {
     const std::string name(m.name.GetString(), m.name.GetStringLength());
     if (name.empty()) {
       r.Fail("a component has an empty name");

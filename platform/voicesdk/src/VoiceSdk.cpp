@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace voicesdk {
 
@@ -43,7 +44,7 @@ bool TokenNamesAccount(const std::string& token) {
   d.Parse(token.c_str(), token.size());
   if (d.HasParseError() || !d.IsObject()) return false;
   const auto uid = d.FindMember("uid");
-  return uid != d.MemberEnd() && uid->value.IsString() && uid->value.GetStringLength() > 0;
+  return uid != std::as_const(d).MemberEnd() && uid->value.IsString() && uid->value.GetStringLength() > 0;
 }
 
 }  // namespace
