@@ -1,0 +1,61 @@
+#include "FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace fuzzsupport {
+
+namespace {
+
+struct Scratch {
+  std::filesystem::path path;
+  Scratch() {
+    const char* base = std::getenv("TMPDIR");
+    std::filesystem::path root = base != nullptr && *base != '\0' ? base : "/tmp";
+    path = root / ("client-fuzz-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::create_directories(path, ec);
+    if (ec) Fail("cannot make the scratch directory " + path.string() + ": " + ec.message());
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+const std::filesystem::path& ScratchDir() {
+  static Scratch scratch;
+  return scratch.path;
+}
+
+bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+void QuietLog() {
+  const char* keep = std::getenv("FUZZ_LOG");
+  engine::Log::SetEnabled(keep != nullptr && *keep == '1');
+}
+
+std::vector<std::string_view> Split(std::string_view input, std::size_t maxParts) {
+  std::vector<std::string_view> parts;
+  while (parts.size() + 1 < maxParts) {
+    const std::size_t at = input.find(kSeparator);
+    if (at == std::string_view::npos) break;
+    parts.push_back(input.substr(0, at));
+    input.remove_prefix(at + kSeparator.size());
+  }
+  parts.push_back(input);
+  return parts;
+}
+
+}  // namespace fuzzsupport
