@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/NavMesh.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "testsupport/Bundles.h"
@@ -175,7 +176,12 @@ TEST_F(BundleAssetsTest, AudioAnimationAndRawData) {
                    R"({"parameters": [{"name": "speed"}, {"name": "hit", "type": "Trigger"}],
       "states": [{"name": "idle"}, {"name": "walk", "clip": {"ref": 0}, "speed": 1.5}], "defaultState": "walk"})",
                    {{"", "walk"}});
-  w.AddAsset("navmesh", "NavMeshData", std::string("\x01\x02\x00\x03", 4));
+  // Navigation data is checked when it is packed and read, so it is real data here.
+  const std::vector<glm::vec3> floor = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+  const std::vector<std::array<int, 3>> tris = {{0, 1, 2}, {0, 2, 3}};
+  std::vector<std::uint8_t> nav;
+  ASSERT_TRUE(NavMeshBuilder::Build(floor, tris, {}, nav));
+  w.AddAsset("navmesh", "NavMeshData", std::string(nav.begin(), nav.end()));
   auto b = WriteAndOpen(w);
 
   auto click = b->LoadAsset<AudioClip>("click");
@@ -191,7 +197,7 @@ TEST_F(BundleAssetsTest, AudioAnimationAndRawData) {
   EXPECT_EQ(hero->FindState("walk")->clip, b->LoadAsset<AnimationClip>("walk"));
   EXPECT_TRUE(hero->FindState("walk")->clip->isLooping());
   EXPECT_EQ(hero->parameters.at(1).type, AnimatorController::ParameterType::Trigger);
-  EXPECT_EQ(b->LoadAsset<NavMeshData>("navmesh")->bytes(), (std::vector<std::uint8_t>{1, 2, 0, 3}));
+  EXPECT_EQ(b->LoadAsset<NavMeshData>("navmesh")->bytes(), nav);
 }
 
 TEST_F(BundleAssetsTest, FontsAreCheckedBeforeTheyAreRead) {

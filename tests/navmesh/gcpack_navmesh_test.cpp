@@ -2,6 +2,9 @@
 // carries and the engine loads and walks on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "TileCorruption.h"
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -115,4 +118,31 @@ TEST(GcpackNavmesh, BadMeshesFailWithOneLine) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.file << ": " << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.nav")) << c.file;
   }
+}
+
+// Navigation data given as a file is checked when it is packed, as the client checks it
+// when it loads it: a tile that lies about its insides never gets into a bundle.
+TEST(GcpackNavmesh, BundlesRefuseTilesThatLieAboutTheirInsides) {
+  testsupport::TempDir dir;
+  dir.Write("scene.obj", kObj);
+  auto built = RunTool(GCPACK, {"navmesh", (dir.Path() / "scene.obj").string(), (dir.Path() / "scene.nav").string()});
+  ASSERT_EQ(built.status, 0) << built.out;
+  const std::string text = testsupport::ReadFile(dir.Path() / "scene.nav");
+  const std::vector<std::uint8_t> good(text.begin(), text.end());
+  dir.Write("manifest.json",
+            R"({"name": "nav.ab", "assets": [{"name": "level", "type": "NavMeshData", "file": "bad.nav"}]})");
+  for (const navtest::Corruption& c : navtest::Corruptions()) {
+    navtest::TileView tile(good);
+    ASSERT_TRUE(c.apply(tile)) << c.what;
+    const std::vector<std::uint8_t> bad = tile.Pack(good);
+    dir.Write("bad.nav", std::string(bad.begin(), bad.end()));
+    auto r = RunTool(GCPACK, {"bundle", (dir.Path() / "manifest.json").string(), (dir.Path() / "nav.ab").string()});
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find("manifest.json: asset level (NavMeshData): "), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find(c.error), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nav.ab")) << c.what;
+  }
+  dir.Write("bad.nav", text);
+  auto r = RunTool(GCPACK, {"bundle", (dir.Path() / "manifest.json").string(), (dir.Path() / "nav.ab").string()});
+  EXPECT_EQ(r.status, 0) << r.out;
 }

@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include "NavFixture.h"
+#include "NavMeshRaycast.h"
+#include "TileCorruption.h"
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -270,7 +272,7 @@ TEST_F(NavMeshTest, HostileDataIsRefusedWithoutACrash) {
   // A tile header that claims more than there is.
   auto counts = good;
   const std::size_t vertCountAt = NavMeshBuilder::kHeaderSize + 7 * 4;
-  PutU32(counts, vertCountAt, 1000000);
+  PutU32(counts, vertCountAt, 60000);
   PutU32(counts, 12,
          static_cast<std::uint32_t>(crc32(0L, counts.data() + NavMeshBuilder::kHeaderSize,
                                           static_cast<unsigned>(counts.size() - NavMeshBuilder::kHeaderSize))));
@@ -279,6 +281,125 @@ TEST_F(NavMeshTest, HostileDataIsRefusedWithoutACrash) {
   std::string error;
   EXPECT_FALSE(NavMesh::AddNavMeshData(nullptr, &error).valid());
   EXPECT_EQ(error, "NavMeshData: no data given");
+}
+
+TEST_F(NavMeshTest, TilesThatLieAboutTheirInsidesAreRefused) {
+  // Each used to load; the first crashed the nearest-point query inside Detour (no detail
+  // triangle to find a height on), the neighbour cases made straight moves loop for ever.
+  for (const navtest::Corruption& c : navtest::Corruptions()) {
+    navtest::TileView tile(data->bytes());
+    ASSERT_TRUE(c.apply(tile)) << c.what << ": the fixture has nothing to change";
+    const std::vector<std::uint8_t> bad = tile.Pack(data->bytes());
+    std::string error;
+    EXPECT_FALSE(NavMesh::CheckData(bad, &error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    error.clear();
+    EXPECT_FALSE(NavMesh::AddNavMeshData(std::make_shared<NavMeshData>("bad", bad), &error).valid()) << c.what;
+    EXPECT_EQ(error.rfind("NavMeshData: 'bad': ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+  EXPECT_EQ(NavMesh::LoadedCount(), 1);
+  std::string error;
+  EXPECT_TRUE(NavMesh::CheckData(data->bytes(), &error)) << error;
+}
+
+namespace {
+
+// A Detour mesh and query over tile bytes, unchecked.
+struct RawMesh {
+  dtNavMesh* mesh = dtAllocNavMesh();
+  dtNavMeshQuery* query = dtAllocNavMeshQuery();
+  explicit RawMesh(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t size = bytes.size() - NavMeshBuilder::kHeaderSize;
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+    std::memcpy(copy, bytes.data() + NavMeshBuilder::kHeaderSize, size);
+    if (dtStatusFailed(mesh->init(copy, static_cast<int>(size), DT_TILE_FREE_DATA))) dtFree(copy);
+    query->init(mesh, 2048);
+  }
+  ~RawMesh() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+  dtPolyRef Ref(int poly) const {
+    const dtNavMesh* m = mesh;
+    return m->getPolyRefBase(m->getTile(0)) | static_cast<dtPolyRef>(poly);
+  }
+};
+
+glm::vec3 Centroid(const navtest::TileView& t, int poly) {
+  glm::vec3 c(0.0f);
+  const dtPoly& p = t.polys[poly];
+  for (int i = 0; i < p.vertCount; ++i)
+    c += glm::vec3(t.verts[3 * p.verts[i]], t.verts[3 * p.verts[i] + 1], t.verts[3 * p.verts[i] + 2]);
+  return c / static_cast<float>(p.vertCount);
+}
+
+}  // namespace
+
+TEST_F(NavMeshTest, StraightMovesAreBoundedAndWalkAsDetourDoes) {
+  const std::vector<std::uint8_t>& good = data->bytes();
+  navtest::TileView tile(good);
+  RawMesh raw(good);
+  dtQueryFilter filter;
+  // On sound data the bounded walk gives what Detour's own gives, for rays from each
+  // polygon's middle to every other's and out past the mesh.
+  int compared = 0;
+  for (int a = 0; a < tile.header->polyCount; ++a)
+    for (int b = 0; b < tile.header->polyCount; ++b) {
+      const glm::vec3 from = Centroid(tile, a);
+      const glm::vec3 to = from + (Centroid(tile, b) - from) * 3.0f;
+      float t0 = 0, t1 = 0, n0[3], n1[3];
+      dtPolyRef p0[64], p1[64];
+      int c0 = 0, c1 = 0;
+      const dtStatus s0 = raw.query->raycast(raw.Ref(a), &from.x, &to.x, &filter, &t0, n0, p0, &c0, 64);
+      const dtStatus s1 = navdetail::Raycast(*raw.mesh, raw.Ref(a), &from.x, &to.x, filter, &t1, n1, p1, &c1, 64);
+      ASSERT_EQ(s0, s1);
+      EXPECT_EQ(t0, t1);
+      ASSERT_EQ(c0, c1);
+      EXPECT_TRUE(std::equal(p0, p0 + c0, p1));
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(n0[k], n1[k]);
+      ++compared;
+    }
+  EXPECT_GT(compared, 4);
+
+  // A polygon given, across its wall edge, the neighbour it came from: a ray from the
+  // neighbour out through that wall goes back and forth between the two. Detour's own walk
+  // never ends there; ours stops and fails.
+  bool looped = false;
+  for (int a = 0; a < tile.header->polyCount && !looped; ++a) {
+    const int wall = tile.WallEdge(a);
+    if (wall < 0) continue;
+    for (int m = 0; m < tile.polys[a].vertCount && !looped; ++m) {
+      const unsigned short nei = tile.polys[a].neis[m];
+      if (nei == 0 || (nei & DT_EXT_LINK) != 0) continue;
+      const int b = nei - 1;
+      const dtPoly& pa = tile.polys[a];
+      const float* va = &tile.verts[3 * pa.verts[wall]];
+      const float* vb = &tile.verts[3 * pa.verts[(wall + 1) % pa.vertCount]];
+      const glm::vec3 mid((va[0] + vb[0]) / 2, (va[1] + vb[1]) / 2, (va[2] + vb[2]) / 2);
+      const glm::vec3 from = Centroid(tile, b);
+      const glm::vec3 to = mid + (mid - from) * 0.25f;
+      // On the sound mesh the ray must cross b, then a, and stop at a's wall edge.
+      dtRaycastHit hit{};
+      dtPolyRef path[8];
+      hit.path = path;
+      hit.maxPath = 8;
+      if (dtStatusFailed(raw.query->raycast(raw.Ref(b), &from.x, &to.x, &filter, 0, &hit)) || hit.pathCount != 2 ||
+          path[1] != raw.Ref(a) || hit.hitEdgeIndex != wall || hit.t > 1.0f)
+        continue;
+      navtest::TileView bad(good);
+      bad.polys[a].neis[wall] = static_cast<unsigned short>(b + 1);
+      RawMesh broken(bad.Pack(good));
+      float t = 0, n[3];
+      dtPolyRef out[256];
+      int count = 0;
+      EXPECT_TRUE(dtStatusFailed(
+          navdetail::Raycast(*broken.mesh, broken.Ref(b), &from.x, &to.x, filter, &t, n, out, &count, 256)));
+      EXPECT_LE(count, tile.header->polyCount + 1);
+      looped = true;
+    }
+  }
+  EXPECT_TRUE(looped) << "the fixture has no polygon with both a wall and a neighbour to go out through";
 }
 
 TEST(NavMeshNoEngine, QueriesFailWithoutARunningEngine) {

@@ -14,6 +14,7 @@
 
 #include "AssetTable.h"
 #include "engine/Assets.h"
+#include "engine/NavMesh.h"
 
 namespace engine {
 namespace {
@@ -647,8 +648,12 @@ std::unique_ptr<DecodedAsset> DecodeAsset(const AssetEntry& entry, std::string b
     return std::make_unique<ReadyAsset>(std::move(t));
   }
   if (type == "TextAsset") return std::make_unique<ReadyAsset>(std::make_shared<TextAsset>(entry.name, ToBytes(bytes)));
-  if (type == "NavMeshData")
-    return std::make_unique<ReadyAsset>(std::make_shared<NavMeshData>(entry.name, ToBytes(bytes)));
+  if (type == "NavMeshData") {
+    // Checked here too, so that the content tool refuses data the client would refuse.
+    std::vector<std::uint8_t> nav = ToBytes(bytes);
+    if (!NavMesh::CheckData(nav, &error)) return nullptr;
+    return std::make_unique<ReadyAsset>(std::make_shared<NavMeshData>(entry.name, std::move(nav)));
+  }
   if (type == "Font") {
     auto f = Font::FromTrueType(entry.name, ToBytes(bytes), &error);
     if (!f) return nullptr;

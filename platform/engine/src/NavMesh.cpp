@@ -19,11 +19,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
+#include "EngineState.h"
+#include "NavMeshRaycast.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "EngineState.h"
 
 namespace engine {
 namespace {
@@ -99,6 +101,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
   for (std::int64_t c : counts)
     if (c < 0 || c > kMaxCount) return "the tile header has a count out of range";
   if (h.polyCount < 1 || h.vertCount < 3) return "the tile has no polygons";
+  // Polygons name their corners and neighbours in 16 bits.
+  if (h.polyCount > 0xffff || h.vertCount > 0xffff) return "the tile has more polygons or vertices than a tile holds";
   // Detour writes the end of the link free list at maxLinkCount - 1.
   if (h.maxLinkCount < 1) return "the tile has no room for links";
   if (h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount != h.offMeshBase)
@@ -107,8 +111,15 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
       h.bmax[1] < h.bmin[1])
     return "the tile's bounds are not a box";
   if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor <= 0.0f || !std::isfinite(h.walkableHeight) ||
-      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || h.walkableHeight < 0.0f ||
+      h.walkableRadius < 0.0f || h.walkableClimb < 0.0f)
     return "the tile header has a bad number";
+  // The search tree's box query turns (point - bmin) * factor into 16-bit integers, so the
+  // tile's whole extent must fit in them on every axis.
+  if (h.bvNodeCount > 0)
+    for (int k = 0; k < 3; ++k)
+      if (!(static_cast<double>(h.bvQuantFactor) * (static_cast<double>(h.bmax[k]) - h.bmin[k]) < 65535.0))
+        return "the tile is too large for its search tree's resolution";
 
   const std::int64_t headerSize = Align4(sizeof(dtMeshHeader));
   const std::int64_t vertsSize = Align4(std::int64_t{12} * h.vertCount);
@@ -141,22 +152,51 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
 
   if (!Finite(verts, 3 * h.vertCount) || !Finite(detailVerts, 3 * h.detailVertCount))
     return "the tile has a vertex that is not a finite point";
+  const std::string bad = "polygon ";
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& poly = polys[i];
+    const std::string which = bad + std::to_string(i);
     const bool offMesh = i >= h.offMeshBase;
     if ((poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) != offMesh)
-      return "polygon " + std::to_string(i) + " is of the wrong kind for its place";
+      return which + " is of the wrong kind for its place";
     if (offMesh ? poly.vertCount != 2 : (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON))
-      return "polygon " + std::to_string(i) + " has a bad number of corners";
+      return which + " has a bad number of corners";
+    for (int k = 0; k < poly.vertCount; ++k)
+      if (poly.verts[k] >= h.vertCount) return which + " refers to a missing vertex";
     for (int k = 0; k < poly.vertCount; ++k) {
-      if (poly.verts[k] >= h.vertCount) return "polygon " + std::to_string(i) + " refers to a missing vertex";
       const unsigned short nei = poly.neis[k];
-      // Links to other tiles are only made between tiles, and a loaded mesh has one.
-      if (nei != 0 && (nei & DT_EXT_LINK) == 0 && nei - 1 >= h.polyCount)
-        return "polygon " + std::to_string(i) + " refers to a missing neighbour";
+      if (nei == 0) continue;
+      // A connection's ends are joined to the ground by Detour itself, from its position.
+      if (offMesh) return which + " (an off-mesh connection) has a neighbour";
+      if ((nei & DT_EXT_LINK) != 0) {
+        // A portal to another tile: only its side (0-7) may be set. A loaded mesh has one
+        // tile, so no link is ever made through it, but the value must still be one.
+        if ((nei & ~(DT_EXT_LINK | 0x7)) != 0) return which + " has a portal to no side of the tile";
+        continue;
+      }
+      // The neighbour across edge k must be another ground polygon that has the same edge,
+      // walked the other way, and names this one back: the queries step from polygon to
+      // polygon across shared edges, and a neighbour that does not border the edge sends a
+      // straight move round in circles.
+      const int j = nei - 1;
+      if (j >= h.offMeshBase || j == i) return which + " refers to a missing neighbour";
+      const dtPoly& other = polys[j];
+      if (other.vertCount < 3 || other.vertCount > DT_VERTS_PER_POLYGON)
+        return which + " refers to a missing neighbour";
+      const unsigned short a = poly.verts[k];
+      const unsigned short b = poly.verts[(k + 1) % poly.vertCount];
+      bool shared = false;
+      for (int m = 0; m < other.vertCount && !shared; ++m)
+        shared = other.verts[m] == b && other.verts[(m + 1) % other.vertCount] == a && other.neis[m] == i + 1;
+      if (!shared)
+        return which + " names polygon " + std::to_string(j) + " as its neighbour across edge " + std::to_string(k) +
+               ", but they do not share that edge";
     }
     if (offMesh) continue;
     const dtPolyDetail& d = details[i];
+    // Detour finds heights and nearest points on a polygon through its detail triangles
+    // and reads the nearest edge of them unchecked: every ground polygon needs at least one.
+    if (d.triCount == 0) return "the height detail of polygon " + std::to_string(i) + " has no triangles";
     if (std::int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
         std::int64_t{d.triBase} + d.triCount > h.detailTriCount)
       return "the height detail of polygon " + std::to_string(i) + " lies outside the tile";
@@ -168,18 +208,54 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
     }
   }
   for (int n = 0; n < h.bvNodeCount; ++n) {
-    const int i = nodes[n].i;
-    // A leaf names a polygon; any other node the number of nodes its subtree spans.
-    if (i >= 0 ? i >= h.polyCount : (i == std::numeric_limits<int>::min() || -i > h.bvNodeCount - n))
-      return "the tile's search tree is broken";
+    const dtBVNode& node = nodes[n];
+    const int i = node.i;
+    // A leaf names a ground polygon; any other node the number of nodes its subtree spans,
+    // which the walk skips when the box misses it.
+    if (i >= 0 ? i >= h.offMeshBase : (i == std::numeric_limits<int>::min() || -i > h.bvNodeCount - n))
+      return "the tile's search tree is broken (node " + std::to_string(n) + ")";
+    for (int k = 0; k < 3; ++k)
+      if (node.bmin[k] > node.bmax[k])
+        return "the tile's search tree has an inside-out box (node " + std::to_string(n) + ")";
   }
   for (int c = 0; c < h.offMeshConCount; ++c) {
     const dtOffMeshConnection& con = cons[c];
-    if (con.poly < h.offMeshBase || con.poly >= h.polyCount || !Finite(con.pos, 6) || !std::isfinite(con.rad) ||
+    // Detour finds connection c as polygon offMeshBase + c.
+    if (con.poly != static_cast<unsigned short>(h.offMeshBase + c) || !Finite(con.pos, 6) || !std::isfinite(con.rad) ||
         con.rad < 0.0f)
       return "off-mesh connection " + std::to_string(c) + " is broken";
   }
   return {};
+}
+
+// Our header and its checksum, then the tile, in an aligned copy that Detour's allocator
+// owns (Detour reads the tile in place, as structures). Gives the copy, or null and why.
+unsigned char* CheckedTile(std::span<const std::uint8_t> bytes, std::string& why) {
+  auto fail = [&why](std::string text) -> unsigned char* {
+    why = std::move(text);
+    return nullptr;
+  };
+  if (bytes.size() < NavMeshBuilder::kHeaderSize) return fail("too short for a navigation mesh");
+  if (GetU32(bytes.data()) != NavMeshBuilder::kMagic) return fail("not navigation mesh data (bad magic)");
+  if (GetU32(bytes.data() + 4) != NavMeshBuilder::kVersion)
+    return fail("format version " + std::to_string(GetU32(bytes.data() + 4)) + " is not supported (this is " +
+                std::to_string(NavMeshBuilder::kVersion) + ")");
+  const std::uint32_t size = GetU32(bytes.data() + 8);
+  if (size != bytes.size() - NavMeshBuilder::kHeaderSize)
+    return fail("truncated or padded: the header gives " + std::to_string(size) + " bytes of tile data, there are " +
+                std::to_string(bytes.size() - NavMeshBuilder::kHeaderSize));
+  if (size > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) return fail("the tile data is too large");
+  const unsigned char* tileBytes = bytes.data() + NavMeshBuilder::kHeaderSize;
+  if (static_cast<std::uint32_t>(crc32(0L, tileBytes, static_cast<uInt>(size))) != GetU32(bytes.data() + 12))
+    return fail("the tile data does not match its checksum");
+  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(std::max<std::uint32_t>(size, 1)), DT_ALLOC_PERM));
+  if (copy == nullptr) return fail("out of memory");
+  std::memcpy(copy, tileBytes, size);
+  if (std::string bad = CheckTile(copy, size); !bad.empty()) {
+    dtFree(copy);
+    return fail(std::move(bad));
+  }
+  return copy;
 }
 
 bool UsablePoint(const glm::vec3& p) { return Finite(&p.x, 3); }
@@ -250,6 +326,87 @@ glm::vec3 OnPoly(const Loaded& l, dtPolyRef ref, glm::vec3 p) {
 
 }  // namespace
 
+namespace navdetail {
+
+// Detour's straight move over a mesh (dtNavMeshQuery::raycast) steps from polygon to
+// polygon with no bound on the steps, so a mesh whose neighbours disagree with its edges
+// keeps it walking for ever. This is the same walk with a bound: a straight segment
+// enters a convex polygon at most once, so it crosses no more polygons than the tile
+// holds, and a walk that goes on longer is going round in circles and fails.
+// A loaded mesh is one tile, so the only links are those inside it and to its off-mesh
+// connections (which a straight move does not take).
+dtStatus Raycast(const dtNavMesh& mesh, dtPolyRef startRef, const float* startPos, const float* endPos,
+                 const dtQueryFilter& filter, float* t, float* hitNormal, dtPolyRef* path, int* pathCount,
+                 int maxPath) {
+  *t = 0.0f;
+  *pathCount = 0;
+  dtVset(hitNormal, 0.0f, 0.0f, 0.0f);
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(mesh.getTileAndPolyByRef(startRef, &tile, &poly)) || !dtVisfinite(startPos) ||
+      !dtVisfinite(endPos) || maxPath < 0)
+    return DT_FAILURE | DT_INVALID_PARAM;
+  dtPolyRef curRef = startRef;
+  dtStatus status = DT_SUCCESS;
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  int n = 0;
+  const int maxSteps = tile->header->polyCount + 1;
+  for (int step = 0; step < maxSteps; ++step) {
+    const int nv = poly->vertCount;
+    for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    float tmin = 0.0f;
+    float tmax = 0.0f;
+    int segMin = -1;
+    int segMax = -1;
+    // The segment misses this polygon: keep the furthest t so far, as a hit.
+    if (!dtIntersectSegmentPoly2D(startPos, endPos, verts, nv, tmin, tmax, segMin, segMax)) break;
+    if (tmax > *t) *t = tmax;
+    if (n < maxPath)
+      path[n++] = curRef;
+    else
+      status |= DT_BUFFER_TOO_SMALL;
+    if (segMax == -1) {  // the end lies inside this polygon
+      *t = FLT_MAX;
+      break;
+    }
+    dtPolyRef nextRef = 0;
+    const dtMeshTile* nextTile = nullptr;
+    const dtPoly* nextPoly = nullptr;
+    for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+      const dtLink& link = tile->links[i];
+      if (static_cast<int>(link.edge) != segMax || link.side != 0xff) continue;
+      const dtMeshTile* lt = nullptr;
+      const dtPoly* lp = nullptr;
+      if (dtStatusFailed(mesh.getTileAndPolyByRef(link.ref, &lt, &lp))) continue;
+      // Detour's own filter test (an inline function of its library).
+      const bool passes = (lp->flags & filter.getIncludeFlags()) != 0 && (lp->flags & filter.getExcludeFlags()) == 0;
+      if (lp->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || !passes) continue;
+      nextRef = link.ref;
+      nextTile = lt;
+      nextPoly = lp;
+      break;
+    }
+    if (nextRef == 0) {  // a wall: its normal, in the ground plane
+      const float* va = &verts[segMax * 3];
+      const float* vb = &verts[(segMax + 1 < nv ? segMax + 1 : 0) * 3];
+      dtVset(hitNormal, vb[2] - va[2], 0.0f, -(vb[0] - va[0]));
+      if (dtVlenSqr(hitNormal) > 0.0f) dtVnormalize(hitNormal);
+      break;
+    }
+    if (step + 1 == maxSteps) {
+      *pathCount = n;
+      return DT_FAILURE;
+    }
+    curRef = nextRef;
+    tile = nextTile;
+    poly = nextPoly;
+  }
+  *pathCount = n;
+  return status;
+}
+
+}  // namespace navdetail
+
 bool NavMeshDataInstance::valid() const {
   NavState* s = Current();
   if (s == nullptr || id == 0) return false;
@@ -269,27 +426,10 @@ NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& 
   const std::string& name = data->GetName();
   const std::vector<std::uint8_t>& bytes = data->bytes();
   const std::string what = "'" + name + "': ";
-  if (bytes.size() < NavMeshBuilder::kHeaderSize) return fail(what + "too short for a navigation mesh");
-  if (GetU32(bytes.data()) != NavMeshBuilder::kMagic) return fail(what + "not navigation mesh data (bad magic)");
-  if (GetU32(bytes.data() + 4) != NavMeshBuilder::kVersion)
-    return fail(what + "format version " + std::to_string(GetU32(bytes.data() + 4)) + " is not supported (this is " +
-                std::to_string(NavMeshBuilder::kVersion) + ")");
-  const std::uint32_t size = GetU32(bytes.data() + 8);
-  if (size != bytes.size() - NavMeshBuilder::kHeaderSize)
-    return fail(what + "truncated or padded: the header gives " + std::to_string(size) +
-                " bytes of tile data, there are " + std::to_string(bytes.size() - NavMeshBuilder::kHeaderSize));
-  const unsigned char* tileBytes = bytes.data() + NavMeshBuilder::kHeaderSize;
-  if (static_cast<std::uint32_t>(crc32(0L, tileBytes, static_cast<uInt>(size))) != GetU32(bytes.data() + 12))
-    return fail(what + "the tile data does not match its checksum");
-
-  // Detour reads the tile in place, as structures: give it an aligned copy that it owns.
-  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
-  if (copy == nullptr) return fail(what + "out of memory");
-  std::memcpy(copy, tileBytes, size);
-  if (std::string why = CheckTile(copy, size); !why.empty()) {
-    dtFree(copy);
-    return fail(what + why);
-  }
+  std::string why;
+  unsigned char* copy = CheckedTile(bytes, why);
+  if (copy == nullptr) return fail(what + why);
+  const auto size = static_cast<std::uint32_t>(bytes.size() - NavMeshBuilder::kHeaderSize);
   dtMeshHeader header;
   std::memcpy(&header, copy, sizeof header);
 
@@ -321,6 +461,17 @@ NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& 
   l.id = g_nextInstanceId.fetch_add(1, std::memory_order_relaxed);
   s->meshes.push_back(l);
   return NavMeshDataInstance{l.id};
+}
+
+bool NavMesh::CheckData(std::span<const std::uint8_t> bytes, std::string* error) {
+  std::string why;
+  unsigned char* tile = CheckedTile(bytes, why);
+  if (tile == nullptr) {
+    if (error != nullptr) *error = std::move(why);
+    return false;
+  }
+  dtFree(tile);
+  return true;
 }
 
 void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) {
@@ -412,8 +563,8 @@ bool NavMesh::Raycast(glm::vec3 source, glm::vec3 target, NavMeshHit& hit, int a
   float t = 0.0f;
   float normal[3] = {0.0f, 0.0f, 0.0f};
   int count = 0;
-  if (dtStatusFailed(l->query->raycast(startRef, &start.x, &target.x, &filter, &t, normal, s->polys.data(), &count,
-                                       kMaxPathPolys)) ||
+  if (dtStatusFailed(navdetail::Raycast(*l->mesh, startRef, &start.x, &target.x, filter, &t, normal, s->polys.data(),
+                                        &count, kMaxPathPolys)) ||
       count == 0)
     return false;
   const dtPolyRef last = s->polys[static_cast<std::size_t>(count - 1)];

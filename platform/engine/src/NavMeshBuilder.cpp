@@ -179,6 +179,12 @@ bool NavMeshBuilder::Build(std::span<const glm::vec3> vertices, std::span<const 
   PutU32(out.data() + 8, static_cast<std::uint32_t>(tileSize));
   PutU32(out.data() + 12, static_cast<std::uint32_t>(crc32(0L, tile, static_cast<uInt>(tileSize))));
   std::memcpy(out.data() + kHeaderSize, tile, static_cast<std::size_t>(tileSize));
+  // What is made must pass the loader's check (a very tall mesh for its cell size, for
+  // one, does not fit the search tree's 16-bit boxes).
+  if (std::string why; !NavMesh::CheckData(out, &why)) {
+    out.clear();
+    return Fail(error, "the navigation data built is not usable: " + why);
+  }
   return true;
 }
 

@@ -96,6 +96,11 @@ class NavMesh {
   static constexpr float kMaxSearchDistance = 100000.0f;
 
   static NavMeshDataInstance AddNavMeshData(const std::shared_ptr<NavMeshData>& data, std::string* error = nullptr);
+  // The check that AddNavMeshData makes, without an engine: our header and checksum, then
+  // every count, index, link and range of the tile that the queries follow. False and the
+  // reason when the bytes are not sound. The asset decoder and the content tool use it, so
+  // that such data is refused where it is packed and where it is loaded.
+  static bool CheckData(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
   static void RemoveNavMeshData(NavMeshDataInstance instance);
   // Number of data instances loaded in the running engine.
   static int LoadedCount();
