@@ -25,7 +25,6 @@ TEST(Regress, EveryInputRunsCleanly) {
   for (const auto& file : inputs) {
     std::fprintf(stderr, "regress: %s\n", file.filename().c_str());
     const std::string bytes = testsupport::ReadFile(file);
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0)
-        << file;
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0) << file;
   }
 }
