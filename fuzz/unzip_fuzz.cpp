@@ -57,7 +57,7 @@ void Check(const Layout& d) {
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path p = it->path();
-    struct stat st{};
+    struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode) && p != d.planted) fuzzsupport::Fail("a link was extracted: " + p.string());
     if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))

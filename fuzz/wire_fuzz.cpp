@@ -84,8 +84,7 @@ void OnFrame(World& w, std::int32_t cmd, const unsigned char* payload, std::uint
     // What was decoded is a table of the definition's shape, so it must encode again.
     std::vector<unsigned char> again;
     std::string error;
-    if (!w.registry.Encode(L, -1, *def, ravelin::wire::MaxPayload(ravelin::wire::kDefaultMaxFrameSize), again,
-                           error)) {
+    if (!w.registry.Encode(L, -1, *def, ravelin::wire::MaxPayload(ravelin::wire::kDefaultMaxFrameSize), again, error)) {
       fuzzsupport::Fail("a decoded " + def->name + " does not encode again: " + error);
     }
   }
@@ -111,9 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ravelin::wire::FrameDecoder decoder(piece % 2 == 0 ? ravelin::wire::kDefaultMaxFrameSize : 4096);
   while (size > 0) {
     const std::size_t take = std::min(piece, size);
-    const auto status = decoder.Feed(data, take, [&](std::int32_t cmd, const unsigned char* p, std::uint32_t n) {
-      OnFrame(w, cmd, p, n);
-    });
+    const auto status = decoder.Feed(
+        data, take, [&](std::int32_t cmd, const unsigned char* p, std::uint32_t n) { OnFrame(w, cmd, p, n); });
     data += take;
     size -= take;
     if (status != ravelin::wire::FrameDecoder::Status::Ok) {

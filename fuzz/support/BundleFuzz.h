@@ -13,6 +13,7 @@ void EnsureEngine();
 void LoadWholeBundle(const std::filesystem::path& file);
 // Writes prefix + a ZIP archive of these entries (name, bytes) to file; false when
 // libzip refuses (a name it cannot store, for instance).
-bool WriteBundleFile(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string_view>>& entries);
+bool WriteBundleFile(const std::filesystem::path& file,
+                     const std::vector<std::pair<std::string, std::string_view>>& entries);
 
 }  // namespace fuzzsupport

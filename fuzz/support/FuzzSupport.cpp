@@ -14,8 +14,14 @@ namespace {
 struct Scratch {
   std::filesystem::path path;
   Scratch() {
+    // Memory-backed where the machine has it: the targets that hand readers files write
+    // one or more per input.
     const char* base = std::getenv("TMPDIR");
-    std::filesystem::path root = base != nullptr && *base != '\0' ? base : "/tmp";
+    std::error_code shm;
+    std::filesystem::path root = base != nullptr && *base != '\0' ? base
+                                 : std::filesystem::is_directory("/dev/shm", shm) && ::access("/dev/shm", W_OK) == 0
+                                     ? "/dev/shm"
+                                     : "/tmp";
     path = root / ("client-fuzz-" + std::to_string(::getpid()));
     std::error_code ec;
     std::filesystem::remove_all(path, ec);

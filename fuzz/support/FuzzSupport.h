@@ -25,8 +25,8 @@ namespace fuzzsupport {
   std::abort();
 }
 
-// A directory for this process alone, made on first use under $TMPDIR (or /tmp) and
-// removed at exit. Targets that must hand a reader a file write it here.
+// A directory for this process alone, made on first use under $TMPDIR (else /dev/shm,
+// else /tmp) and removed at exit. Targets that must hand a reader a file write it here.
 const std::filesystem::path& ScratchDir();
 
 // Writes bytes to a file (replacing it); false when the write fails.
