@@ -2,8 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -318,12 +317,17 @@ std::pair<int, std::string> HttpServer::InfoAnswer(const httplib::Request& req, 
 }
 
 std::string HttpServer::InfoJson(std::string_view info, bool members, bool multiLine) const {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.StartObject();
+  // Written member by member, not through a document: a repeated name (a fault the tests
+  // make with infoMembers) must reach the client as it is.
+  std::string json = "{";
+  auto quoted = [](std::string_view s) {
+    return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
   auto member = [&](std::string_view k, std::string_view v) {
-    writer.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
-    writer.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+    if (json.size() > 1) json += ',';
+    json += quoted(k);
+    json += ':';
+    json += quoted(v);
   };
   member("info", info);
   if (members) {
@@ -333,8 +337,7 @@ std::string HttpServer::InfoJson(std::string_view info, bool members, bool multi
     member("loading_tips", _options.loadingTips);
     for (const auto& [k, v] : _options.infoMembers) member(k, v);
   }
-  writer.EndObject();
-  std::string json(buffer.GetString(), buffer.GetSize());
+  json += '}';
   if (multiLine) {
     // The same members, one per line: what a hand-edited answer often looks like.
     std::string spread;

@@ -6,6 +6,8 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -211,7 +213,7 @@ TEST_F(JsonToLua, BadTextsAreLuaErrors) {
     EXPECT_EQ(result.rfind("error: ", 0), 0u) << what << ": " << result;
     EXPECT_NE(result.find("JsonConverter.ParseJsonToLua: "), std::string::npos) << what << ": " << result;
   }
-  EXPECT_NE(Run(R"({"a":)", call).find("JsonConverter.ParseJsonToLua: malformed JSON at offset 5: Invalid value."),
+  EXPECT_NE(Run(R"({"a":)", call).find("JsonConverter.ParseJsonToLua: malformed JSON at offset 5: syntax error while parsing value"),
             std::string::npos);
   EXPECT_NE(Run(std::string(10000, '[') + std::string(10000, ']'), call).find("nests deeper than 200"),
             std::string::npos);
@@ -221,6 +223,114 @@ TEST_F(JsonToLua, BadTextsAreLuaErrors) {
       std::string(JsonConverter::kMaxLuaDepth, '[') + std::string(JsonConverter::kMaxLuaDepth, ']');
   EXPECT_EQ(Run(deepest, "local ok, v = ParseJsonToLua(...) return tostring(ok)..#v"), "true1");
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Numbers from a hostile peer: every form either reads as a defined double or integer, or
+// makes the text malformed (a number that no double holds); none reads out of bounds or
+// overflows (the suites run under the sanitizers).
+struct HostileNumber {
+  const char* what;
+  std::string number;
+  const char* lua;   // math.type and value in Lua, or "error"
+  const char* flat;  // the flat map's text, or nullptr when the text is refused
+};
+
+std::vector<HostileNumber> HostileNumbers() {
+  return {
+      {"5 and 5000 zeros", "5" + std::string(5000, '0'), "error", nullptr},
+      {"5 and 300 zeros", "5" + std::string(300, '0'), "float 5e+300", "5e+300"},
+      {"a huge exponent", "1e999999", "error", nullptr},
+      {"a huge negative number", "-1e999999", "error", nullptr},
+      {"a huge negative exponent", "-1e-999999", "float -0.0", "-0.0"},
+      {"an exponent past any int", "1e-99999999999999999999999", "float 0.0", "0.0"},
+      {"0. and 5000 zeros and 1", "0." + std::string(5000, '0') + "1", "float 0.0", "0.0"},
+      {"5000 digits after the point", "1." + std::string(5000, '9'), "float 2.0", "2.0"},
+      {"past the 64-bit integers", "99999999999999999999", "float 1e+20", "1e+20"},
+      {"the lowest int64", "-9223372036854775808", "integer -9223372036854775808", "-9223372036854775808"},
+      {"below the lowest int64", "-9223372036854775809", "float -9.2233720368548e+18", "-9223372036854775808.0"},
+      {"a lone minus", "-", "error", nullptr},
+      {"a leading zero", "012", "error", nullptr},
+      {"a point without digits", "1.", "error", nullptr},
+      {"an exponent without digits", "1e+", "error", nullptr},
+  };
+}
+
+TEST(JsonHostile, NumbersReadAsADefinedValueOrAreRefused) {
+  for (const auto& n : HostileNumbers()) {
+    engine::LogCapture log;
+    StringMap data;
+    const bool ok = JsonConverter::ParseJson("{\"version\":" + n.number + "}", data);
+    if (n.flat == nullptr) {
+      EXPECT_FALSE(ok) << n.what;
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "JsonConverter: malformed JSON at offset ")) << n.what;
+      EXPECT_FALSE(data.contains("version") && data["version"] != "0") << n.what;  // "012" reads its 0 first
+    } else {
+      EXPECT_TRUE(ok) << n.what;
+      EXPECT_EQ(data["version"], n.flat) << n.what;
+    }
+  }
+}
+
+TEST_F(JsonToLua, HostileNumbersGiveADefinedValueOrAnError) {
+  const std::string chunk = R"(
+    local ok, _, v = pcall(ParseJsonToLua, ...)
+    if not ok then return "error" end
+    local x = v[2].version
+    if math.type(x) == "integer" then return "integer " .. tostring(x) end
+    if x == 0 then return (1 / x < 0) and "float -0.0" or "float 0.0" end
+    return math.type(x) .. " " .. string.format("%.14g", x)
+  )";
+  for (const auto& n : HostileNumbers()) {
+    std::string expected = n.lua;
+    if (expected.starts_with("float ") && expected != "float 0.0" && expected != "float -0.0") {
+      // Lua's own formatting of the value the flat map writes in full.
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "float %.14g", std::strtod(n.flat, nullptr));
+      expected = buffer;
+    }
+    EXPECT_EQ(Run("[1, {\"version\":" + n.number + "}]", chunk), expected) << n.what;
+  }
+  EXPECT_NE(Run("[1e999999]", "return select(2, pcall(ParseJsonToLua, ...))")
+                .find("JsonConverter.ParseJsonToLua: malformed JSON at offset 1: number overflow parsing '1e999999'"),
+            std::string::npos);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Texts that are no JSON, each refused with the offset of its fault by both parsers.
+TEST_F(JsonToLua, HostileTextsAreRefusedWithTheirOffset) {
+  struct Text {
+    const char* what;
+    std::string json;
+    std::size_t offset;
+  };
+  const std::vector<Text> cases = {
+      {"truncated in a string", "{\"a\":\"abc", 9},
+      {"truncated after a name", "{\"a\"", 4},
+      {"invalid UTF-8 in a name", "{\"\xC0\xAF\":1}", 2},
+      {"a surrogate half", R"({"a":"\uD800"})", 12},
+      {"an overlong encoding", "[\"\xE0\x80\xAF\"]", 3},
+      {"a NUL byte in a string", std::string("[\"a\0b\"]", 7), 3},
+      {"a NUL byte after a value", std::string("[1] \0", 5), 4},
+      {"a control character in a string", "[\"a\x01\"]", 3},
+      {"a comment", "[1 /* x */]", 3},
+      {"a trailing comma", "[1,]", 3},
+  };
+  for (const auto& c : cases) {
+    const std::string result = Run(c.json, "return select(2, pcall(ParseJsonToLua, ...))");
+    EXPECT_NE(result.find("JsonConverter.ParseJsonToLua: malformed JSON at offset " + std::to_string(c.offset) + ": "),
+              std::string::npos)
+        << c.what << ": " << result;
+    engine::LogCapture log;
+    StringMap data;
+    EXPECT_FALSE(JsonConverter::ParseJson(c.json, data)) << c.what;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "JsonConverter: malformed JSON at offset ")) << c.what;
+  }
+  // Nesting: the flat map reads any depth without the stack; the Lua form stops at its cap
+  // before it builds anything, even in a text of a million unclosed brackets.
+  StringMap data;
+  EXPECT_TRUE(JsonConverter::ParseJson("{\"a\":" + std::string(500000, '[') + std::string(500000, ']') + "}", data));
+  EXPECT_NE(Run(std::string(1'000'000, '['), "return select(2, pcall(ParseJsonToLua, ...))").find("nests deeper than 200"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "AssetCodecs.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -10,16 +8,30 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "AssetTable.h"
 #include "engine/Assets.h"
+#include "engine/Json.h"
 #include "engine/NavMesh.h"
 
 namespace engine {
 namespace {
 
-using rapidjson::Value;
+using Value = Json;
+
+// Whole numbers within the range of the C++ type (as the readers took them before).
+bool IsUint(const Value& v) {
+  return (v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0)) &&
+         v.get<std::uint64_t>() <= std::numeric_limits<unsigned>::max();
+}
+bool IsInt(const Value& v) {
+  return v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+         (v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                 : v.get<std::int64_t>() <= std::numeric_limits<int>::max());
+}
+bool EmptyString(const Value& v) { return v.get_ref<const std::string&>().empty(); }
 
 // ---------------------------------------------------------------------------------------
 // Reading JSON with references
@@ -38,15 +50,15 @@ struct Reader {
     return false;
   }
 
-  static bool IsRef(const Value& v) { return v.IsObject() && v.MemberCount() == 1 && v.HasMember("ref"); }
+  static bool IsRef(const Value& v) { return v.is_object() && v.size() == 1 && v.contains("ref"); }
 
   // {"ref": N}: the N-th of the entry's references.
   bool Ref(const Value& v, const std::string& where, ObjectPtr& out) {
-    const Value& n = v["ref"];
-    if (!n.IsUint() || n.GetUint() >= entry.refs.size())
+    const Value& n = v.at("ref");
+    if (!IsUint(n) || n.get<unsigned>() >= entry.refs.size())
       return Fail(where + ": {\"ref\": N} needs N below the " + std::to_string(entry.refs.size()) +
                   " references listed");
-    out = refs.empty() ? nullptr : refs[n.GetUint()];
+    out = refs.empty() ? nullptr : refs[n.get<unsigned>()];
     return true;
   }
 
@@ -61,56 +73,56 @@ struct Reader {
   }
 
   bool Number(const Value& obj, const char* key, double& out, const std::string& where) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd()) return true;
-    if (!it->value.IsNumber()) return Fail(where + ": \"" + key + "\" must be a number");
-    out = it->value.GetDouble();
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_number()) return Fail(where + ": \"" + key + "\" must be a number");
+    out = it->get<double>();
     return true;
   }
 
   bool Bool(const Value& obj, const char* key, bool& out, const std::string& where) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd()) return true;
-    if (!it->value.IsBool()) return Fail(where + ": \"" + key + "\" must be true or false");
-    out = it->value.GetBool();
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_boolean()) return Fail(where + ": \"" + key + "\" must be true or false");
+    out = it->get<bool>();
     return true;
   }
 
   bool String(const Value& obj, const char* key, std::string& out, const std::string& where) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd()) return true;
-    if (!it->value.IsString()) return Fail(where + ": \"" + key + "\" must be a string");
-    out.assign(it->value.GetString(), it->value.GetStringLength());
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_string()) return Fail(where + ": \"" + key + "\" must be a string");
+    out = it->get<std::string>();
     return true;
   }
 
   // An array of `count` numbers (or, when minCount is less, at least minCount of them).
   bool Floats(const Value& v, std::size_t minCount, std::size_t count, float* out, const std::string& where) {
-    if (!v.IsArray() || v.Size() < minCount || v.Size() > count)
+    if (!v.is_array() || v.size() < minCount || v.size() > count)
       return Fail(where + " must be an array of " + std::to_string(count) + " numbers");
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-      if (!v[i].IsNumber()) return Fail(where + " must be an array of " + std::to_string(count) + " numbers");
-      out[i] = static_cast<float>(v[i].GetDouble());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].is_number()) return Fail(where + " must be an array of " + std::to_string(count) + " numbers");
+      out[i] = static_cast<float>(v[i].get<double>());
     }
     return true;
   }
 
   const Value* Array(const Value& obj, const char* key, const std::string& where, bool& ok) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd()) return nullptr;
-    if (!it->value.IsArray()) ok = Fail(where + ": \"" + key + "\" must be an array");
-    return ok ? &it->value : nullptr;
+    auto it = obj.find(key);
+    if (it == obj.end()) return nullptr;
+    if (!it->is_array()) ok = Fail(where + ": \"" + key + "\" must be an array");
+    return ok ? &(*it) : nullptr;
   }
 
   const Value* Object(const Value& obj, const char* key, const std::string& where, bool& ok) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd()) return nullptr;
-    if (!it->value.IsObject()) ok = Fail(where + ": \"" + key + "\" must be an object");
-    return ok ? &it->value : nullptr;
+    auto it = obj.find(key);
+    if (it == obj.end()) return nullptr;
+    if (!it->is_object()) ok = Fail(where + ": \"" + key + "\" must be an object");
+    return ok ? &(*it) : nullptr;
   }
 };
 
-std::string Key(const Value& k) { return std::string(k.GetString(), k.GetStringLength()); }
+std::string Key(const Value& k) { return k.get<std::string>(); }
 
 // ---------------------------------------------------------------------------------------
 // Templates and scenes
@@ -118,23 +130,23 @@ std::string Key(const Value& k) { return std::string(k.GetString(), k.GetStringL
 constexpr int kMaxTemplateDepth = 64;
 
 bool ReadValue(Reader& r, const Value& v, const std::string& where, TemplateValue& out) {
-  if (v.IsNull()) {
+  if (v.is_null()) {
     out = std::monostate{};
-  } else if (v.IsBool()) {
-    out = v.GetBool();
-  } else if (v.IsNumber()) {
-    out = v.GetDouble();
-  } else if (v.IsString()) {
-    out = std::string(v.GetString(), v.GetStringLength());
+  } else if (v.is_boolean()) {
+    out = v.get<bool>();
+  } else if (v.is_number()) {
+    out = v.get<double>();
+  } else if (v.is_string()) {
+    out = v.get<std::string>();
   } else if (Reader::IsRef(v)) {
     ObjectPtr o;
     if (!r.Ref(v, where, o)) return false;
     out = std::move(o);
-  } else if (v.IsArray()) {
-    bool refs = v.Size() > 0 && Reader::IsRef(v[0]);
+  } else if (v.is_array()) {
+    bool refs = v.size() > 0 && Reader::IsRef(v[0]);
     if (refs) {
       std::vector<ObjectPtr> list;
-      for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+      for (std::size_t i = 0; i < v.size(); ++i) {
         ObjectPtr o;
         if (!Reader::IsRef(v[i])) return r.Fail(where + ": a list must hold only numbers or only references");
         if (!r.Ref(v[i], where, o)) return false;
@@ -143,9 +155,9 @@ bool ReadValue(Reader& r, const Value& v, const std::string& where, TemplateValu
       out = std::move(list);
     } else {
       std::vector<double> list;
-      for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-        if (!v[i].IsNumber()) return r.Fail(where + ": a list must hold only numbers or only references");
-        list.push_back(v[i].GetDouble());
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return r.Fail(where + ": a list must hold only numbers or only references");
+        list.push_back(v[i].get<double>());
       }
       out = std::move(list);
     }
@@ -158,7 +170,7 @@ bool ReadValue(Reader& r, const Value& v, const std::string& where, TemplateValu
 bool ReadNode(Reader& r, const Value& v, const std::string& where, int depth, TemplateNode& n) {
   if (depth > kMaxTemplateDepth)
     return r.Fail(where + ": objects nest deeper than " + std::to_string(kMaxTemplateDepth));
-  if (!v.IsObject()) return r.Fail(where + " must be an object");
+  if (!v.is_object()) return r.Fail(where + " must be an object");
   n.name = "GameObject";
   if (!r.String(v, "name", n.name, where)) return false;
   const std::string here = where + " (" + n.name + ")";
@@ -168,34 +180,34 @@ bool ReadNode(Reader& r, const Value& v, const std::string& where, int depth, Te
     return r.Fail(here + ": \"layer\" must be a whole number 0 to 31");
   n.layer = static_cast<int>(layer);
   if (!r.Bool(v, "active", n.active, here)) return false;
-  if (auto it = v.FindMember("position"); it != v.MemberEnd())
-    if (!r.Floats(it->value, 3, 3, &n.position.x, here + " position")) return false;
-  if (auto it = v.FindMember("scale"); it != v.MemberEnd())
-    if (!r.Floats(it->value, 3, 3, &n.scale.x, here + " scale")) return false;
-  if (auto it = v.FindMember("rotation"); it != v.MemberEnd()) {
+  if (auto it = v.find("position"); it != v.end())
+    if (!r.Floats((*it), 3, 3, &n.position.x, here + " position")) return false;
+  if (auto it = v.find("scale"); it != v.end())
+    if (!r.Floats((*it), 3, 3, &n.scale.x, here + " scale")) return false;
+  if (auto it = v.find("rotation"); it != v.end()) {
     // Four numbers are a quaternion (x, y, z, w); three are Euler angles in degrees.
     float q[4] = {0, 0, 0, 1};
-    if (!r.Floats(it->value, 3, 4, q, here + " rotation")) return false;
-    if (it->value.Size() == 4)
+    if (!r.Floats((*it), 3, 4, q, here + " rotation")) return false;
+    if (it->size() == 4)
       n.rotation = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
     else
       n.rotation = glm::quat(glm::radians(glm::vec3(q[0], q[1], q[2])));
   }
   bool ok = true;
   if (const Value* comps = r.Array(v, "components", here, ok)) {
-    for (const auto& c : comps->GetArray()) {
+    for (const auto& c : *comps) {
       const std::string cw = here + " component " + std::to_string(n.components.size());
-      if (!c.IsObject()) return r.Fail(cw + " must be an object");
+      if (!c.is_object()) return r.Fail(cw + " must be an object");
       TemplateComponent tc;
-      auto type = c.FindMember("type");
-      if (type == c.MemberEnd() || !type->value.IsString() || type->value.GetStringLength() == 0)
+      auto type = c.find("type");
+      if (type == c.end() || !type->is_string() || EmptyString(*type))
         return r.Fail(cw + ": \"type\" must be a non-empty string");
-      tc.type = Key(type->value);
+      tc.type = Key((*type));
       if (const Value* props = r.Object(c, "properties", cw, ok)) {
-        for (const auto& m : props->GetObject()) {
+        for (const auto& m : props->get_ref<const Json::object_t&>()) {
           TemplateValue value;
-          if (!ReadValue(r, m.value, cw + " " + tc.type + "." + Key(m.name), value)) return false;
-          tc.properties.Set(Key(m.name), std::move(value));
+          if (!ReadValue(r, m.second, cw + " " + tc.type + "." + m.first, value)) return false;
+          tc.properties.Set(m.first, std::move(value));
         }
       }
       if (!ok) return false;
@@ -204,8 +216,8 @@ bool ReadNode(Reader& r, const Value& v, const std::string& where, int depth, Te
   }
   if (!ok) return false;
   if (const Value* children = r.Array(v, "children", here, ok)) {
-    n.children.reserve(children->Size());
-    for (const auto& c : children->GetArray()) {
+    n.children.reserve(children->size());
+    for (const auto& c : *children) {
       n.children.emplace_back();
       if (!ReadNode(r, c, here + " child " + std::to_string(n.children.size() - 1), depth + 1, n.children.back()))
         return false;
@@ -221,12 +233,12 @@ ObjectPtr ReadTemplate(Reader& r, const Value& v) {
 }
 
 ObjectPtr ReadScene(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("a scene must be an object with \"roots\""), nullptr;
+  if (!v.is_object()) return r.Fail("a scene must be an object with \"roots\""), nullptr;
   bool ok = true;
   std::vector<TemplateNode> roots;
   if (const Value* list = r.Array(v, "roots", "scene", ok)) {
-    roots.reserve(list->Size());
-    for (const auto& n : list->GetArray()) {
+    roots.reserve(list->size());
+    for (const auto& n : *list) {
       roots.emplace_back();
       if (!ReadNode(r, n, "root " + std::to_string(roots.size() - 1), 0, roots.back())) return nullptr;
     }
@@ -255,8 +267,8 @@ bool PropertyType(std::string_view s, ShaderPropertyType& out) {
 bool StringList(Reader& r, const Value& obj, const char* key, const std::string& where, std::vector<std::string>& out) {
   bool ok = true;
   if (const Value* list = r.Array(obj, key, where, ok)) {
-    for (const auto& k : list->GetArray()) {
-      if (!k.IsString() || k.GetStringLength() == 0)
+    for (const auto& k : *list) {
+      if (!k.is_string() || EmptyString(k))
         return r.Fail(where + ": \"" + key + "\" must hold non-empty strings");
       out.push_back(Key(k));
     }
@@ -265,7 +277,7 @@ bool StringList(Reader& r, const Value& obj, const char* key, const std::string&
 }
 
 ObjectPtr ReadShader(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("a shader must be a JSON object"), nullptr;
+  if (!v.is_object()) return r.Fail("a shader must be a JSON object"), nullptr;
   std::string name = r.entry.name;
   double queue = 2000;
   std::vector<std::string> keywords;
@@ -275,21 +287,21 @@ ObjectPtr ReadShader(Reader& r, const Value& v) {
   std::vector<ShaderProperty> props;
   bool ok = true;
   if (const Value* list = r.Array(v, "properties", "shader", ok)) {
-    for (const auto& p : list->GetArray()) {
+    for (const auto& p : *list) {
       const std::string where = "shader property " + std::to_string(props.size());
-      if (!p.IsObject()) return r.Fail(where + " must be an object"), nullptr;
+      if (!p.is_object()) return r.Fail(where + " must be an object"), nullptr;
       ShaderProperty sp;
       std::string type;
       if (!r.String(p, "name", sp.name, where) || !r.String(p, "type", type, where)) return nullptr;
       if (sp.name.empty()) return r.Fail(where + ": \"name\" is missing"), nullptr;
       if (!PropertyType(type, sp.type))
         return r.Fail(where + " (" + sp.name + "): \"type\" must be Texture, Color, Float, Int or Vector"), nullptr;
-      if (auto d = p.FindMember("default"); d != p.MemberEnd()) {
-        if (d->value.IsNumber())
-          sp.defaultValue.x = static_cast<float>(d->value.GetDouble());
-        else if (!r.Floats(d->value, 3, 4, &sp.defaultValue.x, where + " (" + sp.name + ") default"))
+      if (auto d = p.find("default"); d != p.end()) {
+        if (d->is_number())
+          sp.defaultValue.x = static_cast<float>(d->get<double>());
+        else if (!r.Floats((*d), 3, 4, &sp.defaultValue.x, where + " (" + sp.name + ") default"))
           return nullptr;
-        else if (d->value.Size() == 3)
+        else if (d->size() == 3)
           sp.defaultValue.w = 1.0f;
       } else if (sp.type == ShaderPropertyType::Color) {
         sp.defaultValue = glm::vec4(0, 0, 0, 1);
@@ -303,14 +315,14 @@ ObjectPtr ReadShader(Reader& r, const Value& v) {
 }
 
 ObjectPtr ReadMaterial(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("a material must be a JSON object"), nullptr;
+  if (!v.is_object()) return r.Fail("a material must be a JSON object"), nullptr;
   auto m = std::make_shared<Material>(r.entry.name);
-  if (auto s = v.FindMember("shader"); s != v.MemberEnd()) {
-    if (s->value.IsString()) {
-      m->SetShaderName(Key(s->value));
-    } else if (Reader::IsRef(s->value)) {
+  if (auto s = v.find("shader"); s != v.end()) {
+    if (s->is_string()) {
+      m->SetShaderName(Key((*s)));
+    } else if (Reader::IsRef((*s))) {
       std::shared_ptr<Shader> shader;
-      if (!r.TypedRef(s->value, "material shader", "a shader", shader)) return nullptr;
+      if (!r.TypedRef((*s), "material shader", "a shader", shader)) return nullptr;
       if (shader) m->SetShader(shader);
     } else {
       return r.Fail("material: \"shader\" must be a shader name or {\"ref\": N}"), nullptr;
@@ -324,41 +336,41 @@ ObjectPtr ReadMaterial(Reader& r, const Value& v) {
   for (const auto& k : keywords) m->EnableKeyword(k);
   bool ok = true;
   if (const Value* floats = r.Object(v, "floats", "material", ok))
-    for (const auto& p : floats->GetObject()) {
-      if (!p.value.IsNumber()) return r.Fail("material float " + Key(p.name) + " must be a number"), nullptr;
-      m->SetFloat(Key(p.name), static_cast<float>(p.value.GetDouble()));
+    for (const auto& p : floats->get_ref<const Json::object_t&>()) {
+      if (!p.second.is_number()) return r.Fail("material float " + p.first + " must be a number"), nullptr;
+      m->SetFloat(p.first, static_cast<float>(p.second.get<double>()));
     }
   if (const Value* ints = ok ? r.Object(v, "ints", "material", ok) : nullptr)
-    for (const auto& p : ints->GetObject()) {
-      if (!p.value.IsInt()) return r.Fail("material int " + Key(p.name) + " must be a whole number"), nullptr;
-      m->SetInt(Key(p.name), p.value.GetInt());
+    for (const auto& p : ints->get_ref<const Json::object_t&>()) {
+      if (!IsInt(p.second)) return r.Fail("material int " + p.first + " must be a whole number"), nullptr;
+      m->SetInt(p.first, p.second.get<int>());
     }
   for (const char* key : {"colors", "vectors"}) {
     const Value* list = ok ? r.Object(v, key, "material", ok) : nullptr;
     if (!list) continue;
     const bool color = key[0] == 'c';
-    for (const auto& p : list->GetObject()) {
+    for (const auto& p : list->get_ref<const Json::object_t&>()) {
       glm::vec4 c(0, 0, 0, 1);
-      if (!r.Floats(p.value, color ? 3 : 4, 4, &c.x,
-                    std::string("material ") + (color ? "colour " : "vector ") + Key(p.name)))
+      if (!r.Floats(p.second, color ? 3 : 4, 4, &c.x,
+                    std::string("material ") + (color ? "colour " : "vector ") + p.first))
         return nullptr;
       if (color)
-        m->SetColor(Key(p.name), c);
+        m->SetColor(p.first, c);
       else
-        m->SetVector(Key(p.name), c);
+        m->SetVector(p.first, c);
     }
   }
   if (const Value* textures = ok ? r.Object(v, "textures", "material", ok) : nullptr)
-    for (const auto& p : textures->GetObject()) {
+    for (const auto& p : textures->get_ref<const Json::object_t&>()) {
       std::shared_ptr<Texture2D> t;
-      if (p.value.IsNull()) {
-        m->SetTexture(Key(p.name), nullptr);
+      if (p.second.is_null()) {
+        m->SetTexture(p.first, nullptr);
         continue;
       }
-      if (!Reader::IsRef(p.value))
-        return r.Fail("material texture " + Key(p.name) + " must be {\"ref\": N} or null"), nullptr;
-      if (!r.TypedRef(p.value, "material texture " + Key(p.name), "a texture", t)) return nullptr;
-      m->SetTexture(Key(p.name), std::move(t));
+      if (!Reader::IsRef(p.second))
+        return r.Fail("material texture " + p.first + " must be {\"ref\": N} or null"), nullptr;
+      if (!r.TypedRef(p.second, "material texture " + p.first, "a texture", t)) return nullptr;
+      m->SetTexture(p.first, std::move(t));
     }
   return ok ? m : nullptr;
 }
@@ -367,18 +379,18 @@ ObjectPtr ReadMaterial(Reader& r, const Value& v) {
 // Meshes, audio and animation
 
 ObjectPtr ReadMesh(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("a mesh must be a JSON object"), nullptr;
+  if (!v.is_object()) return r.Fail("a mesh must be a JSON object"), nullptr;
   auto mesh = std::make_shared<Mesh>(r.entry.name);
   bool ok = true;
   auto floats = [&](const char* key, std::size_t width, std::vector<float>& out) {
     const Value* list = r.Array(v, key, "mesh", ok);
     if (!list) return ok;
-    if (list->Size() % width != 0)
+    if (list->size() % width != 0)
       return r.Fail("mesh: \"" + std::string(key) + "\" must hold " + std::to_string(width) + " numbers per vertex");
-    out.reserve(list->Size());
-    for (const auto& n : list->GetArray()) {
-      if (!n.IsNumber()) return r.Fail("mesh: \"" + std::string(key) + "\" must hold numbers");
-      out.push_back(static_cast<float>(n.GetDouble()));
+    out.reserve(list->size());
+    for (const auto& n : *list) {
+      if (!n.is_number()) return r.Fail("mesh: \"" + std::string(key) + "\" must hold numbers");
+      out.push_back(static_cast<float>(n.get<double>()));
     }
     return true;
   };
@@ -393,10 +405,10 @@ ObjectPtr ReadMesh(Reader& r, const Value& v) {
     mesh->normals.emplace_back(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
   for (std::size_t i = 0; i < uv.size() / 2; ++i) mesh->uv.emplace_back(uv[i * 2], uv[i * 2 + 1]);
   if (const Value* tris = r.Array(v, "triangles", "mesh", ok)) {
-    if (tris->Size() % 3 != 0) return r.Fail("mesh: \"triangles\" must hold three indices per triangle"), nullptr;
-    for (const auto& n : tris->GetArray()) {
-      if (!n.IsUint() || n.GetUint() >= count) return r.Fail("mesh: a triangle index is not a vertex index"), nullptr;
-      mesh->triangles.push_back(n.GetUint());
+    if (tris->size() % 3 != 0) return r.Fail("mesh: \"triangles\" must hold three indices per triangle"), nullptr;
+    for (const auto& n : *tris) {
+      if (!IsUint(n) || n.get<unsigned>() >= count) return r.Fail("mesh: a triangle index is not a vertex index"), nullptr;
+      mesh->triangles.push_back(n.get<unsigned>());
     }
   }
   if (!ok) return nullptr;
@@ -405,7 +417,7 @@ ObjectPtr ReadMesh(Reader& r, const Value& v) {
 }
 
 ObjectPtr ReadAnimationClip(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("an animation clip must be a JSON object"), nullptr;
+  if (!v.is_object()) return r.Fail("an animation clip must be a JSON object"), nullptr;
   double length = 0, rate = 30;
   bool loop = false;
   if (!r.Number(v, "length", length, "animation clip") || !r.Number(v, "frameRate", rate, "animation clip") ||
@@ -417,7 +429,7 @@ ObjectPtr ReadAnimationClip(Reader& r, const Value& v) {
 }
 
 ObjectPtr ReadAudioJson(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("an audio clip is a WAV file or a JSON object"), nullptr;
+  if (!v.is_object()) return r.Fail("an audio clip is a WAV file or a JSON object"), nullptr;
   double length = -1, frequency = 44100, channels = 2;
   if (!r.Number(v, "length", length, "audio clip") || !r.Number(v, "frequency", frequency, "audio clip") ||
       !r.Number(v, "channels", channels, "audio clip"))
@@ -468,13 +480,13 @@ ObjectPtr ReadWave(const AssetEntry& entry, const std::string& b, std::string& e
 }
 
 ObjectPtr ReadAnimator(Reader& r, const Value& v) {
-  if (!v.IsObject()) return r.Fail("an animator controller must be a JSON object"), nullptr;
+  if (!v.is_object()) return r.Fail("an animator controller must be a JSON object"), nullptr;
   auto c = std::make_shared<AnimatorController>(r.entry.name);
   bool ok = true;
   if (const Value* params = r.Array(v, "parameters", "animator", ok)) {
-    for (const auto& p : params->GetArray()) {
+    for (const auto& p : *params) {
       const std::string where = "animator parameter " + std::to_string(c->parameters.size());
-      if (!p.IsObject()) return r.Fail(where + " must be an object"), nullptr;
+      if (!p.is_object()) return r.Fail(where + " must be an object"), nullptr;
       AnimatorController::Parameter param;
       std::string type = "Float";
       if (!r.String(p, "name", param.name, where) || !r.String(p, "type", type, where)) return nullptr;
@@ -489,11 +501,11 @@ ObjectPtr ReadAnimator(Reader& r, const Value& v) {
         param.type = AnimatorController::ParameterType::Trigger;
       else
         return r.Fail(where + ": \"type\" must be Float, Int, Bool or Trigger"), nullptr;
-      if (auto d = p.FindMember("default"); d != p.MemberEnd()) {
-        if (d->value.IsBool())
-          param.defaultValue = d->value.GetBool() ? 1.0f : 0.0f;
-        else if (d->value.IsNumber())
-          param.defaultValue = static_cast<float>(d->value.GetDouble());
+      if (auto d = p.find("default"); d != p.end()) {
+        if (d->is_boolean())
+          param.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+        else if (d->is_number())
+          param.defaultValue = static_cast<float>(d->get<double>());
         else
           return r.Fail(where + ": \"default\" must be a number or true/false"), nullptr;
       }
@@ -502,18 +514,18 @@ ObjectPtr ReadAnimator(Reader& r, const Value& v) {
   }
   std::set<std::string, std::less<>> names;
   if (const Value* states = ok ? r.Array(v, "states", "animator", ok) : nullptr) {
-    for (const auto& s : states->GetArray()) {
+    for (const auto& s : *states) {
       const std::string where = "animator state " + std::to_string(c->states.size());
-      if (!s.IsObject()) return r.Fail(where + " must be an object"), nullptr;
+      if (!s.is_object()) return r.Fail(where + " must be an object"), nullptr;
       AnimatorController::State state;
       double speed = 1;
       if (!r.String(s, "name", state.name, where) || !r.Number(s, "speed", speed, where)) return nullptr;
       if (state.name.empty() || !names.insert(state.name).second)
         return r.Fail(where + ": every state needs a name of its own"), nullptr;
       state.speed = static_cast<float>(speed);
-      if (auto clip = s.FindMember("clip"); clip != s.MemberEnd() && !clip->value.IsNull()) {
-        if (!Reader::IsRef(clip->value)) return r.Fail(where + ": \"clip\" must be {\"ref\": N} or null"), nullptr;
-        if (!r.TypedRef(clip->value, where + " clip", "an animation clip", state.clip)) return nullptr;
+      if (auto clip = s.find("clip"); clip != s.end() && !clip->is_null()) {
+        if (!Reader::IsRef((*clip))) return r.Fail(where + ": \"clip\" must be {\"ref\": N} or null"), nullptr;
+        if (!r.TypedRef((*clip), where + " clip", "an animation clip", state.clip)) return nullptr;
       }
       c->states.push_back(std::move(state));
     }
@@ -543,14 +555,14 @@ using JsonReadFn = ObjectPtr (*)(Reader&, const Value&);
 // are known.
 class LinkedJsonAsset final : public DecodedAsset {
  public:
-  LinkedJsonAsset(rapidjson::Document doc, JsonReadFn read) : _doc(std::move(doc)), _read(read) {}
+  LinkedJsonAsset(Json doc, JsonReadFn read) : _doc(std::move(doc)), _read(read) {}
   ObjectPtr Build(const AssetEntry& entry, std::span<const ObjectPtr> refs, std::string& error) override {
     Reader r{entry, refs, error};
     return _read(r, _doc);
   }
 
  private:
-  rapidjson::Document _doc;
+  Json _doc;
   JsonReadFn _read;
 };
 
@@ -583,12 +595,9 @@ constexpr JsonType kJsonTypes[] = {
     {"Scene", &ReadScene, true},
 };
 
-bool ParseJson(const std::string& bytes, rapidjson::Document& doc, std::string& error) {
-  // Iterative, so that deeply nested input cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-  if (doc.HasParseError()) {
-    error = std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-            std::to_string(doc.GetErrorOffset());
+bool ParseDocument(const std::string& bytes, Json& doc, std::string& error) {
+  if (JsonError why; !ParseJson(bytes, doc, &why)) {
+    error = "not valid JSON: " + why.reason + " at byte " + std::to_string(why.offset);
     return false;
   }
   return true;
@@ -666,8 +675,8 @@ std::unique_ptr<DecodedAsset> DecodeAsset(const AssetEntry& entry, std::string b
   }
   for (const auto& jt : kJsonTypes) {
     if (jt.type != type) continue;
-    rapidjson::Document doc;
-    if (!ParseJson(bytes, doc, error)) return nullptr;
+    Json doc;
+    if (!ParseDocument(bytes, doc, error)) return nullptr;
     Reader check{entry, {}, error};
     ObjectPtr o = jt.read(check, doc);
     if (!o) return nullptr;
@@ -676,8 +685,8 @@ std::unique_ptr<DecodedAsset> DecodeAsset(const AssetEntry& entry, std::string b
   }
   if (IsEngineAssetType(type)) return error = "no reader for type " + type, nullptr;
   // Any other type is a data asset: its payload is JSON for the factory of its type.
-  rapidjson::Document doc;
-  if (!ParseJson(bytes, doc, error)) return nullptr;
+  Json doc;
+  if (!ParseDocument(bytes, doc, error)) return nullptr;
   return std::make_unique<DataAssetDecoded>(std::move(bytes));
 }
 

@@ -1,15 +1,12 @@
 #include "AssetTable.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include <limits>
 #include <set>
-#include <utility>
 
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
+#include "engine/Json.h"
 
 namespace engine {
 namespace {
@@ -28,101 +25,93 @@ bool IsIdentifier(std::string_view s) {
   return true;
 }
 
-std::string Str(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+const std::string& Str(const Json& v) { return v.get_ref<const std::string&>(); }
+bool NonEmptyString(const Json& v) { return v.is_string() && !Str(v).empty(); }
 
 // Reads the optional member as a non-empty string; false with an error when it is there
 // but not one.
-bool OptionalString(const rapidjson::Value& obj, const char* key, std::string& out, const std::string& where,
-                    std::string& error) {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return true;
-  if (!it->value.IsString() || it->value.GetStringLength() == 0) {
+bool OptionalString(const Json& obj, const char* key, std::string& out, const std::string& where, std::string& error) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (!NonEmptyString(*it)) {
     error = where + ": \"" + key + "\" must be a non-empty string";
     return false;
   }
-  out = Str(it->value);
+  out = Str(*it);
   return true;
 }
 
-std::string JsonText(const rapidjson::Value& v) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  v.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-bool ReadEntry(const rapidjson::Value& v, bool scene, TableKind kind, const std::string& where, AssetEntry& e,
+bool ReadEntry(const Json& v, bool scene, TableKind kind, const std::string& where, AssetEntry& e,
                std::string& error) {
-  if (!v.IsObject()) {
+  if (!v.is_object()) {
     error = where + " must be an object";
     return false;
   }
   e.scene = scene;
   const char* nameKey = scene ? "path" : "name";
-  auto name = v.FindMember(nameKey);
-  if (name == v.MemberEnd() || !name->value.IsString() || name->value.GetStringLength() == 0) {
+  auto name = v.find(nameKey);
+  if (name == v.end() || !NonEmptyString(*name)) {
     error = where + ": \"" + nameKey + "\" must be a non-empty string";
     return false;
   }
-  e.name = Str(name->value);
+  e.name = Str(*name);
   const std::string here = where + " (" + e.name + ")";
   if (scene) {
     e.type = "Scene";
   } else {
-    auto type = v.FindMember("type");
-    if (type == v.MemberEnd() || !type->value.IsString()) {
+    auto type = v.find("type");
+    if (type == v.end() || !type->is_string()) {
       error = here + ": \"type\" must be a string";
       return false;
     }
-    e.type = CanonicalAssetType(std::string_view(type->value.GetString(), type->value.GetStringLength()));
+    e.type = CanonicalAssetType(Str(*type));
     if (e.type.empty() || e.type == "Scene") {
-      error = here + ": \"" + Str(type->value) + "\" is not an asset type";
+      error = here + ": \"" + Str(*type) + "\" is not an asset type";
       return false;
     }
   }
-  auto file = v.FindMember("file");
-  auto data = v.FindMember("data");
-  if ((file == v.MemberEnd()) == (data == v.MemberEnd())) {
+  auto file = v.find("file");
+  auto data = v.find("data");
+  if ((file == v.end()) == (data == v.end())) {
     error = here + ": needs exactly one of \"file\" and \"data\"";
     return false;
   }
-  if (file != v.MemberEnd()) {
+  if (file != v.end()) {
     // A manifest is the content builder's own list of build inputs, so it may name any file
     // ("../shared/font.ttf", a system font by its absolute path); a bundle or the resources
     // never name anything outside themselves.
-    const std::string_view path(file->value.IsString() ? file->value.GetString() : "",
-                                file->value.IsString() ? file->value.GetStringLength() : 0);
+    const std::string_view path = file->is_string() ? std::string_view(Str(*file)) : std::string_view();
     const bool ok = kind == TableKind::Manifest ? !path.empty() && path.find('\0') == std::string_view::npos
                                                 : IsSafeRelativePath(path);
-    if (!file->value.IsString() || !ok) {
+    if (!file->is_string() || !ok) {
       error = here + ": \"file\" must be a relative path inside the bundle";
       return false;
     }
-    e.file = Str(file->value);
+    e.file = Str(*file);
   } else {
     e.inlined = true;
     // A string is the data itself (a text asset's text); any other value is JSON.
-    e.data = data->value.IsString() ? Str(data->value) : JsonText(data->value);
+    e.data = data->is_string() ? Str(*data) : data->dump();
   }
-  auto refs = v.FindMember("refs");
-  if (refs != v.MemberEnd()) {
-    if (!refs->value.IsArray()) {
+  auto refs = v.find("refs");
+  if (refs != v.end()) {
+    if (!refs->is_array()) {
       error = here + ": \"refs\" must be an array";
       return false;
     }
-    for (const auto& r : refs->value.GetArray()) {
+    for (const auto& r : *refs) {
       const std::string refWhere = here + " reference " + std::to_string(e.refs.size());
-      if (!r.IsObject()) {
+      if (!r.is_object()) {
         error = refWhere + " must be an object";
         return false;
       }
       AssetRef ref;
-      auto asset = r.FindMember("asset");
-      if (asset == r.MemberEnd() || !asset->value.IsString() || asset->value.GetStringLength() == 0) {
+      auto asset = r.find("asset");
+      if (asset == r.end() || !NonEmptyString(*asset)) {
         error = refWhere + ": \"asset\" must be a non-empty string";
         return false;
       }
-      ref.asset = Str(asset->value);
+      ref.asset = Str(*asset);
       if (!OptionalString(r, "bundle", ref.bundle, refWhere, error)) return false;
       e.refs.push_back(std::move(ref));
     }
@@ -130,43 +119,30 @@ bool ReadEntry(const rapidjson::Value& v, bool scene, TableKind kind, const std:
   return true;
 }
 
-void WriteEntry(rapidjson::Writer<rapidjson::StringBuffer>& w, const AssetEntry& e) {
-  w.StartObject();
-  w.Key(e.scene ? "path" : "name");
-  w.String(e.name.c_str(), static_cast<rapidjson::SizeType>(e.name.size()));
-  if (!e.scene) {
-    w.Key("type");
-    w.String(e.type.c_str(), static_cast<rapidjson::SizeType>(e.type.size()));
-  }
+Json EntryJson(const AssetEntry& e) {
+  Json w = Json::object();
+  w[e.scene ? "path" : "name"] = e.name;
+  if (!e.scene) w["type"] = e.type;
   if (e.inlined) {
-    w.Key("data");
     // JSON data goes in as JSON, so bundle.json stays readable; anything else as a string.
-    rapidjson::Document d;
-    d.Parse(e.data.c_str(), e.data.size());
-    if (!d.HasParseError() && e.type != "TextAsset" && !d.IsString())
-      w.RawValue(e.data.c_str(), e.data.size(), rapidjson::kObjectType);
+    Json d;
+    if (e.type != "TextAsset" && ParseJson(e.data, d) && !d.is_string())
+      w["data"] = std::move(d);
     else
-      w.String(e.data.c_str(), static_cast<rapidjson::SizeType>(e.data.size()));
+      w["data"] = e.data;
   } else {
-    w.Key("file");
-    w.String(e.file.c_str(), static_cast<rapidjson::SizeType>(e.file.size()));
+    w["file"] = e.file;
   }
   if (!e.refs.empty()) {
-    w.Key("refs");
-    w.StartArray();
+    Json& refs = w["refs"] = Json::array();
     for (const auto& r : e.refs) {
-      w.StartObject();
-      if (!r.bundle.empty()) {
-        w.Key("bundle");
-        w.String(r.bundle.c_str(), static_cast<rapidjson::SizeType>(r.bundle.size()));
-      }
-      w.Key("asset");
-      w.String(r.asset.c_str(), static_cast<rapidjson::SizeType>(r.asset.size()));
-      w.EndObject();
+      Json ref = Json::object();
+      if (!r.bundle.empty()) ref["bundle"] = r.bundle;
+      ref["asset"] = r.asset;
+      refs.push_back(std::move(ref));
     }
-    w.EndArray();
   }
-  w.EndObject();
+  return w;
 }
 
 }  // namespace
@@ -242,26 +218,26 @@ const AssetEntry* AssetTable::FindScene(std::string_view query) const {
 }
 
 bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std::string& error) {
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-  if (doc.HasParseError()) {
-    error = std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-            std::to_string(doc.GetErrorOffset());
+  Json doc;
+  if (JsonError why; !ParseJson(json, doc, &why)) {
+    error = "not valid JSON: " + why.reason + " at byte " + std::to_string(why.offset);
     return false;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     error = "not a JSON object";
     return false;
   }
   AssetTable t;
-  auto version = doc.FindMember("version");
-  if (version == std::as_const(doc).MemberEnd()) {
+  auto version = doc.find("version");
+  if (version == doc.end()) {
     if (kind == TableKind::Bundle) {
       error = "\"version\" is missing";
       return false;
     }
-  } else if (!version->value.IsInt() || version->value.GetInt() != AssetBundle::kFormatVersion) {
-    error = "format version " + (version->value.IsInt() ? std::to_string(version->value.GetInt()) : std::string("?")) +
+  } else if (!version->is_number_integer() || *version != AssetBundle::kFormatVersion) {
+    const bool isInt = version->is_number_integer() && *version >= std::numeric_limits<int>::min() &&
+                       *version <= std::numeric_limits<int>::max();
+    error = "format version " + (isInt ? std::to_string(version->get<int>()) : std::string("?")) +
             " is not the supported version " + std::to_string(AssetBundle::kFormatVersion);
     return false;
   }
@@ -273,14 +249,14 @@ bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std
   std::set<std::string, std::less<>> names;
   for (const bool scene : {false, true}) {
     const char* key = scene ? "scenes" : "assets";
-    auto list = doc.FindMember(key);
-    if (list == std::as_const(doc).MemberEnd()) continue;
-    if (!list->value.IsArray()) {
+    auto list = doc.find(key);
+    if (list == doc.end()) continue;
+    if (!list->is_array()) {
       error = std::string("\"") + key + "\" must be an array";
       return false;
     }
     names.clear();
-    for (const auto& v : list->value.GetArray()) {
+    for (const auto& v : *list) {
       AssetEntry e;
       const std::string where =
           std::string(scene ? "scene " : "asset ") + std::to_string(scene ? t.scenes.size() : t.assets.size());
@@ -292,14 +268,14 @@ bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std
       (scene ? t.scenes : t.assets).push_back(std::move(e));
     }
   }
-  auto deps = doc.FindMember("dependencies");
-  if (deps != std::as_const(doc).MemberEnd()) {
-    if (!deps->value.IsArray()) {
+  auto deps = doc.find("dependencies");
+  if (deps != doc.end()) {
+    if (!deps->is_array()) {
       error = "\"dependencies\" must be an array";
       return false;
     }
-    for (const auto& d : deps->value.GetArray()) {
-      if (!d.IsString() || d.GetStringLength() == 0) {
+    for (const auto& d : *deps) {
+      if (!NonEmptyString(d)) {
         error = "\"dependencies\" must hold non-empty strings";
         return false;
       }
@@ -312,27 +288,15 @@ bool ParseAssetTable(std::string_view json, TableKind kind, AssetTable& out, std
 }
 
 std::string WriteAssetTable(const AssetTable& table) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-  w.StartObject();
-  w.Key("version");
-  w.Int(table.version);
-  w.Key("name");
-  w.String(table.name.c_str(), static_cast<rapidjson::SizeType>(table.name.size()));
-  w.Key("assets");
-  w.StartArray();
-  for (const auto& e : table.assets) WriteEntry(w, e);
-  w.EndArray();
-  w.Key("scenes");
-  w.StartArray();
-  for (const auto& e : table.scenes) WriteEntry(w, e);
-  w.EndArray();
-  w.Key("dependencies");
-  w.StartArray();
-  for (const auto& d : table.dependencies) w.String(d.c_str(), static_cast<rapidjson::SizeType>(d.size()));
-  w.EndArray();
-  w.EndObject();
-  return std::string(buffer.GetString(), buffer.GetSize());
+  Json w = Json::object();
+  w["version"] = table.version;
+  w["name"] = table.name;
+  Json& assets = w["assets"] = Json::array();
+  for (const auto& e : table.assets) assets.push_back(EntryJson(e));
+  Json& scenes = w["scenes"] = Json::array();
+  for (const auto& e : table.scenes) scenes.push_back(EntryJson(e));
+  w["dependencies"] = table.dependencies;
+  return w.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace engine

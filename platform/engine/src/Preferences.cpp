@@ -1,16 +1,12 @@
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
-#include <utility>
 
 #include "PreferenceStore.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 
@@ -18,6 +14,44 @@ namespace engine {
 
 // File format: one JSON object; each key maps to a pair [type, value] with type "i", "f"
 // or "s", so that an integer and a float of the same value read back as what was stored.
+// A string that is not UTF-8 (JSON strings are) is stored as "x" with its bytes in hex.
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 15]);
+  }
+  return out;
+}
+
+bool FromHex(const std::string& hex, std::string& out) {
+  if (hex.size() % 2 != 0) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  out.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = digit(hex[i]);
+    const int lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<char>(hi << 4 | lo));
+  }
+  return true;
+}
+
+bool IsUtf8(const std::string& s) {
+  try {
+    (void)Json(s).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 PreferenceStore::PreferenceStore(std::string directory) : _directory(std::move(directory)) {}
 
@@ -34,12 +68,11 @@ void PreferenceStore::LoadOnce() {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
-  rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
+  Json doc;
   std::string problem;
-  if (doc.HasParseError()) {
-    problem = fmt::format("{} at offset {}", rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-  } else if (!doc.IsObject()) {
+  if (JsonError why; !ParseJson(text, doc, &why)) {
+    problem = fmt::format("{} at offset {}", why.reason, why.offset);
+  } else if (!doc.is_object()) {
     problem = "not a JSON object";
   }
   if (!problem.empty()) {
@@ -50,17 +83,20 @@ void PreferenceStore::LoadOnce() {
                problem);
     return;
   }
-  for (auto it = doc.MemberBegin(); it != std::as_const(doc).MemberEnd(); ++it) {
-    const auto& v = it->value;
-    if (!v.IsArray() || v.Size() != 2 || !v[0].IsString()) continue;
-    const std::string key(it->name.GetString(), it->name.GetStringLength());
-    const std::string type = v[0].GetString();
-    if (type == "i" && v[1].IsInt())
-      _values[key] = v[1].GetInt();
-    else if (type == "f" && v[1].IsNumber())
-      _values[key] = static_cast<float>(v[1].GetDouble());
-    else if (type == "s" && v[1].IsString())
-      _values[key] = std::string(v[1].GetString(), v[1].GetStringLength());
+  for (const auto& [key, v] : doc.items()) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_string()) continue;
+    const std::string& type = v[0].get_ref<const std::string&>();
+    const Json& x = v[1];
+    std::string bytes;
+    if (type == "i" && x.is_number_integer() && x >= std::numeric_limits<std::int32_t>::min() &&
+        x <= std::numeric_limits<std::int32_t>::max())
+      _values[key] = x.get<std::int32_t>();
+    else if (type == "f" && x.is_number())
+      _values[key] = static_cast<float>(x.get<double>());
+    else if (type == "s" && x.is_string())
+      _values[key] = x.get<std::string>();
+    else if (type == "x" && x.is_string() && FromHex(x.get_ref<const std::string&>(), bytes))
+      _values[key] = std::move(bytes);
   }
 }
 
@@ -89,33 +125,25 @@ void PreferenceStore::Clear() {
 
 bool PreferenceStore::Save() {
   LoadOnce();
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-  w.StartObject();
+  Json doc = Json::object();
   for (const auto& [key, value] : _values) {
-    w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
-    w.StartArray();
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
-      w.String("i");
-      w.Int(*i);
+      doc[key] = {"i", *i};
     } else if (const auto* f = std::get_if<float>(&value)) {
-      w.String("f");
-      w.Double(static_cast<double>(*f));
+      doc[key] = {"f", static_cast<double>(*f)};
     } else {
       const auto& s = std::get<std::string>(value);
-      w.String("s");
-      w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+      doc[key] = IsUtf8(s) ? Json{"s", s} : Json{"x", Hex(s)};
     }
-    w.EndArray();
   }
-  w.EndObject();
+  const std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 
   const std::string path = FilePath();
   const std::string temp = path + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   bool ok = f != nullptr;
   if (ok) {
-    ok = std::fwrite(buffer.GetString(), 1, buffer.GetSize(), f) == buffer.GetSize();
+    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = (std::fflush(f) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
   }

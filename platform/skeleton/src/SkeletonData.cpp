@@ -1,43 +1,43 @@
 #include "skeleton/SkeletonData.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <fmt/format.h>
 
 #include <cmath>
-#include <fmt/format.h>
+
+#include "engine/Json.h"
 
 namespace skeleton {
 namespace {
 
-using rapidjson::Value;
+using Value = engine::Json;
 
 bool ReadName(const Value& v, const char* what, std::string& out, std::string* error) {
-  if (!v.IsObject() || !v.HasMember("name") || !v["name"].IsString() || v["name"].GetStringLength() == 0) {
+  if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get_ref<const std::string&>().size() == 0) {
     *error = fmt::format("{} without a name", what);
     return false;
   }
-  out = v["name"].GetString();
+  out = v["name"].get<std::string>();
   return true;
 }
 
 bool ReadArmature(const Value& a, float frameRate, ArmatureData& out, std::string* error) {
   if (!ReadName(a, "an armature", out.name, error)) return false;
   const std::string where = fmt::format("armature '{}'", out.name);
-  if (a.HasMember("bones")) {
-    if (!a["bones"].IsArray()) {
+  if (a.contains("bones")) {
+    if (!a["bones"].is_array()) {
       *error = where + ": \"bones\" is not an array";
       return false;
     }
     // Parents come before their children, as the bone order of a skeleton always has them.
-    for (const auto& b : a["bones"].GetArray()) {
+    for (const auto& b : a["bones"]) {
       BoneData bone;
       if (!ReadName(b, "a bone", bone.name, error)) return false;
       if (out.BoneIndex(bone.name) >= 0) {
         *error = fmt::format("{}: bone '{}' is named twice", where, bone.name);
         return false;
       }
-      if (b.HasMember("parent")) {
-        if (!b["parent"].IsString() || (bone.parent = out.BoneIndex(b["parent"].GetString())) < 0) {
+      if (b.contains("parent")) {
+        if (!b["parent"].is_string() || (bone.parent = out.BoneIndex(b["parent"].get<std::string>())) < 0) {
           *error = fmt::format("{}: the parent of bone '{}' is not an earlier bone", where, bone.name);
           return false;
         }
@@ -45,55 +45,55 @@ bool ReadArmature(const Value& a, float frameRate, ArmatureData& out, std::strin
       out.bones.push_back(std::move(bone));
     }
   }
-  if (a.HasMember("slots")) {
-    if (!a["slots"].IsArray()) {
+  if (a.contains("slots")) {
+    if (!a["slots"].is_array()) {
       *error = where + ": \"slots\" is not an array";
       return false;
     }
-    for (const auto& s : a["slots"].GetArray()) {
+    for (const auto& s : a["slots"]) {
       SlotData slot;
       if (!ReadName(s, "a slot", slot.name, error)) return false;
-      if (!s.HasMember("bone") || !s["bone"].IsString() || (slot.bone = out.BoneIndex(s["bone"].GetString())) < 0) {
+      if (!s.contains("bone") || !s["bone"].is_string() || (slot.bone = out.BoneIndex(s["bone"].get<std::string>())) < 0) {
         *error = fmt::format("{}: slot '{}' names no bone of the armature", where, slot.name);
         return false;
       }
       out.slots.push_back(std::move(slot));
     }
   }
-  if (a.HasMember("animations")) {
-    if (!a["animations"].IsArray()) {
+  if (a.contains("animations")) {
+    if (!a["animations"].is_array()) {
       *error = where + ": \"animations\" is not an array";
       return false;
     }
-    for (const auto& an : a["animations"].GetArray()) {
+    for (const auto& an : a["animations"]) {
       AnimationData anim;
       if (!ReadName(an, "an animation", anim.name, error)) return false;
       if (out.GetAnimation(anim.name) != nullptr) {
         *error = fmt::format("{}: animation '{}' is named twice", where, anim.name);
         return false;
       }
-      if (!an.HasMember("duration") || !an["duration"].IsInt() || an["duration"].GetInt() < 0) {
+      if (!an.contains("duration") || !JsonIsInt(an["duration"]) || an["duration"].get<int>() < 0) {
         *error = fmt::format("{}: animation '{}' has no duration (a count of frames)", where, anim.name);
         return false;
       }
-      anim.frames = an["duration"].GetInt();
+      anim.frames = an["duration"].get<int>();
       anim.duration = static_cast<float>(anim.frames) / frameRate;
-      if (an.HasMember("playTimes")) {
-        if (!an["playTimes"].IsInt() || an["playTimes"].GetInt() < 0) {
+      if (an.contains("playTimes")) {
+        if (!JsonIsInt(an["playTimes"]) || an["playTimes"].get<int>() < 0) {
           *error = fmt::format("{}: animation '{}' has a bad playTimes", where, anim.name);
           return false;
         }
-        anim.playTimes = an["playTimes"].GetInt();
+        anim.playTimes = an["playTimes"].get<int>();
       }
       out.animations.push_back(std::move(anim));
     }
   }
-  if (a.HasMember("defaultAnimation")) {
-    if (!a["defaultAnimation"].IsString() || out.GetAnimation(a["defaultAnimation"].GetString()) == nullptr) {
+  if (a.contains("defaultAnimation")) {
+    if (!a["defaultAnimation"].is_string() || out.GetAnimation(a["defaultAnimation"].get<std::string>()) == nullptr) {
       *error = where + ": the default animation is not one of its animations";
       return false;
     }
-    out.defaultAnimation = a["defaultAnimation"].GetString();
+    out.defaultAnimation = a["defaultAnimation"].get<std::string>();
   }
   return true;
 }
@@ -120,31 +120,30 @@ int ArmatureData::BoneIndex(std::string_view name) const {
 std::shared_ptr<SkeletonData> SkeletonData::Parse(std::string_view json, std::string* error) {
   std::string scratch;
   if (error == nullptr) error = &scratch;
-  rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError()) {
-    *error = fmt::format("not JSON: {} at offset {}", rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+  engine::Json doc;
+  if (engine::JsonError why; !engine::ParseJson(json, doc, &why)) {
+    *error = fmt::format("not JSON: {} at offset {}", why.reason, why.offset);
     return nullptr;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     *error = "the skeleton data is not a JSON object";
     return nullptr;
   }
   std::string name;
-  if (doc.HasMember("name") && doc["name"].IsString()) name = doc["name"].GetString();
+  if (doc.contains("name") && doc["name"].is_string()) name = doc["name"].get<std::string>();
   auto data = std::make_shared<SkeletonData>(name);
-  if (doc.HasMember("frameRate")) {
-    if (!doc["frameRate"].IsNumber() || !(doc["frameRate"].GetDouble() > 0.0)) {
+  if (doc.contains("frameRate")) {
+    if (!doc["frameRate"].is_number() || !(doc["frameRate"].get<double>() > 0.0)) {
       *error = "\"frameRate\" is not a positive number";
       return nullptr;
     }
-    data->_frameRate = static_cast<float>(doc["frameRate"].GetDouble());
+    data->_frameRate = static_cast<float>(doc["frameRate"].get<double>());
   }
-  if (!doc.HasMember("armatures") || !doc["armatures"].IsArray() || doc["armatures"].Empty()) {
+  if (!doc.contains("armatures") || !doc["armatures"].is_array() || doc["armatures"].empty()) {
     *error = "the skeleton data has no \"armatures\"";
     return nullptr;
   }
-  for (const auto& a : doc["armatures"].GetArray()) {
+  for (const auto& a : doc["armatures"]) {
     ArmatureData armature;
     if (!ReadArmature(a, data->_frameRate, armature, error)) return nullptr;
     if (data->GetArmature(armature.name) != nullptr) {

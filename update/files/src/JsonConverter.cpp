@@ -2,27 +2,26 @@
 
 #include <lauxlib.h>
 #include <lua.h>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace client {
 namespace {
 
-// The iterative parser keeps deep nesting off the C stack; every string is checked to be
-// UTF-8; reals are read to the last digit so that their texts round-trip.
-constexpr unsigned kParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+using engine::Json;
 
-// Bytes before the text proper: one UTF-8 byte-order mark, if there is one.
-std::size_t BomLength(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
-
+// The library checks every string to be UTF-8, skips one byte-order mark (counting it in
+// its offsets), reads reals with the C library's conversion (so their texts round-trip)
+// and refuses a number that no double holds. It takes a NUL byte for the end of the text,
+// so the text is read up to its first NUL and a NUL makes it malformed.
 constexpr const char* kNulInText = "a NUL byte in the text";
 
 std::string FormatReal(double value) {
@@ -35,25 +34,38 @@ std::string FormatReal(double value) {
   return text;
 }
 
-class FlatMapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FlatMapHandler> {
+// The library's event interface: no document is built, and nesting costs no stack.
+class FlatMapHandler {
  public:
   explicit FlatMapHandler(StringMap& data) : _data(data) {}
 
   bool ok() const { return _ok; }
+  bool failed() const { return _failed; }
+  std::size_t errorOffset() const { return _errorOffset; }
+  const std::string& errorReason() const { return _errorReason; }
 
   // Structure and null carry no value.
-  bool Default() { return true; }
-  bool Key(const char* s, rapidjson::SizeType n, bool) {
-    _name.assign(s, n);
+  bool null() { return true; }
+  bool start_object(std::size_t) { return true; }
+  bool end_object() { return true; }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  bool binary(Json::binary_t&) { return true; }
+  bool key(std::string& s) {
+    _name = s;
     return true;
   }
-  bool String(const char* s, rapidjson::SizeType n, bool) { return Put(std::string(s, n)); }
-  bool Bool(bool b) { return Put(b ? "True" : "False"); }
-  bool Int(int i) { return Put(std::to_string(i)); }
-  bool Uint(unsigned u) { return Put(std::to_string(u)); }
-  bool Int64(std::int64_t i) { return Put(std::to_string(i)); }
-  bool Uint64(std::uint64_t u) { return Put(std::to_string(u)); }
-  bool Double(double d) { return Put(FormatReal(d)); }
+  bool string(std::string& s) { return Put(s); }
+  bool boolean(bool b) { return Put(b ? "True" : "False"); }
+  bool number_integer(std::int64_t i) { return Put(std::to_string(i)); }
+  bool number_unsigned(std::uint64_t u) { return Put(std::to_string(u)); }
+  bool number_float(double d, const std::string&) { return Put(FormatReal(d)); }
+  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) {
+    _failed = true;
+    _errorOffset = engine::JsonFaultOffset(position, lastToken, ex);
+    _errorReason = engine::JsonReason(ex.what());
+    return false;
+  }
 
  private:
   // The name stays after a value: every further element of an array lands on it again.
@@ -70,6 +82,9 @@ class FlatMapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Fl
   StringMap& _data;
   std::string _name;
   bool _ok = true;
+  bool _failed = false;
+  std::size_t _errorOffset = 0;
+  std::string _errorReason;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -81,77 +96,96 @@ class FlatMapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Fl
 // under lua_pcall, whose frames own nothing; only after the document is gone is an error
 // raised to the calling script.
 
-enum class Outcome { Converted, Malformed, LuaError };
+enum class Outcome { Converted, Malformed, TooDeep, LuaError };
 
 struct Conversion {
   Outcome outcome = Outcome::Converted;
   std::size_t offset = 0;
-  const char* reason = "";  // static text
+  char reason[200] = "";  // a plain array: the Lua error that reports it skips destructors
 };
 
-void PushValue(lua_State* L, const rapidjson::Value& v, int depth) {
-  switch (v.GetType()) {
-    case rapidjson::kNullType:
+void PushValue(lua_State* L, const Json& v, int depth) {
+  switch (v.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+    case Json::value_t::binary:
       lua_pushnil(L);
       return;
-    case rapidjson::kFalseType:
-      lua_pushboolean(L, 0);
+    case Json::value_t::boolean:
+      lua_pushboolean(L, v.get<bool>() ? 1 : 0);
       return;
-    case rapidjson::kTrueType:
-      lua_pushboolean(L, 1);
+    case Json::value_t::number_integer:
+      lua_pushinteger(L, static_cast<lua_Integer>(v.get<std::int64_t>()));
       return;
-    case rapidjson::kNumberType:
-      if (v.IsInt64())
-        lua_pushinteger(L, static_cast<lua_Integer>(v.GetInt64()));
-      else if (v.IsUint64())  // above the signed range: no Lua integer holds it
-        lua_pushnumber(L, static_cast<lua_Number>(v.GetUint64()));
-      else
-        lua_pushnumber(L, static_cast<lua_Number>(v.GetDouble()));
+    case Json::value_t::number_unsigned: {
+      const auto u = v.get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(std::numeric_limits<lua_Integer>::max()))
+        lua_pushinteger(L, static_cast<lua_Integer>(u));
+      else  // above the signed range: no Lua integer holds it
+        lua_pushnumber(L, static_cast<lua_Number>(u));
       return;
-    case rapidjson::kStringType:
-      lua_pushlstring(L, v.GetString(), v.GetStringLength());
+    }
+    case Json::value_t::number_float:
+      lua_pushnumber(L, static_cast<lua_Number>(v.get<double>()));
       return;
-    case rapidjson::kObjectType:
-    case rapidjson::kArrayType:
+    case Json::value_t::string: {
+      const auto& s = v.get_ref<const Json::string_t&>();
+      lua_pushlstring(L, s.data(), s.size());
+      return;
+    }
+    case Json::value_t::object:
+    case Json::value_t::array:
       break;
   }
   if (depth > JsonConverter::kMaxLuaDepth)
     luaL_error(L, "JsonConverter.ParseJsonToLua: the JSON nests deeper than %d levels", JsonConverter::kMaxLuaDepth);
   if (!lua_checkstack(L, 3)) luaL_error(L, "JsonConverter.ParseJsonToLua: the Lua stack is full");
-  if (v.IsObject()) {
-    lua_createtable(L, 0, static_cast<int>(std::min<rapidjson::SizeType>(v.MemberCount(), 1u << 20)));
-    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-      lua_pushlstring(L, m->name.GetString(), m->name.GetStringLength());
-      PushValue(L, m->value, depth + 1);
-      lua_rawset(L, -3);  // a null member leaves no entry; a repeated name keeps the last
+  // The containers are walked with vector iterators, which own nothing that a Lua error
+  // (a longjmp) would leak.
+  if (v.is_object()) {
+    const auto& members = v.get_ref<const Json::object_t&>();
+    lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(members.size(), 1u << 20)));
+    for (auto m = members.begin(); m != members.end(); ++m) {
+      lua_pushlstring(L, m->first.data(), m->first.size());
+      PushValue(L, m->second, depth + 1);
+      lua_rawset(L, -3);  // a null member leaves no entry; a repeated name has its last value
     }
   } else {
-    lua_createtable(L, static_cast<int>(std::min<rapidjson::SizeType>(v.Size(), 1u << 20)), 0);
+    const auto& elements = v.get_ref<const Json::array_t&>();
+    lua_createtable(L, static_cast<int>(std::min<std::size_t>(elements.size(), 1u << 20)), 0);
     lua_Integer index = 0;
-    for (const auto& element : v.GetArray()) {
-      PushValue(L, element, depth + 1);
+    for (auto e = elements.begin(); e != elements.end(); ++e) {
+      PushValue(L, *e, depth + 1);
       lua_rawseti(L, -2, ++index);  // a null element uses up its index
     }
   }
 }
 
 int BuildLuaValue(lua_State* L) {
-  const auto* document = static_cast<const rapidjson::Document*>(lua_touserdata(L, 1));
+  const auto* document = static_cast<const Json*>(lua_touserdata(L, 1));
   lua_pushboolean(L, 1);
   PushValue(L, *document, 1);
   return 2;
 }
 
+Conversion Malformed(std::size_t offset, const std::string& reason) {
+  Conversion c{Outcome::Malformed, offset, ""};
+  std::snprintf(c.reason, sizeof c.reason, "%s", reason.c_str());
+  return c;
+}
+
 Conversion Convert(lua_State* L, std::string_view text) {
-  const std::size_t skip = BomLength(text);
-  text.remove_prefix(skip);
-  rapidjson::Document document;
-  rapidjson::MemoryStream stream(text.data(), text.size());
-  document.ParseStream<kParseFlags, rapidjson::UTF8<>>(stream);
-  if (document.HasParseError())
-    return {Outcome::Malformed, skip + document.GetErrorOffset(),
-            rapidjson::GetParseError_En(document.GetParseError())};
-  if (stream.Tell() != text.size()) return {Outcome::Malformed, skip + stream.Tell(), kNulInText};
+  // Too deep is found before the document is built, which then never holds more levels
+  // than the conversion walks.
+  std::string why;
+  if (const std::size_t at = engine::FindJsonLimitFault(text, JsonConverter::kMaxLuaDepth, &why);
+      at != std::string_view::npos) {
+    if (text[at] == '\0') return Malformed(at, kNulInText);
+    return {Outcome::TooDeep};
+  }
+  Json document;
+  engine::JsonError error;
+  if (!engine::ParseJson(text, document, &error)) return Malformed(error.offset, error.reason);
   lua_pushcfunction(L, &BuildLuaValue);
   lua_pushlightuserdata(L, &document);
   if (lua_pcall(L, 1, 2, 0) != LUA_OK) return {Outcome::LuaError};
@@ -166,20 +200,17 @@ bool JsonConverter::ParseJson(const std::vector<std::uint8_t>* jsonData, StringM
 }
 
 bool JsonConverter::ParseJson(std::string_view jsonStr, StringMap& data) {
-  const std::size_t skip = BomLength(jsonStr);
-  jsonStr.remove_prefix(skip);
+  const std::size_t nul = jsonStr.find('\0');
+  const std::string_view read = jsonStr.substr(0, nul);
   FlatMapHandler handler(data);
-  rapidjson::Reader reader;
-  rapidjson::MemoryStream stream(jsonStr.data(), jsonStr.size());
-  const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, handler);
-  if (result.IsError()) {
-    engine::Log::Error("JsonConverter: malformed JSON at offset {}: {}", skip + result.Offset(),
-                       rapidjson::GetParseError_En(result.Code()));
+  Json::sax_parse(read.begin(), read.end(), &handler);
+  if (handler.failed()) {
+    engine::Log::Error("JsonConverter: malformed JSON at offset {}: {}", handler.errorOffset(), handler.errorReason());
     return false;
   }
-  // The stream reads a NUL byte as its end; anything after it was never looked at.
-  if (stream.Tell() != jsonStr.size()) {
-    engine::Log::Error("JsonConverter: malformed JSON at offset {}: {}", skip + stream.Tell(), kNulInText);
+  // Everything before the NUL was read; the rest never is.
+  if (nul != std::string_view::npos) {
+    engine::Log::Error("JsonConverter: malformed JSON at offset {}: {}", nul, kNulInText);
     return false;
   }
   return handler.ok();
@@ -203,6 +234,9 @@ int JsonConverter::ParseJsonToLua(lua_State* L) {
     case Outcome::Malformed:
       return luaL_error(L, "JsonConverter.ParseJsonToLua: malformed JSON at offset %I: %s",
                         static_cast<lua_Integer>(c.offset), c.reason);
+    case Outcome::TooDeep:
+      return luaL_error(L, "JsonConverter.ParseJsonToLua: the JSON nests deeper than %d levels",
+                        JsonConverter::kMaxLuaDepth);
     case Outcome::LuaError:
       break;
   }
