@@ -2,7 +2,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <rapidjson/fwd.h>
 
 #include <array>
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/Json.h"
 
 namespace gcpack {
 
@@ -51,7 +52,7 @@ struct NavmeshSettings {
   std::optional<float> cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope;
 };
 // Reads a "settings" object into out; `where` begins the messages of a bad one.
-void ReadNavmeshSettings(const rapidjson::Value& settings, const std::string& where, NavmeshSettings& out);
+void ReadNavmeshSettings(const engine::Json& settings, const std::string& where, NavmeshSettings& out);
 struct NavmeshBuilt {
   std::vector<std::uint8_t> data;  // the bytes of a NavMeshData asset
   std::size_t vertices = 0;

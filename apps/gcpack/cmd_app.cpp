@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "Command.h"
 #include "core/GameConfig.h"
@@ -52,10 +49,10 @@ std::string ReadText(const fs::path& p) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-rapidjson::Document ReadJsonObject(const fs::path& p) {
+engine::Json ReadJsonObject(const fs::path& p) {
   const std::string text = ReadText(p);
-  rapidjson::Document doc;
-  if (doc.Parse(text.c_str(), text.size()).HasParseError() || !doc.IsObject())
+  engine::Json doc;
+  if (!engine::ParseJson(text, doc) || !doc.is_object())
     throw Failure("app: " + p.string() + ": not a JSON object");
   return doc;
 }
@@ -85,19 +82,19 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 // general complaint, since a system file may simply not be installed.
 void BuildBundle(const fs::path& manifest, const fs::path& dir) {
   auto doc = ReadJsonObject(manifest);
-  if (!doc.HasMember("name") || !doc["name"].IsString() || doc["name"].GetStringLength() == 0)
+  if (!doc.contains("name") || !doc["name"].is_string() || engine::JsonStr(doc["name"]).empty())
     throw Failure("app: " + manifest.string() + ": no bundle \"name\"");
-  const fs::path relative = fs::path(doc["name"].GetString()).lexically_normal();
+  const fs::path relative = fs::path(engine::JsonStr(doc["name"])).lexically_normal();
   if (relative.is_absolute() || relative.begin()->string() == "..")
     throw Failure("app: " + manifest.string() + ": the bundle name leaves the resource folder");
-  if (doc.HasMember("assets") && doc["assets"].IsArray()) {
-    for (const auto& a : doc["assets"].GetArray()) {
-      if (!a.IsObject() || !a.HasMember("file") || !a["file"].IsString()) continue;
-      const fs::path file = manifest.parent_path() / a["file"].GetString();
+  if (doc.contains("assets") && doc["assets"].is_array()) {
+    for (const auto& a : doc["assets"]) {
+      if (!a.is_object() || !a.contains("file") || !a["file"].is_string()) continue;
+      const fs::path file = manifest.parent_path() / engine::JsonStr(a["file"]);
       std::error_code ec;
       if (!fs::is_regular_file(file, ec))
         throw Failure("app: " + manifest.string() + ": the file " + file.string() + " of asset '" +
-                      (a.HasMember("name") && a["name"].IsString() ? a["name"].GetString() : "?") +
+                      (a.contains("name") && a["name"].is_string() ? engine::JsonStr(a["name"]) : std::string("?")) +
                       "' is missing (a system file must be installed: see scripts/setup)");
     }
   }
@@ -121,17 +118,12 @@ void BuildBundles(const fs::path& bundlesDir, const fs::path& android) {
 std::vector<std::uint8_t> InternalWithUrl(const fs::path& path, const std::string& rootUrl) {
   auto doc = ReadJsonObject(path);
   for (const char* key : {"Url1", "Url2", "Url3"})
-    if (doc.HasMember(key))
+    if (doc.contains(key))
       throw Failure("app: " + path.string() + ": \"" + key + "\" is made from --root-url and may not be written");
   const auto entries = SealUrlEntries(rootUrl);
-  auto& alloc = doc.GetAllocator();
-  for (int i = 0; i < 3; ++i)
-    doc.AddMember(rapidjson::Value(("Url" + std::to_string(i + 1)).c_str(), alloc),
-                  rapidjson::Value(entries[static_cast<std::size_t>(i)].c_str(), alloc), alloc);
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  doc.Accept(w);
-  return {buf.GetString(), buf.GetString() + buf.GetSize()};
+  for (int i = 0; i < 3; ++i) doc["Url" + std::to_string(i + 1)] = entries[static_cast<std::size_t>(i)];
+  const std::string text = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  return {text.begin(), text.end()};
 }
 
 void CopyConfigGame(const fs::path& from, const fs::path& to) {

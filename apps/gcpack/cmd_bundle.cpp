@@ -7,13 +7,8 @@
 // through the same code as gcpack navmesh, so that the project keeps the mesh and never
 // stale bytes. Those entries are taken out here and the rest of the manifest goes to the
 // engine's reader as text; the built meshes then join the bundle.
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <filesystem>
 #include <iostream>
-#include <utility>
 
 #include "Command.h"
 #include "engine/BundleWriter.h"
@@ -31,23 +26,23 @@ struct MeshEntry {
   NavmeshBuilt built;
 };
 
-std::string Str(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+const std::string& Str(const engine::Json& v) { return engine::JsonStr(v); }
 
-bool IsNonEmptyString(const rapidjson::Value& obj, const char* key) {
-  auto it = obj.FindMember(key);
-  return it != obj.MemberEnd() && it->value.IsString() && it->value.GetStringLength() > 0;
+bool IsNonEmptyString(const engine::Json& obj, const char* key) {
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_string() && !Str(*it).empty();
 }
 
 // Takes the mesh entries out of the manifest's assets, checked; `base` is the manifest's
 // folder, which their mesh paths are relative to (an absolute one stays as it is).
-std::vector<MeshEntry> TakeMeshEntries(rapidjson::Document& doc, const std::string& manifest, const fs::path& base) {
+std::vector<MeshEntry> TakeMeshEntries(engine::Json& doc, const std::string& manifest, const fs::path& base) {
   std::vector<MeshEntry> meshes;
-  auto assets = doc.FindMember("assets");
-  if (assets == std::as_const(doc).MemberEnd() || !assets->value.IsArray()) return meshes;
-  auto& list = assets->value;
-  for (rapidjson::SizeType i = 0; i < list.Size();) {
-    const rapidjson::Value& a = list[i];
-    if (!a.IsObject() || !a.HasMember("mesh")) {
+  auto assets = doc.find("assets");
+  if (assets == doc.end() || !assets->is_array()) return meshes;
+  auto& list = *assets;
+  for (std::size_t i = 0; i < list.size();) {
+    const engine::Json& a = list[i];
+    if (!a.is_object() || !a.contains("mesh")) {
       ++i;
       continue;
     }
@@ -56,17 +51,17 @@ std::vector<MeshEntry> TakeMeshEntries(rapidjson::Document& doc, const std::stri
     MeshEntry e;
     e.name = Str(a["name"]);
     const std::string where = manifest + ": asset " + e.name;
-    const std::string type = a.HasMember("type") && a["type"].IsString() ? Str(a["type"]) : "";
+    const std::string type = a.contains("type") && a["type"].is_string() ? Str(a["type"]) : std::string();
     if (type != "NavMeshData")
       throw Failure(where + ": \"mesh\" builds a NavMeshData asset, not " + (type.empty() ? "one without a type" : type));
     if (!IsNonEmptyString(a, "mesh")) throw Failure(where + ": \"mesh\" must be a non-empty string");
-    if (a.HasMember("file") || a.HasMember("data"))
+    if (a.contains("file") || a.contains("data"))
       throw Failure(where + ": needs exactly one of \"file\", \"data\" and \"mesh\"");
-    if (a.HasMember("refs")) throw Failure(where + ": a navigation mesh refers to nothing (\"refs\")");
-    if (auto s = a.FindMember("settings"); s != a.MemberEnd()) ReadNavmeshSettings(s->value, where, e.settings);
+    if (a.contains("refs")) throw Failure(where + ": a navigation mesh refers to nothing (\"refs\")");
+    if (auto s = a.find("settings"); s != a.end()) ReadNavmeshSettings(*s, where, e.settings);
     e.mesh = base / Str(a["mesh"]);
     meshes.push_back(std::move(e));
-    list.Erase(list.Begin() + i);
+    list.erase(i);
   }
   return meshes;
 }
@@ -77,7 +72,7 @@ void Bundle(const std::string& manifest, const std::string& out) {
   engine::BundleWriter writer;
   std::string error;
   std::vector<MeshEntry> meshes;
-  rapidjson::Document doc;
+  engine::Json doc;
   std::vector<std::uint8_t> text;
   try {
     text = ReadWholeFile(manifest);
@@ -85,20 +80,14 @@ void Bundle(const std::string& manifest, const std::string& out) {
     throw Failure(std::string("bundle: ") + e.what());
   }
   std::string handed(text.begin(), text.end());
-  doc.Parse(handed.data(), handed.size());
   // A manifest that is no JSON object goes to the reader as it is, which says what is wrong.
-  if (!doc.HasParseError() && doc.IsObject()) {
+  if (engine::ParseJson(handed, doc) && doc.is_object()) {
     try {
       meshes = TakeMeshEntries(doc, manifest, fs::path(manifest).parent_path());
     } catch (const Failure& e) {
       throw Failure(std::string("bundle: ") + e.what());
     }
-    if (!meshes.empty()) {
-      rapidjson::StringBuffer buf;
-      rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-      doc.Accept(w);
-      handed.assign(buf.GetString(), buf.GetSize());
-    }
+    if (!meshes.empty()) handed = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
   }
   for (auto& m : meshes) {
     try {

@@ -4,8 +4,6 @@
 // the work, so what is written is what the client loads. gcpack bundle builds a manifest's
 // {"type": "NavMeshData", "mesh": ...} entries through BuildNavmesh here, so a mesh source
 // in a project is built the same way as by this subcommand.
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cctype>
 #include <charconv>
@@ -14,7 +12,6 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <utility>
 
 #include "Command.h"
 #include "engine/NavMesh.h"
@@ -49,9 +46,9 @@ const struct {
      "steepest walkable slope, degrees"},
 };
 
-float Number(const rapidjson::Value& v, const std::string& where) {
-  if (!v.IsNumber()) throw Failure(where + " must be a number");
-  return static_cast<float>(v.GetDouble());
+float Number(const engine::Json& v, const std::string& where) {
+  if (!v.is_number()) throw Failure(where + " must be a number");
+  return static_cast<float>(v.get<double>());
 }
 
 void ApplySettings(const NavmeshSettings& given, engine::NavMeshBuildSettings& settings) {
@@ -60,42 +57,41 @@ void ApplySettings(const NavmeshSettings& given, engine::NavMeshBuildSettings& s
 }
 
 void ReadJson(const std::string& path, const std::vector<std::uint8_t>& bytes, MeshInput& m) {
-  rapidjson::Document doc;
-  doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (doc.HasParseError())
-    throw Failure(path + ": bad JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
-                  rapidjson::GetParseError_En(doc.GetParseError()));
-  if (!doc.IsObject()) throw Failure(path + ": the mesh must be a JSON object");
-  auto array = [&](const char* key) -> const rapidjson::Value& {
-    auto it = doc.FindMember(key);
-    if (it == std::as_const(doc).MemberEnd() || !it->value.IsArray()) throw Failure(path + ": \"" + key + "\" must be an array");
-    return it->value;
+  engine::Json doc;
+  engine::JsonError why;
+  if (!engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), doc, &why))
+    throw Failure(path + ": bad JSON at " + why.Text());
+  if (!doc.is_object()) throw Failure(path + ": the mesh must be a JSON object");
+  auto array = [&](const char* key) -> const engine::Json& {
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_array()) throw Failure(path + ": \"" + key + "\" must be an array");
+    return *it;
   };
-  auto triple = [&](const rapidjson::Value& v, const std::string& where) -> const rapidjson::Value& {
-    if (!v.IsArray() || v.Size() != 3) throw Failure(path + ": " + where + " must be an array of three numbers");
+  auto triple = [&](const engine::Json& v, const std::string& where) -> const engine::Json& {
+    if (!v.is_array() || v.size() != 3) throw Failure(path + ": " + where + " must be an array of three numbers");
     return v;
   };
-  const rapidjson::Value& vertices = array("vertices");
-  for (rapidjson::SizeType i = 0; i < vertices.Size(); ++i) {
+  const engine::Json& vertices = array("vertices");
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
     const std::string where = "vertices[" + std::to_string(i) + "]";
-    const rapidjson::Value& v = triple(vertices[i], where);
+    const engine::Json& v = triple(vertices[i], where);
     m.vertices.emplace_back(Number(v[0], path + ": " + where), Number(v[1], path + ": " + where),
                             Number(v[2], path + ": " + where));
   }
-  const rapidjson::Value& triangles = array("triangles");
-  for (rapidjson::SizeType i = 0; i < triangles.Size(); ++i) {
+  const engine::Json& triangles = array("triangles");
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
     const std::string where = "triangles[" + std::to_string(i) + "]";
-    const rapidjson::Value& t = triple(triangles[i], where);
+    const engine::Json& t = triple(triangles[i], where);
     std::array<int, 3> tri{};
-    for (rapidjson::SizeType k = 0; k < 3; ++k) {
-      if (!t[k].IsInt()) throw Failure(path + ": " + where + " must hold vertex indices (integers from 0)");
-      tri[k] = t[k].GetInt();
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (!engine::JsonIsInt(t[k])) throw Failure(path + ": " + where + " must hold vertex indices (integers from 0)");
+      tri[k] = t[k].get<int>();
     }
     m.triangles.push_back(tri);
   }
-  if (auto it = doc.FindMember("settings"); it != std::as_const(doc).MemberEnd()) {
+  if (auto it = doc.find("settings"); it != doc.end()) {
     NavmeshSettings own;
-    ReadNavmeshSettings(it->value, path, own);
+    ReadNavmeshSettings((*it), path, own);
     ApplySettings(own, m.settings);
   }
 }
@@ -151,14 +147,14 @@ void Navmesh(const std::string& meshPath, const std::string& out, const NavmeshS
 
 }  // namespace
 
-void ReadNavmeshSettings(const rapidjson::Value& settings, const std::string& where, NavmeshSettings& out) {
-  if (!settings.IsObject()) throw Failure(where + ": \"settings\" must be an object");
-  for (const auto& member : settings.GetObject()) {
-    const std::string key(member.name.GetString(), member.name.GetStringLength());
+void ReadNavmeshSettings(const engine::Json& settings, const std::string& where, NavmeshSettings& out) {
+  if (!settings.is_object()) throw Failure(where + ": \"settings\" must be an object");
+  for (const auto& member : settings.get_ref<const engine::Json::object_t&>()) {
+    const std::string& key = member.first;
     bool known = false;
     for (const auto& s : kSettings)
       if (key == s.key) {
-        out.*s.option = Number(member.value, where + ": settings." + key);
+        out.*s.option = Number(member.second, where + ": settings." + key);
         known = true;
       }
     if (!known) throw Failure(where + ": unknown setting \"" + key + "\"");

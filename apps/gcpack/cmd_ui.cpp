@@ -17,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <stb/stb_image.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -144,15 +141,15 @@ std::string EncodeAtlas(const std::vector<Picture>& pics, int w, int h) {
 
 // Every image's sprite must be a picture of the folder; the toolkit checks the rest when
 // the package is added, but this is the mistake a content folder makes most.
-void CheckSprites(const rapidjson::Value& components, const std::map<std::string, const Picture*>& byName) {
-  for (auto c = components.MemberBegin(); c != components.MemberEnd(); ++c) {
-    if (!c->value.IsObject() || !c->value.HasMember("children")) continue;
-    const auto& children = c->value["children"];
-    if (!children.IsArray()) throw Failure(std::string("ui: component '") + c->name.GetString() + "': children is not a list");
-    for (const auto& ch : children.GetArray()) {
-      if (!ch.IsObject() || !ch.HasMember("sprite") || !ch["sprite"].IsString()) continue;
-      if (!byName.contains(ch["sprite"].GetString()))
-        throw Failure(std::string("ui: component '") + c->name.GetString() + "': sprite '" + ch["sprite"].GetString() +
+void CheckSprites(const engine::Json& components, const std::map<std::string, const Picture*>& byName) {
+  for (auto c = components.begin(); c != components.end(); ++c) {
+    if (!c->is_object() || !c->contains("children")) continue;
+    const auto& children = (*c)["children"];
+    if (!children.is_array()) throw Failure(std::string("ui: component '") + c.key() + "': children is not a list");
+    for (const auto& ch : children) {
+      if (!ch.is_object() || !ch.contains("sprite") || !ch["sprite"].is_string()) continue;
+      if (!byName.contains(engine::JsonStr(ch["sprite"])))
+        throw Failure(std::string("ui: component '") + c.key() + "': sprite '" + engine::JsonStr(ch["sprite"]) +
                       "' has no picture in sprites/");
     }
   }
@@ -163,11 +160,11 @@ void CheckSprites(const rapidjson::Value& components, const std::map<std::string
 void Ui(const std::string& folder, const std::string& out, std::string name) {
   const fs::path dir(folder);
   if (name.empty()) name = dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
-  rapidjson::Document doc;
+  engine::Json doc;
   const std::string descText = ReadText(dir / "package.json");
-  if (doc.Parse(descText.c_str(), descText.size()).HasParseError() || !doc.IsObject())
+  if (!engine::ParseJson(descText, doc) || !doc.is_object())
     throw Failure("ui: " + (dir / "package.json").string() + ": not a JSON object");
-  if (!doc.HasMember("components") || !doc["components"].IsObject())
+  if (!doc.contains("components") || !doc["components"].is_object())
     throw Failure("ui: " + (dir / "package.json").string() + ": no \"components\"");
 
   auto pics = LoadPictures(dir / "sprites");
@@ -177,69 +174,50 @@ void Ui(const std::string& folder, const std::string& out, std::string name) {
 
   int atlasW = 64, atlasH = 64;
   if (!pics.empty()) Pack(pics, atlasW, atlasH);
-  auto& a = doc.GetAllocator();
-  if (doc.HasMember("atlases")) doc.RemoveMember("atlases");
-  if (doc.HasMember("sprites")) doc.RemoveMember("sprites");
-  rapidjson::Value atlases(rapidjson::kArrayType);
-  rapidjson::Value atlas0(rapidjson::kObjectType);
-  atlas0.AddMember("width", atlasW, a);
-  atlas0.AddMember("height", atlasH, a);
-  atlases.PushBack(atlas0, a);
-  doc.AddMember("atlases", atlases, a);
-  rapidjson::Value sprites(rapidjson::kObjectType);
-  for (const auto& p : pics) {
-    rapidjson::Value s(rapidjson::kObjectType);
-    s.AddMember("atlas", 0, a);
-    rapidjson::Value rect(rapidjson::kArrayType);
-    rect.PushBack(p.x, a).PushBack(p.y, a).PushBack(p.w, a).PushBack(p.h, a);
-    s.AddMember("rect", rect, a);
-    sprites.AddMember(rapidjson::Value(p.name.c_str(), a), s, a);
-  }
-  doc.AddMember("sprites", sprites, a);
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  doc.Accept(w);
+  doc.erase("atlases");
+  doc.erase("sprites");
+  doc["atlases"] = engine::Json::array({{{"width", atlasW}, {"height", atlasH}}});
+  engine::Json& sprites = doc["sprites"] = engine::Json::object();
+  for (const auto& p : pics) sprites[p.name] = {{"atlas", 0}, {"rect", {p.x, p.y, p.w, p.h}}};
+  const std::string descJson = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 
   const std::string bundleName = "ui/" + name + ".ab";
   engine::BundleWriter writer(bundleName);
   const std::string descName = name + "_fui";
   const std::string atlasName = name + "_atlas0";
-  writer.AddAsset(descName, "TextAsset", std::string(buf.GetString(), buf.GetSize()), {}, ".bytes");
+  writer.AddAsset(descName, "TextAsset", descJson, {}, ".bytes");
   writer.AddAsset(atlasName, "Texture", EncodeAtlas(pics, atlasW, atlasH), {}, ".png");
   std::vector<engine::BundleRef> descRefs{{"", descName}, {"", atlasName}};
 
   if (fs::exists(dir / "extra.json")) {
     const std::string extraText = ReadText(dir / "extra.json");
-    rapidjson::Document extra;
-    if (extra.Parse(extraText.c_str(), extraText.size()).HasParseError() || !extra.IsObject() ||
-        !extra.HasMember("assets") || !extra["assets"].IsArray())
+    engine::Json extra;
+    if (!engine::ParseJson(extraText, extra) || !extra.is_object() ||
+        !extra.contains("assets") || !extra["assets"].is_array())
       throw Failure("ui: " + (dir / "extra.json").string() + ": not an object with \"assets\"");
     // The writer reads every asset back as the loader will before it writes, so the
     // extra assets are checked exactly as gcpack bundle checks them.
-    for (const auto& asset : extra["assets"].GetArray()) {
-      if (!asset.IsObject() || !asset.HasMember("name") || !asset["name"].IsString())
+    for (const auto& asset : extra["assets"]) {
+      if (!asset.is_object() || !asset.contains("name") || !asset["name"].is_string())
         throw Failure("ui: " + (dir / "extra.json").string() + ": an asset without a name");
-      descRefs.push_back({std::string(), std::string(asset["name"].GetString())});
+      descRefs.push_back({std::string(), std::string(asset["name"].get<std::string>())});
     }
-    for (const auto& asset : extra["assets"].GetArray()) {
-      const std::string an = asset["name"].GetString();
-      const std::string type = asset.HasMember("type") && asset["type"].IsString() ? asset["type"].GetString() : "";
+    for (const auto& asset : extra["assets"]) {
+      const std::string an = asset["name"].get<std::string>();
+      const std::string type = asset.contains("type") && asset["type"].is_string() ? asset["type"].get<std::string>() : std::string();
       std::vector<engine::BundleRef> refs;
-      if (asset.HasMember("refs") && asset["refs"].IsArray())
-        for (const auto& r : asset["refs"].GetArray())
-          if (r.IsObject() && r.HasMember("asset") && r["asset"].IsString())
-            refs.push_back({std::string(r.HasMember("bundle") && r["bundle"].IsString() ? r["bundle"].GetString() : ""),
-                            std::string(r["asset"].GetString())});
-      if (asset.HasMember("file") && asset["file"].IsString()) {
-        writer.AddAsset(an, type, ReadText(dir / asset["file"].GetString()), refs);
-      } else if (asset.HasMember("data")) {
-        if (asset["data"].IsString()) {
-          writer.AddInlineAsset(an, type, asset["data"].GetString(), refs);
+      if (asset.contains("refs") && asset["refs"].is_array())
+        for (const auto& r : asset["refs"])
+          if (r.is_object() && r.contains("asset") && r["asset"].is_string())
+            refs.push_back({std::string(r.contains("bundle") && r["bundle"].is_string() ? r["bundle"].get<std::string>() : std::string()),
+                            std::string(r["asset"].get<std::string>())});
+      if (asset.contains("file") && asset["file"].is_string()) {
+        writer.AddAsset(an, type, ReadText(dir / asset["file"].get<std::string>()), refs);
+      } else if (asset.contains("data")) {
+        if (asset["data"].is_string()) {
+          writer.AddInlineAsset(an, type, asset["data"].get<std::string>(), refs);
         } else {
-          rapidjson::StringBuffer db;
-          rapidjson::Writer<rapidjson::StringBuffer> dw(db);
-          asset["data"].Accept(dw);
-          writer.AddInlineAsset(an, type, std::string(db.GetString(), db.GetSize()), refs);
+          writer.AddInlineAsset(an, type, asset["data"].dump(), refs);
         }
       }
     }

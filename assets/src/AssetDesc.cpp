@@ -1,7 +1,6 @@
 #include "assets/AssetDesc.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/Json.h"
 
 namespace client {
 
@@ -21,18 +20,17 @@ AssetDesc::AssetDesc(std::vector<engine::ObjectPtr> objects, std::string name)
     : engine::DataAsset(SourceOf(std::move(name), objects)), _objList(std::move(objects)) {}
 
 std::shared_ptr<engine::DataAsset> AssetDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
-  doc.Parse(source.json.data(), source.json.size());
-  if (doc.HasParseError()) {
-    error = std::string("AssetDesc: not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+  engine::Json doc;
+  if (engine::JsonError why; !engine::ParseJson(source.json, doc, &why)) {
+    error = std::string("AssetDesc: not valid JSON: ") + why.Text();
     return nullptr;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     error = "AssetDesc: the data must be a JSON object";
     return nullptr;
   }
   std::vector<engine::ObjectPtr> objects;
-  if (!doc.HasMember("objects")) {
+  if (!doc.contains("objects")) {
     // The usual form: the descriptor lists exactly what it refers to, in that order.
     for (std::size_t i = 0; i < source.references.size(); ++i) {
       if (!source.references[i]) {
@@ -44,19 +42,19 @@ std::shared_ptr<engine::DataAsset> AssetDesc::Create(const engine::DataAssetSour
     return std::make_shared<AssetDesc>(std::move(objects), source.name);
   }
   const auto& list = doc["objects"];
-  if (!list.IsArray()) {
+  if (!list.is_array()) {
     error = "AssetDesc: \"objects\" must be a list of {\"ref\": N}";
     return nullptr;
   }
-  objects.reserve(list.Size());
-  for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+  objects.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& entry = list[i];
     const std::string where = "AssetDesc: object " + std::to_string(i);
-    if (!entry.IsObject() || entry.MemberCount() != 1 || !entry.HasMember("ref") || !entry["ref"].IsUint()) {
+    if (!entry.is_object() || entry.size() != 1 || !entry.contains("ref") || !engine::JsonIsUint(entry["ref"])) {
       error = where + " must be {\"ref\": N}";
       return nullptr;
     }
-    const unsigned ref = entry["ref"].GetUint();
+    const unsigned ref = entry["ref"].get<unsigned>();
     if (ref >= source.references.size()) {
       error = where + " names reference " + std::to_string(ref) + " of " + std::to_string(source.references.size());
       return nullptr;

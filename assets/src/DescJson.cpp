@@ -1,6 +1,5 @@
 #include "DescJson.h"
 
-#include <rapidjson/error/en.h>
 
 namespace client::descjson {
 
@@ -10,71 +9,70 @@ std::string Where(const engine::DataAssetSource& source, const char* member) {
 }
 }  // namespace
 
-bool Parse(const engine::DataAssetSource& source, rapidjson::Document& doc, std::string& error) {
-  doc.Parse(source.json.data(), source.json.size());
-  if (doc.HasParseError()) {
-    error = source.type + " " + source.name + ": not valid JSON: " + rapidjson::GetParseError_En(doc.GetParseError());
+bool Parse(const engine::DataAssetSource& source, engine::Json& doc, std::string& error) {
+  if (engine::JsonError why; !engine::ParseJson(source.json, doc, &why)) {
+    error = source.type + " " + source.name + ": not valid JSON: " + why.Text();
     return false;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     error = source.type + " " + source.name + ": the data must be a JSON object";
     return false;
   }
   return true;
 }
 
-bool Strings(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member,
+bool Strings(const engine::DataAssetSource& source, const engine::Json& doc, const char* member,
              std::vector<std::string>& out, std::string& error) {
   out.clear();
-  const auto it = doc.FindMember(member);
-  if (it == doc.MemberEnd()) return true;
-  if (!it->value.IsArray()) {
+  const auto it = doc.find(member);
+  if (it == doc.end()) return true;
+  if (!it->is_array()) {
     error = Where(source, member) + " must be a list of texts";
     return false;
   }
-  for (const auto& v : it->value.GetArray()) {
-    if (!v.IsString()) {
+  for (const auto& v : (*it)) {
+    if (!v.is_string()) {
       error = Where(source, member) + " must be a list of texts";
       return false;
     }
-    out.emplace_back(v.GetString(), v.GetStringLength());
+    out.push_back(v.get<std::string>());
   }
   return true;
 }
 
-bool String(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, std::string& out,
+bool String(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, std::string& out,
             std::string& error) {
-  const auto it = doc.FindMember(member);
-  if (it == doc.MemberEnd()) return true;
-  if (!it->value.IsString()) {
+  const auto it = doc.find(member);
+  if (it == doc.end()) return true;
+  if (!it->is_string()) {
     error = Where(source, member) + " must be a text";
     return false;
   }
-  out.assign(it->value.GetString(), it->value.GetStringLength());
+  out = it->get<std::string>();
   return true;
 }
 
-bool Bool(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, bool& out,
+bool Bool(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, bool& out,
           std::string& error) {
-  const auto it = doc.FindMember(member);
-  if (it == doc.MemberEnd()) return true;
-  if (!it->value.IsBool()) {
+  const auto it = doc.find(member);
+  if (it == doc.end()) return true;
+  if (!it->is_boolean()) {
     error = Where(source, member) + " must be true or false";
     return false;
   }
-  out = it->value.GetBool();
+  out = it->get<bool>();
   return true;
 }
 
-bool Number(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, float& out,
+bool Number(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, float& out,
             std::string& error) {
-  const auto it = doc.FindMember(member);
-  if (it == doc.MemberEnd()) return true;
-  if (!it->value.IsNumber()) {
+  const auto it = doc.find(member);
+  if (it == doc.end()) return true;
+  if (!it->is_number()) {
     error = Where(source, member) + " must be a number";
     return false;
   }
-  out = static_cast<float>(it->value.GetDouble());
+  out = static_cast<float>(it->get<double>());
   return true;
 }
 

@@ -4,7 +4,7 @@
 // that names the member.
 #pragma once
 
-#include <rapidjson/document.h>
+#include "engine/Json.h"
 
 #include <memory>
 #include <string>
@@ -18,13 +18,13 @@ namespace client::descjson {
 // The object that the value {"ref": N} names, of type T; where names the member for the
 // error text and wanted the type.
 template <class T>
-bool RefValue(const engine::DataAssetSource& source, const rapidjson::Value& v, const std::string& where,
+bool RefValue(const engine::DataAssetSource& source, const engine::Json& v, const std::string& where,
               const char* wanted, std::shared_ptr<T>& out, std::string& error) {
-  if (!v.IsObject() || !v.HasMember("ref") || !v["ref"].IsUint()) {
+  if (!v.is_object() || !v.contains("ref") || !engine::JsonIsUint(v["ref"])) {
     error = where + " must be {\"ref\": N}";
     return false;
   }
-  const unsigned n = v["ref"].GetUint();
+  const unsigned n = v["ref"].get<unsigned>();
   if (n >= source.references.size()) {
     error = where + " names reference " + std::to_string(n) + " of " + std::to_string(source.references.size());
     return false;
@@ -40,43 +40,43 @@ bool RefValue(const engine::DataAssetSource& source, const rapidjson::Value& v, 
 
 // A member that is a reference; missing or null gives none.
 template <class T>
-bool Ref(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, const char* wanted,
+bool Ref(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, const char* wanted,
          std::shared_ptr<T>& out, std::string& error) {
   out = nullptr;
-  const auto it = doc.FindMember(member);
-  if (it == doc.MemberEnd() || it->value.IsNull()) return true;
-  return RefValue<T>(source, it->value, source.type + " " + source.name + ": \"" + member + "\"", wanted, out, error);
+  const auto it = doc.find(member);
+  if (it == doc.end() || it->is_null()) return true;
+  return RefValue<T>(source, (*it), source.type + " " + source.name + ": \"" + member + "\"", wanted, out, error);
 }
 
 // A member that is a list of references; missing gives an empty list, a null entry fails.
 template <class T>
-bool RefList(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, const char* wanted,
+bool RefList(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, const char* wanted,
              std::vector<std::shared_ptr<T>>& out, std::string& error) {
   out.clear();
-  const auto it = doc.FindMember(member);
-  if (it == doc.MemberEnd()) return true;
+  const auto it = doc.find(member);
+  if (it == doc.end()) return true;
   const std::string where = source.type + " " + source.name + ": \"" + member + "\"";
-  if (!it->value.IsArray()) {
+  if (!it->is_array()) {
     error = where + " must be a list of {\"ref\": N}";
     return false;
   }
-  for (rapidjson::SizeType i = 0; i < it->value.Size(); ++i) {
+  for (std::size_t i = 0; i < it->size(); ++i) {
     std::shared_ptr<T> item;
-    if (!RefValue<T>(source, it->value[i], where + " entry " + std::to_string(i), wanted, item, error)) return false;
+    if (!RefValue<T>(source, (*it)[i], where + " entry " + std::to_string(i), wanted, item, error)) return false;
     out.push_back(std::move(item));
   }
   return true;
 }
 
-bool Strings(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member,
+bool Strings(const engine::DataAssetSource& source, const engine::Json& doc, const char* member,
              std::vector<std::string>& out, std::string& error);
-bool String(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, std::string& out,
+bool String(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, std::string& out,
             std::string& error);
-bool Bool(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, bool& out,
+bool Bool(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, bool& out,
           std::string& error);
-bool Number(const engine::DataAssetSource& source, const rapidjson::Value& doc, const char* member, float& out,
+bool Number(const engine::DataAssetSource& source, const engine::Json& doc, const char* member, float& out,
             std::string& error);
 // Parses the whole JSON text; it must be an object.
-bool Parse(const engine::DataAssetSource& source, rapidjson::Document& doc, std::string& error);
+bool Parse(const engine::DataAssetSource& source, engine::Json& doc, std::string& error);
 
 }  // namespace client::descjson

@@ -13,7 +13,7 @@ EffectDesc::EffectDesc(std::string name, Fields fields)
       _fields(std::move(fields)) {}
 
 std::shared_ptr<engine::DataAsset> EffectDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
+  engine::Json doc;
   if (!descjson::Parse(source, doc, error)) return nullptr;
   Fields f;
   if (!descjson::Strings(source, doc, "depBundles", f.depBundleList, error) ||

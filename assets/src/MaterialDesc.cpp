@@ -1,7 +1,6 @@
 #include "assets/MaterialDesc.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/Json.h"
 
 namespace client {
 
@@ -31,18 +30,17 @@ MaterialDesc::MaterialDesc(std::vector<MaterialItem> items, std::string name)
     : engine::DataAsset(SourceOf(std::move(name), items)), _materialList(std::move(items)) {}
 
 std::shared_ptr<engine::DataAsset> MaterialDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
-  doc.Parse(source.json.data(), source.json.size());
-  if (doc.HasParseError()) {
-    error = std::string("MaterialDesc: not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+  engine::Json doc;
+  if (engine::JsonError why; !engine::ParseJson(source.json, doc, &why)) {
+    error = std::string("MaterialDesc: not valid JSON: ") + why.Text();
     return nullptr;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     error = "MaterialDesc: the data must be a JSON object";
     return nullptr;
   }
   std::vector<MaterialItem> items;
-  if (!doc.HasMember("materials")) {
+  if (!doc.contains("materials")) {
     for (std::size_t i = 0; i < source.references.size(); ++i) {
       auto material = MaterialRef(source, i, error);
       if (!material) return nullptr;
@@ -51,26 +49,26 @@ std::shared_ptr<engine::DataAsset> MaterialDesc::Create(const engine::DataAssetS
     return std::make_shared<MaterialDesc>(std::move(items), source.name);
   }
   const auto& list = doc["materials"];
-  if (!list.IsArray()) {
+  if (!list.is_array()) {
     error = "MaterialDesc: \"materials\" must be a list of {\"ref\": N, \"shared\": bool}";
     return nullptr;
   }
-  for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& entry = list[i];
     const std::string where = "MaterialDesc: material " + std::to_string(i);
-    if (!entry.IsObject() || !entry.HasMember("ref") || !entry["ref"].IsUint()) {
+    if (!entry.is_object() || !entry.contains("ref") || !engine::JsonIsUint(entry["ref"])) {
       error = where + " must be {\"ref\": N, \"shared\": bool}";
       return nullptr;
     }
     bool shared = false;
-    if (auto it = entry.FindMember("shared"); it != entry.MemberEnd()) {
-      if (!it->value.IsBool()) {
+    if (auto it = entry.find("shared"); it != entry.end()) {
+      if (!it->is_boolean()) {
         error = where + ": \"shared\" must be true or false";
         return nullptr;
       }
-      shared = it->value.GetBool();
+      shared = it->get<bool>();
     }
-    const unsigned ref = entry["ref"].GetUint();
+    const unsigned ref = entry["ref"].get<unsigned>();
     if (ref >= source.references.size()) {
       error = where + " names reference " + std::to_string(ref) + " of " + std::to_string(source.references.size());
       return nullptr;

@@ -33,7 +33,7 @@ AvatarDesc::AvatarDesc(std::string name, engine::ObjectPtr avatarObj,
       clipList(std::move(clips)) {}
 
 std::shared_ptr<engine::DataAsset> AvatarDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
+  engine::Json doc;
   if (!descjson::Parse(source, doc, error)) return nullptr;
   engine::ObjectPtr avatarObj;
   std::vector<std::shared_ptr<engine::AnimationClip>> clips;
@@ -63,7 +63,7 @@ ModelDesc::ModelDesc(std::string name, Fields fields)
     : engine::DataAsset(SourceOf(std::move(name), kDataType)), _fields(std::move(fields)) {}
 
 std::shared_ptr<engine::DataAsset> ModelDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
+  engine::Json doc;
   if (!descjson::Parse(source, doc, error)) return nullptr;
   Fields f;
   if (!descjson::Strings(source, doc, "depBundles", f.depBundleList, error) ||

@@ -1,7 +1,6 @@
 #include "assets/ShaderDesc.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/Json.h"
 
 namespace client {
 
@@ -20,13 +19,12 @@ ShaderDesc::ShaderDesc(std::vector<std::shared_ptr<engine::Shader>> shaders, std
     : engine::DataAsset(SourceOf(std::move(name), shaders)), _shaderList(std::move(shaders)) {}
 
 std::shared_ptr<engine::DataAsset> ShaderDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
-  doc.Parse(source.json.data(), source.json.size());
-  if (doc.HasParseError()) {
-    error = std::string("ShaderDesc: not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+  engine::Json doc;
+  if (engine::JsonError why; !engine::ParseJson(source.json, doc, &why)) {
+    error = std::string("ShaderDesc: not valid JSON: ") + why.Text();
     return nullptr;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     error = "ShaderDesc: the data must be a JSON object";
     return nullptr;
   }

@@ -3,14 +3,13 @@
 #include <array>
 #include <utility>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/Json.h"
 
 namespace client {
 
 namespace {
 
-bool ParseType(const rapidjson::Value& v, ShaderPropType& out) {
+bool ParseType(const engine::Json& v, ShaderPropType& out) {
   static constexpr std::array<std::pair<std::string_view, ShaderPropType>, 5> kNames{{
       {"Texture", ShaderPropType::Texture},
       {"Color", ShaderPropType::Color},
@@ -18,15 +17,15 @@ bool ParseType(const rapidjson::Value& v, ShaderPropType& out) {
       {"Int", ShaderPropType::Int},
       {"Vector", ShaderPropType::Vector},
   }};
-  if (v.IsString()) {
-    const std::string_view s(v.GetString(), v.GetStringLength());
+  if (v.is_string()) {
+    const std::string_view s(engine::JsonStr(v));
     for (const auto& [name, type] : kNames)
       if (name == s) return out = type, true;
     return false;
   }
   // A number outside the five is kept: the rule then skips the property, as a later
   // content build's type would be skipped by this client.
-  if (v.IsUint() && v.GetUint() <= 255) return out = static_cast<ShaderPropType>(v.GetUint()), true;
+  if (engine::JsonIsUint(v) && v.get<unsigned>() <= 255) return out = static_cast<ShaderPropType>(v.get<unsigned>()), true;
   return false;
 }
 
@@ -37,50 +36,49 @@ ShaderRuleDesc::ShaderRuleDesc(std::vector<ShaderRuleItem> rules, std::string na
       _shaderRuleList(std::move(rules)) {}
 
 std::shared_ptr<engine::DataAsset> ShaderRuleDesc::Create(const engine::DataAssetSource& source, std::string& error) {
-  rapidjson::Document doc;
-  doc.Parse(source.json.data(), source.json.size());
-  if (doc.HasParseError()) {
-    error = std::string("ShaderRuleDesc: not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+  engine::Json doc;
+  if (engine::JsonError why; !engine::ParseJson(source.json, doc, &why)) {
+    error = std::string("ShaderRuleDesc: not valid JSON: ") + why.Text();
     return nullptr;
   }
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     error = "ShaderRuleDesc: the data must be a JSON object";
     return nullptr;
   }
   std::vector<ShaderRuleItem> rules;
-  if (auto it = doc.FindMember("rules"); it != std::as_const(doc).MemberEnd()) {
-    if (!it->value.IsArray()) {
+  if (auto it = doc.find("rules"); it != doc.end()) {
+    if (!it->is_array()) {
       error = "ShaderRuleDesc: \"rules\" must be a list";
       return nullptr;
     }
-    for (rapidjson::SizeType i = 0; i < it->value.Size(); ++i) {
-      const auto& r = it->value[i];
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const auto& r = (*it)[i];
       const std::string where = "ShaderRuleDesc: rule " + std::to_string(i);
-      if (!r.IsObject() || !r.HasMember("shader") || !r["shader"].IsString()) {
+      if (!r.is_object() || !r.contains("shader") || !r["shader"].is_string()) {
         error = where + " must be {\"shader\": NAME, \"properties\": [...]}";
         return nullptr;
       }
       ShaderRuleItem item;
-      item._shaderName = r["shader"].GetString();
+      item._shaderName = r["shader"].get<std::string>();
       for (const auto& seen : rules)
         if (seen._shaderName == item._shaderName) {
           error = where + " names the shader " + item._shaderName + " a second time";
           return nullptr;
         }
-      if (auto p = r.FindMember("properties"); p != r.MemberEnd()) {
-        if (!p->value.IsArray()) {
+      if (auto p = r.find("properties"); p != r.end()) {
+        if (!p->is_array()) {
           error = where + ": \"properties\" must be a list";
           return nullptr;
         }
-        for (rapidjson::SizeType j = 0; j < p->value.Size(); ++j) {
-          const auto& e = p->value[j];
+        for (std::size_t j = 0; j < p->size(); ++j) {
+          const auto& e = (*p)[j];
           const std::string at = where + " property " + std::to_string(j);
-          if (!e.IsObject() || !e.HasMember("name") || !e["name"].IsString() || !e.HasMember("type")) {
+          if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("type")) {
             error = at + " must be {\"name\": NAME, \"type\": TYPE}";
             return nullptr;
           }
           ShaderProperty prop;
-          prop._propertyName = e["name"].GetString();
+          prop._propertyName = e["name"].get<std::string>();
           if (!ParseType(e["type"], prop._propertyType)) {
             error = at + ": the type must be Texture, Color, Float, Int or Vector";
             return nullptr;

@@ -148,13 +148,13 @@ TEST(DesktopHost, BadAnswerFilesFailWithOneErrorLineAndLeaveNoAnswers) {
       {"truncated.json", "{\"GetSdkTag\": ", {"is not valid JSON", "(offset 14)"}},
       {"garbage.json",
        "{\"a\": 1,,}",
-       {"is not valid JSON", "Missing a name for object member.", "(offset 8)"}},
+       {"is not valid JSON", "syntax error while parsing object key", "(offset 8)"}},
       {"array.json", "[1, 2]", {"must hold one JSON object"}},
       {"nested.json",
        "{\"GetSdkTag\": {\"x\": 1}}",
        {"\"GetSdkTag\" must answer null, a boolean, a number or a string"}},
       {"twice.json", "{\"A\": 1, \"A\": 2}", {"\"A\" is answered twice"}},
-      {"badutf8.json", "{\"A\": \"\xff\"}", {"is not valid JSON", "Invalid encoding"}},
+      {"badutf8.json", "{\"A\": \"\xff\"}", {"is not valid JSON", "ill-formed UTF-8 byte"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

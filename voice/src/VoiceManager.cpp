@@ -1,12 +1,11 @@
 #include "voice/VoiceManager.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <charconv>
 #include <optional>
 
 #include "core/GameConfig.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "script/ScriptManager.h"
 #include "voicesdk/VoiceSdk.h"
@@ -74,15 +73,10 @@ void VoiceManager::Init(std::int32_t appId, const std::string& path, bool isDebu
 }
 
 std::string VoiceManager::MakeToken(const std::string& uid, const std::string& name) {
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  w.StartObject();
-  w.Key("nickname");
-  w.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
-  w.Key("uid");
-  w.String(uid.c_str(), static_cast<rapidjson::SizeType>(uid.size()));
-  w.EndObject();
-  return {buf.GetString(), buf.GetSize()};
+  engine::Json token = engine::Json::object();
+  token["nickname"] = name;
+  token["uid"] = uid;
+  return token.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 void VoiceManager::Login(const std::string& uid, const std::string& name, const std::string& serverId) {

@@ -1,14 +1,14 @@
 #include "host/DesktopHost.h"
 
+#include <engine/Json.h>
 #include <engine/Log.h>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -16,6 +16,33 @@
 
 namespace host {
 namespace {
+
+// The first name that the top object of a well-formed text gives twice (a document keeps
+// only one of them), read by the library's event interface.
+class RepeatedName {
+ public:
+  std::string found;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(std::int64_t) { return true; }
+  bool number_unsigned(std::uint64_t) { return true; }
+  bool number_float(double, const std::string&) { return true; }
+  bool string(std::string&) { return true; }
+  bool binary(engine::Json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return ++_depth, true; }
+  bool end_object() { return --_depth, true; }
+  bool start_array(std::size_t) { return ++_depth, true; }
+  bool end_array() { return --_depth, true; }
+  bool key(std::string& k) {
+    if (_depth == 1 && !_names.insert(k).second && found.empty()) found = k;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  int _depth = 0;
+  std::set<std::string, std::less<>> _names;
+};
 
 std::string_view KindOf(const DesktopHost::Answer& answer) {
   switch (answer.index()) {
@@ -111,28 +138,30 @@ bool DesktopHost::Load(std::string_view json, const std::string& origin) {
   std::map<std::string, Answer, std::less<>> answers;
   std::string error;
 
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
-  if (doc.HasParseError()) {
-    error = fmt::format("{} is not valid JSON: {} (offset {})", origin,
-                        rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-  } else if (!doc.IsObject()) {
+  engine::Json doc;
+  engine::JsonError why;
+  RepeatedName repeated;
+  if (!engine::ParseJson(json, doc, &why)) {
+    error = fmt::format("{} is not valid JSON: {} (offset {})", origin, why.reason, why.offset);
+  } else if (!doc.is_object()) {
     error = fmt::format("{} must hold one JSON object of method names and answers", origin);
   } else {
-    for (auto it = doc.MemberBegin(); it != std::as_const(doc).MemberEnd() && error.empty(); ++it) {
-      std::string method(it->name.GetString(), it->name.GetStringLength());
-      const rapidjson::Value& v = it->value;
+    engine::Json::sax_parse(json.begin(), json.end(), &repeated);
+    if (!repeated.found.empty()) error = fmt::format("{}: \"{}\" is answered twice", origin, repeated.found);
+    for (auto it = doc.begin(); it != doc.end() && error.empty(); ++it) {
+      const std::string& method = it.key();
+      const engine::Json& v = it.value();
       Answer answer;
-      if (v.IsNull()) {
+      if (v.is_null()) {
         answer = std::monostate{};
-      } else if (v.IsBool()) {
-        answer = v.GetBool();
-      } else if (v.IsInt64()) {
-        answer = v.GetInt64();
-      } else if (v.IsNumber()) {
-        answer = v.GetDouble();  // reals, and integers beyond the signed 64-bit range
-      } else if (v.IsString()) {
-        answer = std::string(v.GetString(), v.GetStringLength());
+      } else if (v.is_boolean()) {
+        answer = v.get<bool>();
+      } else if (engine::JsonIsInt64(v)) {
+        answer = v.get<std::int64_t>();
+      } else if (v.is_number()) {
+        answer = v.get<double>();  // reals, and integers beyond the signed 64-bit range
+      } else if (v.is_string()) {
+        answer = v.get<std::string>();
       } else {
         error = fmt::format("{}: \"{}\" must answer null, a boolean, a number or a string", origin, method);
         break;

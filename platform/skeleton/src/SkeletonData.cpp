@@ -10,7 +10,7 @@ namespace skeleton {
 namespace {
 
 using Value = engine::Json;
-using engine::JsonIsInt;  // not found by argument lookup under Clang: Json is a type of nlohmann
+using engine::JsonIsInt;
 
 bool ReadName(const Value& v, const char* what, std::string& out, std::string* error) {
   if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get_ref<const std::string&>().size() == 0) {

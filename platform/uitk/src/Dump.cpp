@@ -1,10 +1,9 @@
 #include "uitk/Dump.h"
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <vector>
 
 #include "Context.h"
+#include "engine/Json.h"
 #include "uitk/GButton.h"
 #include "uitk/GComboBox.h"
 #include "uitk/GComponent.h"
@@ -16,10 +15,46 @@
 namespace uitk {
 namespace {
 
+// Writes in the order of the calls, as an event writer does, into a document whose
+// members keep that order.
+class TreeWriter {
+ public:
+  void StartObject() { Open(engine::Json::object()); }
+  void StartArray() { Open(engine::Json::array()); }
+  void EndObject() { _open.pop_back(); }
+  void EndArray() { _open.pop_back(); }
+  void Key(const char* k) { _key = k; }
+  void String(const char* s) { Put(s); }
+  void String(const char* s, std::size_t n) { Put(std::string(s, n)); }
+  void Bool(bool b) { Put(b); }
+  void Double(double d) { Put(d); }
+  void Int(int i) { Put(i); }
+  void Null() { Put(nullptr); }
+  std::string Text(bool pretty) const {
+    return _root.dump(pretty ? 2 : -1, ' ', false, engine::Json::error_handler_t::replace);
+  }
+
+ private:
+  engine::Json& Put(engine::Json v) {
+    if (_open.empty()) return _root = std::move(v);
+    engine::Json& top = *_open.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return top.back();
+    }
+    return top[_key] = std::move(v);
+  }
+  void Open(engine::Json v) { _open.push_back(&Put(std::move(v))); }
+
+  engine::Json _root;
+  std::vector<engine::Json*> _open;
+  std::string _key;
+};
+
 template <class Writer>
 void WriteString(Writer& w, const char* key, const std::string& value) {
   w.Key(key);
-  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+  w.String(value.c_str(), value.size());
 }
 
 template <class Writer>
@@ -151,16 +186,9 @@ void WriteStage(Writer& w) {
 
 template <class Fn>
 std::string Write(bool pretty, Fn&& fn) {
-  rapidjson::StringBuffer buf;
-  if (pretty) {
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);
-    w.SetIndent(' ', 2);
-    fn(w);
-  } else {
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    fn(w);
-  }
-  return std::string(buf.GetString(), buf.GetSize());
+  TreeWriter w;
+  fn(w);
+  return w.Text(pretty);
 }
 
 }  // namespace

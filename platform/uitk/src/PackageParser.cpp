@@ -2,23 +2,22 @@
 // transition targets) is checked here, so that building an object from a checked
 // description cannot fail half-way.
 #include <fmt/format.h>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
 #include <set>
-#include <utility>
 
 #include "PackageData.h"
+#include "engine/Json.h"
 #include "tween/Tween.h"
 
 namespace uitk {
 namespace {
 
-using rapidjson::Value;
+using Value = engine::Json;
+using engine::JsonIsInt;
 
 template <class E>
 struct Named {
@@ -98,77 +97,77 @@ class Reader {
 
   // --- typed members; absent members keep the default and succeed
   bool Float(const Value& o, const char* key, float& out) {
-    if (!o.HasMember(key)) return true;
-    if (!o[key].IsNumber()) return Fail(fmt::format("\"{}\" is not a number", key));
-    out = static_cast<float>(o[key].GetDouble());
+    if (!o.contains(key)) return true;
+    if (!o[key].is_number()) return Fail(fmt::format("\"{}\" is not a number", key));
+    out = static_cast<float>(o[key].get<double>());
     return true;
   }
   bool Double(const Value& o, const char* key, std::optional<double>& out) {
-    if (!o.HasMember(key)) return true;
-    if (!o[key].IsNumber()) return Fail(fmt::format("\"{}\" is not a number", key));
-    out = o[key].GetDouble();
+    if (!o.contains(key)) return true;
+    if (!o[key].is_number()) return Fail(fmt::format("\"{}\" is not a number", key));
+    out = o[key].get<double>();
     return true;
   }
   bool Int(const Value& o, const char* key, int& out) {
-    if (!o.HasMember(key)) return true;
-    if (!o[key].IsInt()) return Fail(fmt::format("\"{}\" is not a whole number", key));
-    out = o[key].GetInt();
+    if (!o.contains(key)) return true;
+    if (!JsonIsInt(o[key])) return Fail(fmt::format("\"{}\" is not a whole number", key));
+    out = o[key].get<int>();
     return true;
   }
   bool Int(const Value& o, const char* key, std::optional<int>& out) {
-    if (!o.HasMember(key)) return true;
+    if (!o.contains(key)) return true;
     int v = 0;
     if (!Int(o, key, v)) return false;
     out = v;
     return true;
   }
   bool Bool(const Value& o, const char* key, bool& out) {
-    if (!o.HasMember(key)) return true;
-    if (!o[key].IsBool()) return Fail(fmt::format("\"{}\" is not true or false", key));
-    out = o[key].GetBool();
+    if (!o.contains(key)) return true;
+    if (!o[key].is_boolean()) return Fail(fmt::format("\"{}\" is not true or false", key));
+    out = o[key].get<bool>();
     return true;
   }
   bool Bool(const Value& o, const char* key, std::optional<bool>& out) {
-    if (!o.HasMember(key)) return true;
+    if (!o.contains(key)) return true;
     bool v = false;
     if (!Bool(o, key, v)) return false;
     out = v;
     return true;
   }
   bool String(const Value& o, const char* key, std::string& out) {
-    if (!o.HasMember(key)) return true;
-    if (!o[key].IsString()) return Fail(fmt::format("\"{}\" is not a string", key));
-    out.assign(o[key].GetString(), o[key].GetStringLength());
+    if (!o.contains(key)) return true;
+    if (!o[key].is_string()) return Fail(fmt::format("\"{}\" is not a string", key));
+    out.assign(engine::JsonStr(o[key]));
     return true;
   }
   bool String(const Value& o, const char* key, std::optional<std::string>& out) {
-    if (!o.HasMember(key)) return true;
+    if (!o.contains(key)) return true;
     std::string v;
     if (!String(o, key, v)) return false;
     out = std::move(v);
     return true;
   }
   bool Strings(const Value& o, const char* key, std::optional<std::vector<std::string>>& out) {
-    if (!o.HasMember(key)) return true;
-    if (!o[key].IsArray()) return Fail(fmt::format("\"{}\" is not an array of strings", key));
+    if (!o.contains(key)) return true;
+    if (!o[key].is_array()) return Fail(fmt::format("\"{}\" is not an array of strings", key));
     std::vector<std::string> v;
-    for (const auto& s : o[key].GetArray()) {
-      if (!s.IsString()) return Fail(fmt::format("\"{}\" is not an array of strings", key));
-      v.emplace_back(s.GetString(), s.GetStringLength());
+    for (const auto& s : o[key]) {
+      if (!s.is_string()) return Fail(fmt::format("\"{}\" is not an array of strings", key));
+      v.emplace_back(engine::JsonStr(s));
     }
     out = std::move(v);
     return true;
   }
   bool Numbers(const Value& v, const char* key, std::size_t n, float* out) {
-    if (!v.IsArray() || v.Size() != n) return Fail(fmt::format("\"{}\" is not an array of {} numbers", key, n));
-    for (rapidjson::SizeType i = 0; i < n; ++i) {
-      if (!v[i].IsNumber()) return Fail(fmt::format("\"{}\" is not an array of {} numbers", key, n));
-      out[i] = static_cast<float>(v[i].GetDouble());
+    if (!v.is_array() || v.size() != n) return Fail(fmt::format("\"{}\" is not an array of {} numbers", key, n));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!v[i].is_number()) return Fail(fmt::format("\"{}\" is not an array of {} numbers", key, n));
+      out[i] = static_cast<float>(v[i].get<double>());
     }
     return true;
   }
   bool Vec2(const Value& o, const char* key, std::optional<glm::vec2>& out) {
-    if (!o.HasMember(key)) return true;
+    if (!o.contains(key)) return true;
     float v[2];
     if (!Numbers(o[key], key, 2, v)) return false;
     out = glm::vec2(v[0], v[1]);
@@ -176,9 +175,9 @@ class Reader {
   }
   template <class E, std::size_t N>
   bool Enum(const Value& o, const char* key, const Named<E> (&table)[N], E& out) {
-    if (!o.HasMember(key)) return true;
-    if (o[key].IsString()) {
-      const std::string_view s(o[key].GetString(), o[key].GetStringLength());
+    if (!o.contains(key)) return true;
+    if (o[key].is_string()) {
+      const std::string_view s(engine::JsonStr(o[key]));
       for (const auto& e : table)
         if (e.name == s) {
           out = e.value;
@@ -191,7 +190,7 @@ class Reader {
   }
   template <class E, std::size_t N>
   bool Enum(const Value& o, const char* key, const Named<E> (&table)[N], std::optional<E>& out) {
-    if (!o.HasMember(key)) return true;
+    if (!o.contains(key)) return true;
     E v{};
     if (!Enum(o, key, table, v)) return false;
     out = v;
@@ -199,14 +198,14 @@ class Reader {
   }
   // "#rrggbb", "#rrggbbaa" or [r, g, b, a] from 0 to 1.
   bool ColorValue(const Value& v, const char* key, Color& out) {
-    if (v.IsArray()) {
+    if (v.is_array()) {
       float c[4];
       if (!Numbers(v, key, 4, c)) return false;
       out = Color(c[0], c[1], c[2], c[3]);
       return true;
     }
-    if (v.IsString()) {
-      const std::string_view s(v.GetString(), v.GetStringLength());
+    if (v.is_string()) {
+      const std::string_view s(engine::JsonStr(v));
       if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
           std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; })) {
         auto byte = [&](std::size_t i) { return static_cast<float>(std::stoi(std::string(s.substr(i, 2)), nullptr, 16)) / 255.0f; };
@@ -216,9 +215,9 @@ class Reader {
     }
     return Fail(fmt::format("\"{}\" is not a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])", key));
   }
-  bool Color_(const Value& o, const char* key, Color& out) { return !o.HasMember(key) || ColorValue(o[key], key, out); }
+  bool Color_(const Value& o, const char* key, Color& out) { return !o.contains(key) || ColorValue(o[key], key, out); }
   bool Color_(const Value& o, const char* key, std::optional<Color>& out) {
-    if (!o.HasMember(key)) return true;
+    if (!o.contains(key)) return true;
     Color c;
     if (!ColorValue(o[key], key, c)) return false;
     out = c;
@@ -242,7 +241,7 @@ class Reader {
         !Bool(o, "changeOnClick", e.changeOnClick) || !Strings(o, "items", e.items) || !Strings(o, "values", e.values) ||
         !Int(o, "selectedIndex", e.selectedIndex) || !Int(o, "visibleItemCount", e.visibleItemCount))
       return false;
-    if (o.HasMember("dropdown")) {
+    if (o.contains("dropdown")) {
       std::string url;
       if (!Url(o, "dropdown", url)) return false;
       e.dropdown = std::move(url);
@@ -255,13 +254,13 @@ class Reader {
 };
 
 bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
-  if (!v.IsObject()) return r.Fail(fmt::format("child {} is not an object", index));
+  if (!v.is_object()) return r.Fail(fmt::format("child {} is not an object", index));
   if (!r.String(v, "name", d.name)) return false;
   if (d.name.empty()) d.name = fmt::format("n{}", index);
   const std::string outer = r._where;
   r._where = fmt::format("{} child '{}'", outer, d.name);
-  if (!v.HasMember("kind") || !v["kind"].IsString()) return r.Fail("it has no \"kind\"");
-  const std::string_view kind(v["kind"].GetString(), v["kind"].GetStringLength());
+  if (!v.contains("kind") || !v["kind"].is_string()) return r.Fail("it has no \"kind\"");
+  const std::string_view kind(engine::JsonStr(v["kind"]));
   bool known = false;
   for (const auto& k : kChildKinds)
     if (k.name == kind) {
@@ -276,11 +275,11 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
       !r.Bool(v, "draggable", d.draggable) || !r.Int(v, "sortingOrder", d.sortingOrder) || !r.String(v, "group", d.group) ||
       !r.String(v, "text", d.text) || !r.Color_(v, "color", d.color))
     return false;
-  if (v.HasMember("gear")) {
+  if (v.contains("gear")) {
     const Value& g = v["gear"];
-    if (!g.IsObject() || !g.HasMember("controller") || !g["controller"].IsString())
+    if (!g.is_object() || !g.contains("controller") || !g["controller"].is_string())
       return r.Fail("\"gear\" needs a \"controller\" and its \"pages\"");
-    d.gearController = g["controller"].GetString();
+    d.gearController = g["controller"].get<std::string>();
     std::optional<std::vector<std::string>> pages;
     if (!r.Strings(g, "pages", pages)) return false;
     d.gearPages = pages.value_or(std::vector<std::string>{});
@@ -299,7 +298,7 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
           !r.Enum(v, "verticalAlign", kVertAligns, d.verticalAlign) || !r.Bool(v, "singleLine", d.singleLine) ||
           !r.String(v, "prompt", d.prompt) || !r.Int(v, "maxLength", d.maxLength) || !r.Bool(v, "password", d.password))
         return false;
-      if (v.HasMember("fontSize")) d.fontSize = size;
+      if (v.contains("fontSize")) d.fontSize = size;
       break;
     }
     case ObjectKind::Graph:
@@ -317,10 +316,10 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
           !r.Enum(v, "selectionMode", kSelections, d.selectionMode) || !r.Enum(v, "overflow", kOverflows, d.overflow) ||
           !r.Enum(v, "scroll", kScrolls, d.scroll) || !r.Bool(v, "pageMode", d.pageMode))
         return false;
-      if (v.HasMember("items")) {
-        if (!v["items"].IsArray()) return r.Fail("\"items\" is not an array");
-        for (const auto& it : v["items"].GetArray()) {
-          if (!it.IsObject()) return r.Fail("an item of \"items\" is not an object");
+      if (v.contains("items")) {
+        if (!v["items"].is_array()) return r.Fail("\"items\" is not an array");
+        for (const auto& it : v["items"]) {
+          if (!it.is_object()) return r.Fail("an item of \"items\" is not an object");
           ListItemDesc item;
           if (!r.String(it, "name", item.name) || !r.String(it, "text", item.text) || !r.Url(it, "url", item.url)) return false;
           if (item.url.empty() && d.defaultItem.empty()) return r.Fail("an item names no component and the list has no \"defaultItem\"");
@@ -339,25 +338,25 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
 }
 
 bool ReadTransition(Reader& r, const Value& v, const ComponentDesc& comp, TransitionDesc& t) {
-  if (!v.IsObject() || !v.HasMember("name") || !v["name"].IsString() || v["name"].GetStringLength() == 0)
+  if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get_ref<const std::string&>().size() == 0)
     return r.Fail("a transition has no name");
-  t.name = v["name"].GetString();
+  t.name = v["name"].get<std::string>();
   const std::string outer = r._where;
   r._where = fmt::format("{} transition '{}'", outer, t.name);
   if (!r.Bool(v, "autoPlay", t.autoPlay) || !r.Int(v, "autoPlayTimes", t.autoPlayTimes) ||
       !r.Float(v, "autoPlayDelay", t.autoPlayDelay))
     return false;
-  if (!v.HasMember("items") || !v["items"].IsArray()) return r.Fail("it has no \"items\"");
-  for (const auto& iv : v["items"].GetArray()) {
+  if (!v.contains("items") || !v["items"].is_array()) return r.Fail("it has no \"items\"");
+  for (const auto& iv : v["items"]) {
     TransitionItem item;
-    if (!iv.IsObject()) return r.Fail("an item is not an object");
+    if (!iv.is_object()) return r.Fail("an item is not an object");
     if (!r.Float(iv, "time", item.time) || !r.String(iv, "target", item.targetName) || !r.String(iv, "label", item.label))
       return false;
     if (item.time < 0.0f) return r.Fail("an item has a negative time");
     if (!item.targetName.empty() &&
         std::none_of(comp.children.begin(), comp.children.end(), [&](const ObjectDesc& c) { return c.name == item.targetName; }))
       return r.Fail(fmt::format("an item targets '{}', which is not a child", item.targetName));
-    if (!iv.HasMember("type")) return r.Fail("an item has no \"type\"");
+    if (!iv.contains("type")) return r.Fail("an item has no \"type\"");
     if (!r.Enum(iv, "type", kActions, item.action)) return false;
     const std::size_t n = ActionCount(item.action);
     auto readValues = [&](const Value& val, const char* key, std::array<float, 4>& out) {
@@ -369,28 +368,28 @@ bool ReadTransition(Reader& r, const Value& v, const ComponentDesc& comp, Transi
       }
       return r.Numbers(val, key, n, out.data());
     };
-    if (iv.HasMember("tween")) {
+    if (iv.contains("tween")) {
       const Value& tw = iv["tween"];
       if (n == 0) return r.Fail("a visible or text item cannot be tweened");
-      if (!tw.IsObject() || !tw.HasMember("start") || !tw.HasMember("end")) return r.Fail("a \"tween\" needs \"start\" and \"end\"");
+      if (!tw.is_object() || !tw.contains("start") || !tw.contains("end")) return r.Fail("a \"tween\" needs \"start\" and \"end\"");
       item.tween = true;
       if (!r.Float(tw, "duration", item.duration)) return false;
       if (item.duration < 0.0f) return r.Fail("a tween has a negative duration");
-      if (tw.HasMember("ease")) {
-        const auto ease = tw["ease"].IsString() ? tween::ParseEase(tw["ease"].GetString()) : std::nullopt;
+      if (tw.contains("ease")) {
+        const auto ease = tw["ease"].is_string() ? tween::ParseEase(tw["ease"].get<std::string>()) : std::nullopt;
         if (!ease) return r.Fail("\"ease\" is not a known ease");
         item.ease = *ease;
       }
       if (!readValues(tw["start"], "start", item.start) || !readValues(tw["end"], "end", item.end)) return false;
     } else {
-      if (!iv.HasMember("value")) return r.Fail("an item has neither \"tween\" nor \"value\"");
+      if (!iv.contains("value")) return r.Fail("an item has neither \"tween\" nor \"value\"");
       const Value& val = iv["value"];
       if (item.action == TransitionAction::Visible) {
-        if (!val.IsBool()) return r.Fail("the value of a visible item is not true or false");
-        item.boolValue = val.GetBool();
+        if (!val.is_boolean()) return r.Fail("the value of a visible item is not true or false");
+        item.boolValue = val.get<bool>();
       } else if (item.action == TransitionAction::Text) {
-        if (!val.IsString()) return r.Fail("the value of a text item is not a string");
-        item.textValue = val.GetString();
+        if (!val.is_string()) return r.Fail("the value of a text item is not a string");
+        item.textValue = val.get<std::string>();
       } else if (!readValues(val, "value", item.start)) {
         return false;
       }
@@ -404,12 +403,12 @@ bool ReadTransition(Reader& r, const Value& v, const ComponentDesc& comp, Transi
 bool ReadComponent(Reader& r, const std::string& name, const Value& v, ComponentDesc& c) {
   c.name = name;
   r._where = fmt::format("component '{}'", name);
-  if (!v.IsObject()) return r.Fail("it is not an object");
-  if (v.HasMember("extension")) {
+  if (!v.is_object()) return r.Fail("it is not an object");
+  if (v.contains("extension")) {
     bool known = false;
-    if (v["extension"].IsString())
+    if (v["extension"].is_string())
       for (const auto& e : kExtensions)
-        if (e.name == v["extension"].GetString()) {
+        if (e.name == v["extension"].get<std::string>()) {
           c.extension = e.value;
           known = true;
         }
@@ -421,13 +420,13 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
       !r.Ext(v, c.ext))
     return false;
   c.size = size.value_or(glm::vec2(0.0f));
-  if (v.HasMember("controllers")) {
-    if (!v["controllers"].IsArray()) return r.Fail("\"controllers\" is not an array");
-    for (const auto& cv : v["controllers"].GetArray()) {
+  if (v.contains("controllers")) {
+    if (!v["controllers"].is_array()) return r.Fail("\"controllers\" is not an array");
+    for (const auto& cv : v["controllers"]) {
       ControllerDesc ctl;
-      if (!cv.IsObject() || !cv.HasMember("name") || !cv["name"].IsString() || cv["name"].GetStringLength() == 0)
+      if (!cv.is_object() || !cv.contains("name") || !cv["name"].is_string() || cv["name"].get_ref<const std::string&>().size() == 0)
         return r.Fail("a controller has no name");
-      ctl.name = cv["name"].GetString();
+      ctl.name = cv["name"].get<std::string>();
       std::optional<std::vector<std::string>> pages;
       if (!r.Strings(cv, "pages", pages) || !r.Int(cv, "selected", ctl.selected)) return false;
       ctl.pages = pages.value_or(std::vector<std::string>{});
@@ -441,10 +440,10 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
       c.controllers.push_back(std::move(ctl));
     }
   }
-  if (v.HasMember("children")) {
-    if (!v["children"].IsArray()) return r.Fail("\"children\" is not an array");
+  if (v.contains("children")) {
+    if (!v["children"].is_array()) return r.Fail("\"children\" is not an array");
     std::size_t i = 0;
-    for (const auto& cv : v["children"].GetArray()) {
+    for (const auto& cv : v["children"]) {
       ObjectDesc d;
       if (!ReadChild(r, cv, i++, d)) return false;
       c.children.push_back(std::move(d));
@@ -471,9 +470,9 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
     }
   }
   r._where = fmt::format("component '{}'", name);
-  if (v.HasMember("transitions")) {
-    if (!v["transitions"].IsArray()) return r.Fail("\"transitions\" is not an array");
-    for (const auto& tv : v["transitions"].GetArray()) {
+  if (v.contains("transitions")) {
+    if (!v["transitions"].is_array()) return r.Fail("\"transitions\" is not an array");
+    for (const auto& tv : v["transitions"]) {
       TransitionDesc t;
       if (!ReadTransition(r, tv, c, t)) return false;
       c.transitions.push_back(std::move(t));
@@ -538,27 +537,25 @@ bool CheckReferences(Reader& r, std::string_view package, const PackageData& dat
 }  // namespace
 
 std::optional<PackageData> ParsePackage(std::string_view packageName, std::string_view json, std::string& error) {
-  rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError()) {
-    error = fmt::format("the description is not JSON: {} at offset {}", rapidjson::GetParseError_En(doc.GetParseError()),
-                        doc.GetErrorOffset());
+  engine::Json doc;
+  if (engine::JsonError why; !engine::ParseJson(json, doc, &why)) {
+    error = fmt::format("the description is not JSON: {} at offset {}", why.reason, why.offset);
     return std::nullopt;
   }
   Reader r(packageName, error);
-  if (!doc.IsObject()) {
+  if (!doc.is_object()) {
     r.Fail("the description is not a JSON object");
     return std::nullopt;
   }
   PackageData data;
-  if (doc.HasMember("atlases")) {
-    if (!doc["atlases"].IsArray()) {
+  if (doc.contains("atlases")) {
+    if (!doc["atlases"].is_array()) {
       r.Fail("\"atlases\" is not an array");
       return std::nullopt;
     }
-    for (const auto& a : doc["atlases"].GetArray()) {
+    for (const auto& a : doc["atlases"]) {
       AtlasDesc atlas;
-      if (!a.IsObject() || !r.Float(a, "width", atlas.width) || !r.Float(a, "height", atlas.height) || atlas.width <= 0.0f ||
+      if (!a.is_object() || !r.Float(a, "width", atlas.width) || !r.Float(a, "height", atlas.height) || atlas.width <= 0.0f ||
           atlas.height <= 0.0f) {
         r.Fail(fmt::format("atlas {} needs a positive \"width\" and \"height\"", data.atlases.size()));
         return std::nullopt;
@@ -566,18 +563,18 @@ std::optional<PackageData> ParsePackage(std::string_view packageName, std::strin
       data.atlases.push_back(atlas);
     }
   }
-  if (doc.HasMember("sprites")) {
-    if (!doc["sprites"].IsObject()) {
+  if (doc.contains("sprites")) {
+    if (!doc["sprites"].is_object()) {
       r.Fail("\"sprites\" is not an object");
       return std::nullopt;
     }
-    for (const auto& m : std::as_const(doc)["sprites"].GetObject()) {
+    for (const auto& m : doc["sprites"].get_ref<const engine::Json::object_t&>()) {
       SpriteDesc s;
-      s.name = m.name.GetString();
+      s.name = m.first;
       r._where = fmt::format("sprite '{}'", s.name);
       float rect[4];
-      if (!m.value.IsObject() || !m.value.HasMember("rect") || !r.Numbers(m.value["rect"], "rect", 4, rect) ||
-          !r.Int(m.value, "atlas", s.atlas) || !r.Bool(m.value, "rotated", s.rotated)) {
+      if (!m.second.is_object() || !m.second.contains("rect") || !r.Numbers(m.second["rect"], "rect", 4, rect) ||
+          !r.Int(m.second, "atlas", s.atlas) || !r.Bool(m.second, "rotated", s.rotated)) {
         if (error.empty()) r.Fail("it needs a \"rect\" of 4 numbers");
         return std::nullopt;
       }
@@ -596,18 +593,18 @@ std::optional<PackageData> ParsePackage(std::string_view packageName, std::strin
     }
     r._where.clear();
   }
-  if (!doc.HasMember("components") || !doc["components"].IsObject() || doc["components"].MemberCount() == 0) {
+  if (!doc.contains("components") || !doc["components"].is_object() || doc["components"].size() == 0) {
     r.Fail("the description has no \"components\"");
     return std::nullopt;
   }
-  for (const auto& m : std::as_const(doc)["components"].GetObject()) {
-    const std::string name(m.name.GetString(), m.name.GetStringLength());
+  for (const auto& m : doc["components"].get_ref<const engine::Json::object_t&>()) {
+    const std::string& name = m.first;
     if (name.empty()) {
       r.Fail("a component has an empty name");
       return std::nullopt;
     }
     ComponentDesc c;
-    if (!ReadComponent(r, name, m.value, c)) return std::nullopt;
+    if (!ReadComponent(r, name, m.second, c)) return std::nullopt;
     data.components[name] = std::move(c);
   }
   if (!CheckReferences(r, packageName, data)) return std::nullopt;

@@ -1,12 +1,12 @@
 #include "voicesdk/VoiceSdk.h"
 
-#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <utility>
+
+#include "engine/Json.h"
 
 namespace voicesdk {
 
@@ -40,11 +40,10 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& data, 
 }
 
 bool TokenNamesAccount(const std::string& token) {
-  rapidjson::Document d;
-  d.Parse(token.c_str(), token.size());
-  if (d.HasParseError() || !d.IsObject()) return false;
-  const auto uid = d.FindMember("uid");
-  return uid != std::as_const(d).MemberEnd() && uid->value.IsString() && uid->value.GetStringLength() > 0;
+  engine::Json d;
+  if (!engine::ParseJson(token, d) || !d.is_object()) return false;
+  const auto uid = d.find("uid");
+  return uid != d.end() && uid->is_string() && !engine::JsonStr(*uid).empty();
 }
 
 }  // namespace
