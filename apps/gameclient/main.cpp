@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
 
   if (!logFile.empty() && !engine::Log::SetFile(logFile)) return Fail("cannot write the log file '" + logFile + "'");
   engine::Log::SetForced(forceLog);
+  engine::Log::Hold();  // until the configuration's "LogEnable" decides (AppDelegate::Start)
 
   auto desktopHost = std::make_shared<host::DesktopHost>();
   if (!hostFile.empty() && !desktopHost->LoadAnswers(hostFile))

@@ -32,6 +32,9 @@ void AppDelegate::LogCore(const char* str) { engine::Log::Info(str != nullptr ? 
 void AppDelegate::Start() {
   if (_started) return;
   _started = true;
+  // Whether the log is on is known only once the configuration is read; what is said before
+  // (a damaged configuration, say) waits for that decision rather than slipping out.
+  engine::Log::Hold();
   engine::Application::SetTargetFrameRate(45);
   _lowMemoryToken = engine::Application::AddLowMemoryListener([this] { OnAppLowMemory(); });
   GameTool_SetLoggerFunc(&AppDelegate::LogCore);

@@ -54,11 +54,14 @@ void ScriptManager::Start() {
   _isRawMode = GameConfig::GetClientConfigBool("ScriptRawMode", false);
   _luaServer = std::make_unique<lua::MainState>();
   _luaServer->SetErrorDelegate([this](std::string_view text) { OnError(text); });
+  // Errors and stack traces name a module's file ("acc/broken.lua:4:"), which is what a
+  // developer opens, in both modes.
+  auto fileName = [](const std::string& name) { return ModuleFileName(name); };
   if (_isRawMode) {
     _scriptPath = FileUtils::CombinePath(engine::Application::dataPath(), GameConfig::GetClientConfig("ScriptRawPath", ""));
-    _luaServer->SetModuleLoader([this](const std::string& name) { return RawFileLoader(name); });
+    _luaServer->SetModuleLoader([this](const std::string& name) { return RawFileLoader(name); }, fileName);
   } else {
-    _luaServer->SetModuleLoader([this](const std::string& name) { return ResFileLoader(name); });
+    _luaServer->SetModuleLoader([this](const std::string& name) { return ResFileLoader(name); }, fileName);
   }
   std::vector<lua::Binding> bindings = BindingProvider() ? BindingProvider()()
                                                          : lua::BindRegistry::Collect({"engine", "tween", "custom"});
@@ -84,12 +87,28 @@ void ScriptManager::StartLoadScript() {
 engine::Routine ScriptManager::LoadScriptBundles() {
   auto& assets = AssetManager::Instance();
   std::map<std::int32_t, ScriptAsset*> byRequest;
+  bool refused = false;
   for (ScriptAsset& sa : _scriptAssets) {
     sa.success = false;
     sa.finish = false;
     sa.reqID = assets.LoadAssetAsync(sa.bundleName, sa.assetName, false);
     sa.zipFile.reset();
+    if (sa.reqID == 0) {
+      // No request means no identifier will ever finish: waiting would never end.
+      engine::Log::Error("ScriptManager: the asset manager refused the request for {0} ({1})", sa.bundleName,
+                         sa.assetName);
+      sa.finish = true;
+      refused = true;
+      continue;
+    }
     byRequest[sa.reqID] = &sa;
+  }
+  if (refused) {
+    // The scripts cannot load without both bundles: the request that was granted goes back.
+    for (ScriptAsset& sa : _scriptAssets)
+      if (sa.reqID > 0) assets.Unload(sa.reqID);
+    FailBundles();
+    co_return;
   }
   co_await engine::NextFrame{};
   while (!(_scriptAssets[0].finish && _scriptAssets[1].finish)) {
@@ -115,13 +134,17 @@ engine::Routine ScriptManager::LoadScriptBundles() {
     co_await engine::NextFrame{};
   }
   _loading = false;
-  if (_scriptAssets[0].success && _scriptAssets[1].success) {
+  if (_scriptAssets[0].success && _scriptAssets[1].success)
     OnLoadComplete();
-  } else {
-    _loadFailed = true;
-    engine::Log::Error("ScriptManager: Load Script From Bundle Error!\tconfig: {0}\tgame:{1}", _scriptAssets[0].success,
-                       _scriptAssets[1].success);
-  }
+  else
+    FailBundles();
+}
+
+void ScriptManager::FailBundles() {
+  _loading = false;
+  _loadFailed = true;
+  engine::Log::Error("ScriptManager: Load Script From Bundle Error!\tconfig: {0}\tgame:{1}", _scriptAssets[0].success,
+                     _scriptAssets[1].success);
 }
 
 void ScriptManager::OnLoadComplete() {
@@ -174,6 +197,15 @@ bool ScriptManager::Checked(const std::string& name, lua::CallStatus status) {
          status == lua::CallStatus::BadResult;
 }
 
+bool ScriptManager::CallFunction(const std::string& name, lua::Ref& ret) {
+  ret = lua::Ref();
+  if (!_luaGameObject.IsValid()) return false;
+  auto res = lua::CallField<lua::Ref>(_luaGameObject, name);
+  if (!Checked(name, res.status)) return false;
+  if (res.ok()) ret = std::move(res.value);
+  return true;
+}
+
 std::optional<double> ScriptManager::NumberOf(const lua::Ref& value) {
   lua_State* L = value.state();
   if (L == nullptr || value.Type() != LUA_TNUMBER) return std::nullopt;
@@ -220,8 +252,8 @@ void ScriptManager::OnError(std::string_view err) {
   lua_settop(L, top);
 }
 
-std::string ScriptManager::GetLuaTraceback() {
-  if (!_luaServer || _luaServer->GetState() == nullptr) return {};
+std::optional<std::string> ScriptManager::GetLuaTraceback() {
+  if (!_luaServer || _luaServer->GetState() == nullptr) return std::nullopt;
   lua_State* L = _luaServer->GetState();
   const int top = lua_gettop(L);
   std::string text;

@@ -125,9 +125,10 @@ TEST_F(Scripts, ABrokenMainFailsTheRun) {
     const char* line;  // besides the load error
   };
   const Case cases[] = {
-      {"syntax", "local game = {\nreturn game\n", "main.lua"},
+      // Errors name the file and the line, not the module.
+      {"syntax", "local game = {\nreturn game\n", "main.lua:2:"},
       {"not-a-table", "return 42\n", "ScriptManager: Load main.lua Error!"},
-      {"raises", "error('main refuses to load')\n", "main refuses to load"},
+      {"raises", "error('main refuses to load')\n", "main.lua:1: main refuses to load"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

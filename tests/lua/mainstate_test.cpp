@@ -110,6 +110,30 @@ TEST_F(ModuleTest, FailedRequiresAreLuaErrors) {
   EXPECT_THAT(Error(), HasSubstr("module loader failed: archive closed"));
 }
 
+TEST_F(ModuleTest, TheFileNamerNamesTheChunksOfModules) {
+  // Without it the chunk is the module's name; with it, the file's, in compile errors,
+  // runtime errors and stack traces alike.
+  EXPECT_FALSE(state.DoString("require('broken')"));
+  EXPECT_THAT(Error(), HasSubstr("broken:1:"));
+  auto loader = [this](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return Bytes(it->second);
+  };
+  state.SetModuleLoader(loader, [](const std::string& name) { return "scripts/" + name + ".lua"; });
+  files["raises"] = "\nerror('no')";
+  files["trace"] = "return debug.traceback()";
+  EXPECT_FALSE(state.DoString("package.loaded.broken = nil require('broken')"));
+  EXPECT_THAT(Error(), HasSubstr("scripts/broken.lua:1:"));
+  EXPECT_FALSE(state.DoString("require('raises')"));
+  EXPECT_THAT(Error(), HasSubstr("scripts/raises.lua:2: no"));
+  std::optional<lua::Ref> trace = state.DoString("return require('trace')");
+  ASSERT_TRUE(trace && trace->Type() == LUA_TSTRING);
+  trace->Push(state.GetState());
+  EXPECT_THAT(lua::Get<std::string>(state.GetState(), -1), HasSubstr("scripts/trace.lua:1:"));
+  lua_pop(state.GetState(), 1);
+}
+
 TEST_F(ModuleTest, DoStringReportsCompileErrorsAndGivesTheFirstResult) {
   EXPECT_FALSE(state.DoString("return +", "=boot"));
   EXPECT_THAT(Error(), HasSubstr("boot:1:"));

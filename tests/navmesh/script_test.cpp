@@ -317,3 +317,60 @@ TEST_F(ScriptTest, ACoroutineTheScriptRunsToItsEndOrWaitsNaNSecondsEndsCleanly) 
   EXPECT_EQ(engine.RunningRoutineCount(), 0u);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+namespace {
+
+// Hands values back with a break marker after one frame; what follows it never runs.
+int g_afterBreak = 0;
+Routine BreaksWithValues() {
+  co_await NextFrame{};
+  // Filled one by one: GCC 12 miscompiles an initializer list inside a coroutine.
+  Break marker;
+  marker.values.emplace_back(std::int64_t{7});
+  marker.values.emplace_back(std::string("seven"));
+  marker.values.emplace_back(std::monostate{});
+  marker.values.emplace_back(true);
+  marker.values.emplace_back(2.5);
+  co_await std::move(marker);
+  ++g_afterBreak;
+  co_await NextFrame{};
+}
+Routine BreaksWithNothing() {
+  co_await Break{};
+  ++g_afterBreak;
+}
+
+struct BreakApi {
+  static Routine WithValues() { return BreaksWithValues(); }
+  static Routine WithNothing() { return BreaksWithNothing(); }
+};
+
+TEST_F(ScriptTest, ABreakMarkerHandsItsValuesToTheLuaCoroutine) {
+  g_afterBreak = 0;
+  lua::Class<BreakApi>(L, "breaks").Static("WithValues", &BreakApi::WithValues).Static("WithNothing", &BreakApi::WithNothing);
+  auto go = GameObject::Create("host");
+  auto mb = go->AddComponent<Behaviour>();
+  Set("mb", std::static_pointer_cast<Component>(mb));
+  engine.RunFrame();  // frame 1
+  Eval(R"(
+    got = {}
+    mb:StartCoroutine(function()
+      local t = table.pack(coroutine.yield(breaks.WithValues()))
+      got[#got + 1] = t.n .. ':' .. tostring(t[1]) .. ',' .. tostring(t[2]) .. ',' .. tostring(t[3]) .. ',' ..
+                      tostring(t[4]) .. ',' .. tostring(t[5]) .. '@' .. test.Frame()
+      got[#got + 1] = select('#', coroutine.yield(breaks.WithNothing())) .. '@' .. test.Frame()
+      got[#got + 1] = select('#', coroutine.yield(test.Nested())) .. '@nested'
+      got[#got + 1] = select('#', coroutine.yield()) .. '@' .. test.Frame()
+    end)
+  )");
+  for (int i = 0; i < 10; ++i) engine.RunFrame();
+  // The values arrive in the step in which the marker came (frame 2), none after the
+  // empty marker or a nested routine that simply ended (2, 3 and 6), none after a plain
+  // wait (7); the nested routines' code after their markers never ran.
+  EXPECT_EQ(Eval("return table.concat(got, ' ')"), "5:7,seven,nil,true,2.5@2 0@2 0@nested 0@7");
+  EXPECT_EQ(g_afterBreak, 0);
+  EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "assets/AssetManager.h"
 #include "core/AppInterface.h"
@@ -31,6 +32,7 @@ class BundleScripts : public ::testing::Test {
     dir->Write("lua/configuration.lua", "return { v = 'configuration' }");
     dir->Write("lua/ui/main.lua", "return { v = 'ui' }");
     dir->Write("lua/ui/notes.txt", "not a module");
+    dir->Write("lua/acc/broken.lua", "local a = 1\nlocal b = 2\n\nlocal = 3\n");  // a syntax error on line 4
     engine::EngineOptions o;
     o.streamingAssetsPath = (dir->Path() / "app" / "StreamingAssets").string();
     o.persistentDataPath = (dir->Path() / "w").string();
@@ -62,8 +64,32 @@ class BundleScripts : public ::testing::Test {
   static inline engine::Engine* eng = nullptr;
 };
 
-// One VM per process: this case is built as its own suite (script_bundle_missing_test).
-#ifdef SCRIPT_BUNDLE_MISSING_GAME
+// One VM per process: these cases are built as suites of their own
+// (script_bundle_missing_test, script_bundle_refused_test).
+#if defined(SCRIPT_BUNDLE_REFUSED)
+TEST_F(BundleScripts, ARefusedRequestFailsTheLoadInsteadOfWaitingForEver) {
+  Pack();
+  fs::copy_file(dir->Path() / "packed" / "config.ab", Packaged() / "config.ab");
+  fs::copy_file(dir->Path() / "packed" / "game.ab", Packaged() / "game.ab");
+  auto& sm = ScriptManager::Instance();
+  sm.Start();
+  Frames(10, [&] { return sm.InitSuccess(); });
+  ASSERT_TRUE(sm.InitSuccess());
+  // Every request but one is taken: config.ab gets the last, game.ab is refused.
+  auto& assets = AssetManager::Instance();
+  std::vector<std::int32_t> held;
+  for (std::size_t i = 0; i + 1 < assets.RequestCapacity(); ++i) held.push_back(assets.LoadStreamingAssetAsync("none.txt"));
+  ASSERT_NE(held.back(), 0);
+  engine::LogCapture log;
+  sm.StartLoadScript();
+  Frames(5, [&] { return sm.HasLoadFailed(); });
+  EXPECT_TRUE(sm.HasLoadFailed());
+  EXPECT_FALSE(sm.IsLoadFinish());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: the asset manager refused the request for game.ab"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: Load Script From Bundle Error!\tconfig: false\tgame:false"));
+  for (const auto id : held) assets.Unload(id);
+}
+#elif defined(SCRIPT_BUNDLE_MISSING_GAME)
 TEST_F(BundleScripts, AMissingGameBundleLeavesTheScriptsUnloaded) {
   Pack();
   fs::copy_file(dir->Path() / "packed" / "config.ab", Packaged() / "config.ab");
@@ -107,6 +133,14 @@ TEST_F(BundleScripts, PackedBundlesLoadAndTheModuleRulePicksTheArchive) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: Can't Find File config.missing!"));
   EXPECT_FALSE(sm.GetMainState().DoString("return require('ui.notes')"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: Can't Find File ui.notes!"));
+
+  // Errors name the module's file, as in raw mode.
+  v = sm.GetMainState().DoString("return select(2, pcall(require, 'acc.broken'))");
+  ASSERT_TRUE(v);
+  v->Push(sm.GetLuaState());
+  const std::string error = lua_tostring(sm.GetLuaState(), -1);
+  lua_pop(sm.GetLuaState(), 1);
+  EXPECT_NE(error.find("acc/broken.lua:4:"), std::string::npos) << error;
 }
 #endif
 

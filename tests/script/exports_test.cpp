@@ -81,8 +81,8 @@ class ExportSurface : public ::testing::Test {
       M.rawPath = GameConfig.GetClientConfig("ScriptRawPath", "none")
       M.missing = GameConfig.GetClientConfig("NoSuchKey", "fallback")
       M.sameMachine = rawequal(GameStateMachine.GetInstance(), GameStateMachine.GetInstance())
-      M.playing = GameStateID.Playing
-      M.changeOk, M.changeErr = pcall(function() GameStateMachine.GetInstance():ChangeState(GameStateID.Loading) end)
+      M.stateIds = GameStateID
+      M.changeOk, M.changeErr = pcall(function() GameStateMachine.GetInstance():ChangeState(7) end)
       local am = AssetManager.GetInstance()
       M.bundles = am:GetBundleNum()
       M.finishCount = select("#", am:GetFinishRequest())
@@ -122,6 +122,13 @@ class ExportSurface : public ::testing::Test {
   // Runs a chunk and gives its first result as text ("<error>" when it failed).
   static std::string Run(const std::string& chunk) { return Eval("(function() " + chunk + " end)()"); }
   static int Top() { return lua_gettop(ScriptManager::Instance().GetLuaState()); }
+  // What a call gives back: the number of its results, then each one's text, joined by
+  // commas ("2,127.0.0.1,nil"). Fails(f, ...) inside the call is true when f raises.
+  static std::string Results(const std::string& call) {
+    return Run("local function Fails(f, ...) return (pcall(f, ...)) == false end "
+               "local t = table.pack(" + call + ") local out = { tostring(t.n) } "
+               "for i = 1, t.n do out[#out + 1] = tostring(t[i]) end return table.concat(out, ',')");
+  }
 
   // Frames until done() (web requests and timed waits take a few), at most about 5 s.
   static bool Frames(const std::function<bool()>& done) {
@@ -146,7 +153,7 @@ TEST_F(ExportSurface, MainLoadsAndReadsTheFrameworkThroughTheSurface) {
   EXPECT_EQ(Main("rawPath"), "lua");
   EXPECT_EQ(Main("missing"), "fallback");
   EXPECT_EQ(Main("sameMachine"), "true");  // the singleton, not a new machine per call
-  EXPECT_EQ(Main("playing"), std::to_string(static_cast<int>(GameStateID::Playing)));
+  EXPECT_EQ(Main("stateIds"), "nil");  // the states' enumeration is not part of the surface
   // No state was added, so the machine refuses the change and the script sees the error.
   EXPECT_EQ(Main("changeOk"), "false");
   EXPECT_NE(Main("changeErr").find("Loading"), std::string::npos) << Main("changeErr");
@@ -190,9 +197,6 @@ TEST_F(ExportSurface, OptionalArgumentsAndReadOnlyPropertiesBehaveAsInCpp) {
   // Constants stay constant.
   EXPECT_EQ(Eval("pcall(function() GameConstants.GameModeKey = 'x' end)"), "false");
   EXPECT_EQ(Eval("pcall(function() GameConfig.HttpSecretKey = 'x' end)"), "false");
-  // The machine's enumeration is a plain table of integers.
-  EXPECT_EQ(Eval("GameStateID.Init"), "0");
-  EXPECT_EQ(Eval("GameStateID.CompareFileList"), "5");
 }
 
 TEST_F(ExportSurface, ScriptsWalkTheRowsOfARealDatabaseFile) {
@@ -391,6 +395,89 @@ TEST_F(ExportSurface, ScriptsEncipherBytesAndGetTheChangedBytesBack) {
   EXPECT_EQ(Run("return GameTool.EncryptData('abc', 4, 9)"), "abc");
 }
 
+// GameTool's exports called from Lua as the scripts call them: each row is a call with its
+// argument list, and what comes back is the number of results and each one's text, so a
+// missing or extra argument or result (a leading flag, say) shows.
+TEST_F(ExportSurface, GameToolTakesItsArgumentListsAndGivesItsResults) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  const auto crc = [](std::string_view bytes, std::uint64_t start) {
+    return std::to_string(GameTool::GetCRC32(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             static_cast<std::int32_t>(bytes.size()), start));
+  };
+  struct Case {
+    const char* call;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // GetCRC32(bytes, len, crc): the first len bytes from the running value.
+      {"GameTool.GetCRC32('\\1', 1, 0)", "1,79764919"},  // CrcTable[1]
+      {"GameTool.GetCRC32('abc', 3, 4294967295)", "1,640302372"},
+      {"GameTool.GetCRC32('abc', 2, 4294967295)", "1," + crc("ab", GameTool::CrcStart)},
+      {"GameTool.GetCRC32('abc', 0, 5)", "1,5"},
+      {"GameTool.GetCRC32('abc', 99, 4294967295)", "1,640302372"},  // stops at the end of the bytes
+      {"Fails(GameTool.GetCRC32, 'abc', 4294967295)", "1,true"},  // the old (bytes, crc) form is gone
+      {"GameTool.ToU64String(-1)", "1,18446744073709551615"},
+      {"GameTool.ToU64String(5)", "1,5"},
+      {"GameTool.GetMD5('abc')", "1,900150983cd24fb0d6963f7d28e17f72"},
+      {"GameTool.GetMD5('\\xC3\\xA9')", "1," + GameTool::GetMD5(std::string_view("?"))},
+      {"GameTool.GetMD5FromUtf8('\\xC3\\xA9')", "1," + GameTool::GetMD5FromUtf8("\xC3\xA9")},
+      {"GameTool.DecryptData(GameTool.EncryptData('abc', 3, 9), 3, 9)", "1,abc"},
+      // GetIpAddress(hostName): the two addresses, nil for a family without one.
+      {"GameTool.GetIpAddress('127.0.0.1')", "2,127.0.0.1,nil"},
+      {"GameTool.GetIpAddress('::1')", "2,nil,::1"},
+      {"GameTool.CompareString('a', 'b') < 0, GameTool.CompareString('b', 'b')", "2,true,0"},
+      {"math.type(GameTool.GetTimeStamp())", "1,integer"},
+      {"GameTool.StartWatch()", "0"},
+      {"GameTool.StopWatch()", "0"},
+      {"math.type(GameTool.GetTimeMs())", "1,integer"},
+      {"GameTool.RunGC()", "0"},
+      {"GameTool.GetDevicePerformanceLevel()", "1,3"},
+      {"#GameTool.GetDeviceID()", "1,32"},
+      // A raw host call with three arguments calls nothing: the flag, then false or "".
+      {"GameTool.CallAndroidFuncBool('M', {}, 3)", "2,true,false"},
+      {"GameTool.CallAndroidFuncString('M', {}, 3)", "2,true,"},
+      {"GameTool.CallAndroidFunc('M', {}, 3)", "1,true"},
+      {"type(GameTool.New())", "1,userdata"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Results(c.call), c.expected) << c.call;
+  EXPECT_EQ(Top(), 0);
+}
+
+// The same for the configuration, the user record and a few others: argument lists with
+// their defaults left out, and the results' number and values.
+TEST_F(ExportSurface, ConfigurationAndRecordsTakeTheirArgumentListsAndGiveTheirResults) {
+  ASSERT_TRUE(ScriptManager::Instance().IsLoadFinish());
+  struct Case {
+    const char* call;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"GameConfig.GetClientConfig('sig-none', 'd')", "1,d"},
+      {"GameConfig.GetClientConfigInt('sig-none', 45)", "1,45"},
+      {"GameConfig.GetClientConfigBool('sig-none', true)", "1,true"},
+      {"GameConfig.SetServerConfig('sig-k', 'v')", "0"},
+      {"GameConfig.GetServerConfig('sig-k')", "1,v"},
+      {"GameConfig.GetServerConfig('sig-absent')", "1,nil"},  // no value, not ""
+      {"Fails(GameConfig.AddServerConfig, 'sig-k', 'again')", "1,true"},
+      {"GameConfig.AddServerConfig('sig-new', 'n')", "0"},
+      {"UserRecord.GetInstance():InitDB()", "0"},
+      {"UserRecord.GetInstance():GetString('sig-absent')", "1,"},
+      {"UserRecord.GetInstance():GetString('sig-absent', 'x')", "1,x"},
+      {"UserRecord.GetInstance():GetInt('sig-absent')", "1,0"},
+      {"UserRecord.GetInstance():GetInt('sig-absent', 7)", "1,7"},
+      {"UserRecord.GetInstance():GetBool('sig-absent')", "1,false"},
+      {"UserRecord.GetInstance():SetBool('sig-b', true)", "0"},
+      {"UserRecord.GetInstance():GetInt('sig-b')", "1,1"},
+      {"UserRecord.GetInstance():SetInt('sig-i', 5)", "0"},
+      {"UserRecord.GetInstance():GetBool('sig-i')", "1,true"},
+      {"AssetManager.GetInstance():GetFinishRequest()", "2,0,false"},
+      {"FileUtils.CombinePath('a', 'b')", "1," + FileUtils::CombinePath("a", "b")},
+      {"type(GameStateMachine.GetInstance())", "1,userdata"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Results(c.call), c.expected) << c.call;
+  EXPECT_EQ(Top(), 0);
+}
+
 // The members of a class table in the script manager's state.
 template <class T>
 std::set<std::string> MembersOf() {
@@ -441,7 +528,7 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
       {"LuaProfile", &MembersOf<LuaProfile>,
        Expect({{"s", {"New", "GetInstance"}}, {"i", {"Start", "Stop", "Save", "AddUserData", "GetProfileTime"}}})},
       {"VoiceManager", &MembersOf<VoiceManager>,
-       Expect({{"s", {"GetInstance"}},
+       Expect({{"s", {"New", "GetInstance"}},
                {"i", {"IsInitSuccess", "IsLoginSuccess", "Init", "Login", "Logout", "StartRecord", "StopRecord",
                       "PlayFromUrl", "StopPlay"}}})},
       {"UserRecord", &MembersOf<UserRecord>,
@@ -478,7 +565,7 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
       {"AppInterface", &MembersOf<AppInterface>,
        Expect({{"s", {"New"}}, {"ss", {"StartCoroutine", "StopCoroutine", "AddComponent"}}})},
       {"ResDownloadMgr", &MembersOf<ResDownloadMgr>,
-       Expect({{"s", {"GetInstance"}},
+       Expect({{"s", {"New", "GetInstance"}},
                {"i", {"GetTotalDownloadLength", "GetDownloadLengthByPriority", "SetCurVersion", "StartGetVersion",
                       "StartGetFileList", "StartCompareFileList", "StartDownload", "SetCoroutineNum", "AddPriority",
                       "AddPriorityByPath", "NeedDownload", "InsertDownloadTask", "GetDownloadList",
@@ -490,13 +577,13 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
       {"SdkHelper.SdkEvent", &MembersOf<SdkEvent>,
        Expect({{"s", {"New"}}, {"i", {"_event", "_params"}}, {"set", {"_event", "_params"}}})},
       {"UIManager", &MembersOf<UIManager>,
-       Expect({{"s", {"GetInstance"}},
+       Expect({{"s", {"New", "GetInstance"}},
                {"i", {"GetCamera", "CreateUIPanel", "CloseUIPanel", "CreateUIComponent", "CloseUIComponent",
                       "AddToUIRoot", "AddUIPackage", "RemoveUIPackage", "SetTexture", "PlayUIAudio"}},
                {"sg", {"ResolutionSize", "UISize"}},
                {"ss", {"ResolutionSize", "UISize"}}})},
       {"InitModule", &MembersOf<InitModule>,
-       Expect({{"s", {"GetInstance"}},
+       Expect({{"s", {"New", "GetInstance"}},
                {"i", {"ShowMsgBox", "CloseLoadingView", "UnloadInitRes", "InitLoadingView", "InitMsgBox"}}})},
       {"InitLoadingView (hidden)", &MembersOf<InitLoadingView>, Expect({})},
       {"InitMsgBox (hidden)", &MembersOf<InitMsgBox>, Expect({})},
@@ -608,8 +695,11 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
   // and the row reader's classes nowhere (their objects still reach the scripts).
   EXPECT_EQ(Eval("SdkHelper.SdkEvent ~= nil and SdkHelper.GetInstance ~= nil and engine.Application ~= nil"), "true");
   EXPECT_EQ(Eval("InitLoadingView == nil and InitMsgBox == nil and SqliteRowReader == nil"), "true");
-  // No constructor where a script-made instance would be unsound or the C++ one is private.
-  EXPECT_EQ(Eval("ResDownloadMgr.New == nil and UIManager.New == nil and InitModule.New == nil"), "true");
+  // Nor the framework's classes outside the surface.
+  EXPECT_EQ(Eval("GameStateID == nil and ScriptManager == nil and MaterialManager == nil and ZipUtility == nil"), "true");
+  // The singletons' New gives the one instance: a second manager would be unsound.
+  for (const char* cls : {"ResDownloadMgr", "UIManager", "InitModule", "VoiceManager"})
+    EXPECT_EQ(Eval(std::string("rawequal(") + cls + ".New(), " + cls + ".GetInstance())"), "true") << cls;
 }
 
 TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {

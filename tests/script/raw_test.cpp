@@ -25,6 +25,9 @@ class RawScripts : public ::testing::Test {
       function M.Preload() return 2.5 end
       function M.Nothing() end
       function M.Text() return "7" end
+      function M.Table() return { n = 3 } end
+      function M.Flag() return false end
+      function M.Where() return debug.traceback() end
       function M.Echo(a, b) calls[#calls + 1] = tostring(a) .. "|" .. tostring(b) end
       function M.Boom() error("boom in script") end
       function M.Update()
@@ -36,6 +39,9 @@ class RawScripts : public ::testing::Test {
     dir->Write("Data/lua/config/item.lua", "return { name = 'cfg' }");
     dir->Write("Data/lua/ui/panel.lua", "return { name = 'ui' }");
     dir->Write("Data/lua/notmain.lua", "return 42");
+    // A syntax error on line 4 and a runtime error on line 3.
+    dir->Write("Data/lua/acc/broken.lua", "local a = 1\nlocal b = 2\n\nlocal = 3\n");
+    dir->Write("Data/lua/acc/raises.lua", "local M = {}\nfunction M.Go()\n  error('raised here')\nend\nreturn M\n");
     engine::EngineOptions o;
     o.dataPath = (dir->Path() / "Data").string();
     o.persistentDataPath = (dir->Path() / "w").string();
@@ -62,7 +68,10 @@ TEST_F(RawScripts, BeforeStartNothingIsThereAndCallsAreSilentlyRefused) {
   auto& sm = ScriptManager::Instance();
   engine::LogCapture log;
   EXPECT_EQ(sm.GetLuaState(), nullptr);
-  EXPECT_EQ(sm.GetLuaTraceback(), "");
+  EXPECT_FALSE(sm.GetLuaTraceback().has_value());
+  lua::Ref out;
+  EXPECT_FALSE(sm.CallFunction("Table", out));
+  EXPECT_FALSE(out.IsValid());
   EXPECT_FALSE(sm.CallFunction("Init"));
   EXPECT_FALSE(sm.CallFunctionWithResult("Preload").has_value());
   EXPECT_THROW(sm.GetMainState(), std::logic_error);
@@ -144,7 +153,8 @@ TEST_F(RawScripts, MissingModulesFailInLuaWithoutALogLine) {
 
 TEST_F(RawScripts, TracebackMemoryAndCollector) {
   auto& sm = ScriptManager::Instance();
-  EXPECT_NE(sm.GetLuaTraceback().find("stack traceback"), std::string::npos);
+  ASSERT_TRUE(sm.GetLuaTraceback().has_value());
+  EXPECT_NE(sm.GetLuaTraceback()->find("stack traceback"), std::string::npos);
   EXPECT_EQ(lua_gettop(sm.GetLuaState()), 0);
   sm.GetMainState().DoString("junk = {} for i = 1, 20000 do junk[i] = {i} end");
   const int before = sm.GetMemory();
@@ -159,6 +169,57 @@ TEST_F(RawScripts, TracebackMemoryAndCollector) {
   int finished = 0;
   for (int i = 0; i < 1000 && finished == 0; ++i) finished = sm.RunGC(1);
   EXPECT_EQ(finished, 1);
+}
+
+TEST_F(RawScripts, TheOutFormHandsBackAnyLuaValue) {
+  auto& sm = ScriptManager::Instance();
+  lua_State* L = sm.GetLuaState();
+  lua::Ref out;
+  ASSERT_TRUE(sm.CallFunction("Table", out));
+  ASSERT_EQ(out.Type(), LUA_TTABLE);
+  out.Push(L);
+  lua_getfield(L, -1, "n");
+  EXPECT_EQ(lua_tointeger(L, -1), 3);
+  lua_pop(L, 2);
+  ASSERT_TRUE(sm.CallFunction("Text", out));
+  out.Push(L);
+  EXPECT_STREQ(lua_tostring(L, -1), "7");  // a string stays a string
+  lua_pop(L, 1);
+  ASSERT_TRUE(sm.CallFunction("Flag", out));
+  EXPECT_EQ(out.Type(), LUA_TBOOLEAN);
+  ASSERT_TRUE(sm.CallFunction("Preload", out));
+  EXPECT_EQ(out.Type(), LUA_TNUMBER);
+  // nil and nothing come back empty, as does the result of a call that raised.
+  ASSERT_TRUE(sm.CallFunction("Nothing", out));
+  EXPECT_FALSE(out.IsValid());
+  engine::LogCapture log;
+  ASSERT_TRUE(sm.CallFunction("Preload", out));
+  EXPECT_TRUE(sm.CallFunction("Boom", out));
+  EXPECT_FALSE(out.IsValid());
+  ASSERT_TRUE(sm.CallFunction("Preload", out));
+  EXPECT_FALSE(sm.CallFunction("Missing", out));
+  EXPECT_FALSE(out.IsValid());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager : Function Missing Not Found!"));
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(RawScripts, ErrorsAndTracebacksNameTheModulesFile) {
+  auto& sm = ScriptManager::Instance();
+  const std::string compileError = Eval("select(2, pcall(require, 'acc.broken'))");
+  EXPECT_NE(compileError.find("acc/broken.lua:4:"), std::string::npos) << compileError;
+  EXPECT_EQ(compileError.find("acc.broken:4:"), std::string::npos) << compileError;
+  // Unprotected, the same error reaches the log with its stack trace.
+  engine::LogCapture log;
+  EXPECT_FALSE(sm.GetMainState().DoString("package.loaded['acc.broken'] = nil return require('acc.broken')"));
+  EXPECT_TRUE(log.Contains("acc/broken.lua:4:"));
+  EXPECT_NE(Eval("select(2, pcall(require('acc.raises').Go))").find("acc/raises.lua:3: raised here"), std::string::npos);
+  lua::Ref trace;
+  ASSERT_TRUE(sm.CallFunction("Where", trace));
+  trace.Push(sm.GetLuaState());
+  const std::string text = lua_tostring(sm.GetLuaState(), -1);
+  lua_pop(sm.GetLuaState(), 1);
+  EXPECT_NE(text.find("main.lua:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("main:"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ void Engine::RunFrame() {
   std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });
   std::erase_if(s.hooks, [](const State::Hook& h) { return !h.fn; });
   CompactRoutines();
+  // What this frame changed in the preferences is on disk before the next frame starts.
+  s.preferences->SaveIfChanged();
 
   // A virtual frame takes no wall time, so a transfer on loopback would end after however
   // many frames the machine happened to run meanwhile. It counts as done within the frame

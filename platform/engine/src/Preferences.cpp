@@ -108,7 +108,14 @@ const PreferenceStore::Value* PreferenceStore::Find(const std::string& key) {
 
 void PreferenceStore::Set(const std::string& key, Value value) {
   LoadOnce();
-  _values[key] = std::move(value);
+  auto it = _values.find(key);
+  // Storing what is already there is no change: a script that sets a value every frame
+  // must not rewrite the file every frame.
+  if (it != _values.end() && it->second == value) return;
+  if (it == _values.end())
+    _values.emplace(key, std::move(value));
+  else
+    it->second = std::move(value);
   _dirty = true;
 }
 
@@ -119,8 +126,8 @@ void PreferenceStore::Erase(const std::string& key) {
 
 void PreferenceStore::Clear() {
   LoadOnce();
+  _dirty |= !_values.empty();
   _values.clear();
-  _dirty = true;
 }
 
 bool PreferenceStore::Save() {
@@ -158,8 +165,13 @@ bool PreferenceStore::Save() {
   return true;
 }
 
+// Called at the end of every frame, so that what a frame changed survives the process
+// being killed right after it; a frame that changed nothing costs one test. A save that
+// fails is not retried every frame (that would repeat its error line at the frame rate):
+// the next change tries again.
 void PreferenceStore::SaveIfChanged() {
-  if (_dirty) Save();
+  if (!_dirty) return;
+  if (!Save()) _dirty = false;
 }
 
 namespace {

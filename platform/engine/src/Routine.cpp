@@ -35,6 +35,8 @@ void Routine::promise_type::ClearWait() {
   operation.reset();
   child = {};
   predicate = nullptr;
+  broke = false;
+  breakValues.clear();
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
@@ -75,6 +77,15 @@ std::suspend_always Routine::promise_type::await_transform(const std::shared_ptr
   wait = WaitKind::Operation;
   frame = WaitFrame();
   operation = op;
+  return {};
+}
+
+// Only a Lua frame routine reads the values; for the engine's scheduler it is a frame's wait.
+std::suspend_always Routine::promise_type::await_transform(Break b) {
+  wait = WaitKind::NextFrame;
+  frame = WaitFrame();
+  broke = true;
+  breakValues = std::move(b.values);
   return {};
 }
 

@@ -28,7 +28,7 @@ int SearchGuarded(lua_State* L) noexcept {
       lua_pushlstring(L, msg.data(), msg.size());
       return 1;
     }
-    const std::string chunk = "@" + name;
+    const std::string chunk = "@" + (d.fileNamer ? d.fileNamer(name) : name);
     if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes->data()), bytes->size(), chunk.c_str(), "t") !=
         LUA_OK) {
       detail::SetPendingError(fmt::format("error loading module '{}':\n\t{}", name, lua_tostring(L, -1)));
@@ -122,7 +122,11 @@ int MainState::GetErrorHandler() const { return detail::Data(_L).handle->errorHa
 
 void MainState::SetErrorDelegate(ErrorDelegate onError) { detail::Data(_L).onError = std::move(onError); }
 
-void MainState::SetModuleLoader(ModuleLoader loader) { detail::Data(_L).loader = std::move(loader); }
+void MainState::SetModuleLoader(ModuleLoader loader, ModuleFileNamer fileName) {
+  detail::StateData& d = detail::Data(_L);
+  d.loader = std::move(loader);
+  d.fileNamer = std::move(fileName);
+}
 
 void MainState::Start(std::vector<Binding> bindings, std::function<void(float)> onProgress,
                       std::function<void()> onDone, StartOptions options) {

@@ -92,9 +92,20 @@ bool GetUserBool(UserRecord& self, const std::string& key, std::optional<bool> d
   return self.GetBool(key, def.value_or(false));
 }
 
-// Bytes reach C++ as a byte array; the checksum itself is GameTool's.
-std::uint64_t GetCRC32(const std::vector<std::uint8_t>& bytes, std::uint64_t crc) {
-  return GameTool::GetCRC32(std::span<const std::uint8_t>(bytes), crc);
+// GetCRC32(bytes, len, crc) over the first len bytes. A len past the end of the string
+// would read beyond it, so it stops at the end; a len of 0 or below gives crc unchanged.
+std::uint64_t GetCRC32(const std::vector<std::uint8_t>& bytes, std::int32_t len, std::uint64_t crc) {
+  const auto n = std::min<std::int64_t>(len, static_cast<std::int64_t>(bytes.size()));
+  return GameTool::GetCRC32(bytes.data(), static_cast<std::int32_t>(n), crc);
+}
+
+// The two addresses and nothing else: nil for a family without one (and both nil for a
+// name that does not resolve, which GameTool logs).
+std::tuple<std::optional<std::string>, std::optional<std::string>> GetIpAddress(const std::string& hostName) {
+  std::optional<std::string> ipv4;
+  std::optional<std::string> ipv6;
+  GameTool::GetIpAddress(hostName, ipv4, ipv6);
+  return {std::move(ipv4), std::move(ipv6)};
 }
 
 // The cipher works on a buffer in place; a Lua string cannot change, so the scripts get the
@@ -256,17 +267,9 @@ void RegisterGameConfig(lua_State* L) {
       .StaticProperty("DefaultAssetDesc", &GameConfig::DefaultAssetDesc, &GameConfig::SetDefaultAssetDesc<AssetDesc>);
 }
 
+// GameStateID is not part of the surface: the scripts name a state by its number
+// (Loading 7, Playing 8), which is what AddState and ChangeState take.
 void RegisterGameStateMachine(lua_State* L) {
-  lua::Enum<GameStateID>(L, "GameStateID")
-      .Value("Init", GameStateID::Init)
-      .Value("FirstEnter", GameStateID::FirstEnter)
-      .Value("GetServerInfo", GameStateID::GetServerInfo)
-      .Value("CheckRes", GameStateID::CheckRes)
-      .Value("GetFileList", GameStateID::GetFileList)
-      .Value("CompareFileList", GameStateID::CompareFileList)
-      .Value("UpdateRes", GameStateID::UpdateRes)
-      .Value("Loading", GameStateID::Loading)
-      .Value("Playing", GameStateID::Playing);
   lua::Class<GameStateMachine>(L, "GameStateMachine")
       .Constructor<>()
       .Static("GetInstance", &GameStateMachine::GetInstance)
@@ -277,11 +280,12 @@ void RegisterGameStateMachine(lua_State* L) {
 
 void RegisterNet(lua_State* L) { RegisterNetManager(L); }
 
-// No constructor: an update manager made by a script would be freed by the collector while
-// its version and file-list routines and its downloaders' threads still refer to it. The
-// scripts use the one instance.
+// New gives the one instance, as GetInstance does: a second update manager made by a script
+// would be freed by the collector while its version and file-list routines and its
+// downloaders' threads still refer to it.
 void RegisterResDownloadMgr(lua_State* L) {
   lua::Class<ResDownloadMgr>(L, "ResDownloadMgr")
+      .Static("New", &ResDownloadMgr::GetInstance)
       .Static("GetInstance", &ResDownloadMgr::GetInstance)
       .Method("GetTotalDownloadLength", &ResDownloadMgr::GetTotalDownloadLength)
       .Method("GetDownloadLengthByPriority", &ResDownloadMgr::GetDownloadLengthByPriority)
@@ -329,12 +333,14 @@ void RegisterSdkEvent(lua_State* L) {
       .Field("_params", &SdkEvent::_params);
 }
 
-// No constructor: the manager is a singleton whose constructor is private. SetTexture's
-// width and height come back as extra results: local w, h = ui:SetTexture(go, url).
+// New gives the one instance, as GetInstance does: the manager is a singleton whose
+// constructor is private, and a second one would own no stage. SetTexture's width and
+// height come back as extra results: local w, h = ui:SetTexture(go, url).
 void RegisterUIManager(lua_State* L) {
   using PlayAudio = void (UIManager::*)(const std::string&, const std::string&);
   using PlayAudioScaled = void (UIManager::*)(const std::string&, const std::string&, float);
   lua::Class<UIManager>(L, "UIManager")
+      .Static("New", &UIManager::GetInstance)
       .Static("GetInstance", &UIManager::GetInstance)
       .Method("GetCamera", &UIManager::GetCamera)
       .Method("CreateUIPanel", &CreateUIPanel)
@@ -375,11 +381,13 @@ void RegisterGameConstants(lua_State* L) {
 
 // The two boot screens travel to the scripts as objects only: their classes are not part
 // of the surface, so they are registered without a class table and without members.
-// No constructor: InitModule is a singleton whose constructor is private.
+// New gives the one instance, as GetInstance does: InitModule is a singleton whose
+// constructor is private, and the boot screens it holds exist once.
 void RegisterInitModule(lua_State* L) {
   lua::Class<InitLoadingView>(L, "InitLoadingView", lua::Hidden{});
   lua::Class<InitMsgBox>(L, "InitMsgBox", lua::Hidden{});
   lua::Class<InitModule>(L, "InitModule")
+      .Static("New", &InitModule::GetInstance)
       .Static("GetInstance", &InitModule::GetInstance)
       .Method("ShowMsgBox", &InitModule::ShowMsgBox)
       .Method("CloseLoadingView", &InitModule::CloseLoadingView)
@@ -412,7 +420,7 @@ void RegisterGameTool(lua_State* L) {
       .Static("GetDeviceID", &GameTool::GetDeviceID)
       .Static("RunGC", &GameTool::RunGC)
       .Static("GetTimeStamp", static_cast<Stamp>(&GameTool::GetTimeStamp))
-      .Static("GetIpAddress", &GameTool::GetIpAddress)
+      .Static("GetIpAddress", &GetIpAddress)
       .Static("CompareString", static_cast<Compare>(&GameTool::CompareString))
       .Static("GetCRC32", &GetCRC32)
       .Static("StartWatch", &GameTool::StartWatch)

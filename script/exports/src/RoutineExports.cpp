@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
@@ -103,6 +106,31 @@ void ReportError(lua_State* L, lua_State* co) {
   lua_pop(L, 2);
 }
 
+// Pushes a break marker's values onto the coroutine as the results of its yield; gives how
+// many. A value that cannot reach Lua (an object of no registered class) arrives as nil.
+int PushValues(lua_State* co, const std::vector<engine::RoutineValue>& values) {
+  if (values.empty()) return 0;
+  if (!lua_checkstack(co, static_cast<int>(values.size()) + 2)) return 0;
+  for (const auto& v : values) {
+    const int top = lua_gettop(co);
+    try {
+      std::visit(
+          [co](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+              lua_pushnil(co);
+            else
+              lua::Push(co, x);
+          },
+          v);
+    } catch (const std::exception&) {
+      lua_settop(co, top);
+      lua_pushnil(co);
+    }
+  }
+  return static_cast<int>(values.size());
+}
+
 // Owns the coroutine frame of a nested routine while the Lua routine steps it, so that the
 // frame goes with the Lua routine when that is stopped in the middle.
 struct NestedFrame {
@@ -122,8 +150,9 @@ struct NestedFrame {
 //
 // An unstarted routine that the coroutine yields is stepped here, each of its waits waited
 // for in turn, so that the Lua coroutine resumes in the very step in which the nested
-// routine ends. The engine's routines carry no values, so a nested routine never hands
-// values back to the Lua coroutine: it is always resumed with none.
+// routine ends (with no values). A step of it that ends on a break marker
+// (co_await engine::Break{values}) ends the waiting there: the nested routine goes, and the
+// Lua coroutine resumes at once with the marker's values as the results of its yield.
 //
 // The first step runs inside the script's call of StartCoroutine, so it resumes from the
 // calling thread: Lua then counts the nesting, and a coroutine that starts another at once,
@@ -131,13 +160,16 @@ struct NestedFrame {
 // come from the engine's frame, where no Lua call is under them.
 engine::Routine DriveLua(lua::Ref thread, lua_State* co, std::uint64_t ownerId, lua_State* caller) {
   Wait w;
+  std::vector<engine::RoutineValue> pending;  // a break marker's values, for the next resume
   for (;;) {
     // The state may have been closed while the routine waited.
     if (!thread.IsValid()) co_return;
     // A script may take the coroutine (coroutine.running) and resume it itself; one it ran
     // to its end, or into an error that its own resume received, is over for us too.
     if (caller == nullptr && lua_status(co) != LUA_YIELD) co_return;
-    const int status = lua_resume(co, std::exchange(caller, nullptr), 0);
+    const int nargs = PushValues(co, pending);
+    pending.clear();
+    const int status = lua_resume(co, std::exchange(caller, nullptr), nargs);
     if (status == LUA_OK) co_return;
     if (status != LUA_YIELD) {
       ReportError(thread.state(), co);
@@ -184,6 +216,10 @@ engine::Routine DriveLua(lua::Ref thread, lua_State* co, std::uint64_t ownerId, 
             break;
           }
           if (nested.h.done()) break;
+          if (p.broke) {
+            pending = std::move(p.breakValues);
+            break;
+          }
           switch (p.wait) {
             case engine::Routine::WaitKind::Seconds:
               co_await engine::WaitForSeconds{static_cast<float>(p.until - engine::Time::timeAsDouble())};

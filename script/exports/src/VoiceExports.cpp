@@ -5,11 +5,13 @@
 
 namespace client {
 
-// No constructor: the manager is a singleton (its constructor is private), and a second
-// instance would share the one SDK and its answers with the first.
+// New gives the one instance, as GetInstance does: the manager is a singleton (its
+// constructor is private), and a second instance would share the one SDK and its answers
+// with the first.
 void RegisterVoiceManager(lua_State* L) {
   using V = VoiceManager;
   lua::Class<V>(L, "VoiceManager")
+      .Static("New", &V::GetInstance)
       .Static("GetInstance", &V::GetInstance)
       .Method("IsInitSuccess", &V::IsInitSuccess)
       .Method("IsLoginSuccess", &V::IsLoginSuccess)

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -69,11 +70,17 @@ class ScriptManager : public Singleton<ScriptManager> {
   // missing or not a function. A Lua error inside the call is reported through OnError and
   // the call still counts as made (true).
   template <class... A>
+    requires(!(sizeof...(A) == 1 && (std::is_same_v<A, lua::Ref&> && ...)))
   bool CallFunction(const std::string& name, A&&... args) {
     if (!_luaGameObject.IsValid()) return false;
     const auto res = lua::CallField<void>(_luaGameObject, name, std::forward<A>(args)...);
     return Checked(name, res.status);
   }
+  // The call without arguments that hands back its first result, whatever its Lua type (a
+  // table, a string, a function...): ret holds it, or is empty for nil, no result, a Lua
+  // error and a missing function. The result is the call's, as above. A non-const Ref is
+  // always this out-parameter; pass a Ref as an argument as const.
+  bool CallFunction(const std::string& name, lua::Ref& ret);
   // The same call with its first result: a number comes back as a double; nil, another
   // type, a missing function, a Lua error and "not loaded" all give none.
   template <class... A>
@@ -98,8 +105,8 @@ class ScriptManager : public Singleton<ScriptManager> {
   // The error delegate: a warning line, then, once the scripts are loaded, the scripts'
   // global "__G__TRACEBACK__" with the text.
   void OnError(std::string_view err);
-  // The current Lua stack trace; empty before Start.
-  std::string GetLuaTraceback();
+  // The current Lua stack trace; none before Start.
+  std::optional<std::string> GetLuaTraceback();
 
   // The raw state (null before Start) and the registry reference of the error handler
   // (LUA_NOREF before Start): the network bridges run their Lua handlers with these.
@@ -117,6 +124,7 @@ class ScriptManager : public Singleton<ScriptManager> {
   ScriptManager();
 
   bool Checked(const std::string& name, lua::CallStatus status);
+  void FailBundles();
   static std::optional<double> NumberOf(const lua::Ref& value);
 
   std::optional<std::vector<std::uint8_t>> RawFileLoader(const std::string& name);

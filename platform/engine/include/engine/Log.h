@@ -2,8 +2,10 @@
 //
 // Lines are written to standard error as "FRAME LEVEL TEXT" (LEVEL is I, W or E) and,
 // when a file is set, copied there. The whole log can be switched off; a forced log
-// ignores the switch (the runner's --force-log). Tests install a capture that takes the
-// lines instead of printing them.
+// ignores the switch (the runner's --force-log). Until the configuration has said whether
+// the log is on, lines can be held back (Hold): the decision then prints or drops them, so
+// a switched-off log stays empty from the first line. Tests install a capture that takes
+// the lines instead of printing them.
 #pragma once
 
 #include <fmt/format.h>
@@ -46,8 +48,14 @@ class Log {
 
   static void Write(LogLevel level, std::string_view text);
 
-  // The whole log on or off (the configuration's "LogEnable").
+  // The whole log on or off (the configuration's "LogEnable"). Ends a hold: the held
+  // lines are printed when enabled, dropped when not.
   static void SetEnabled(bool enabled);
+  // Keeps the lines written from now on (at most kMaxHeldLines; later ones are counted and
+  // said when they are printed) until SetEnabled decides. A forced log is not held.
+  static void Hold();
+  static bool IsHolding();
+  static constexpr std::size_t kMaxHeldLines = 1000;
   static bool IsEnabled();
   // A forced log prints even while switched off.
   static void SetForced(bool forced);
@@ -60,6 +68,10 @@ class Log {
   static void SetFrame(std::int64_t frame);
 
   static char LevelLetter(LogLevel level);
+
+ private:
+  // Under the log's lock: hands a line that is to be shown to the capture or prints it.
+  static void Emit(LogLine line);
 };
 
 // Takes the log lines while it lives, instead of printing them. Captures nest; the

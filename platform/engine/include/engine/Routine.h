@@ -14,7 +14,10 @@
 // engine::EndOfFrame{}, a std::shared_ptr<WebRequest> (sent if it was not yet), a
 // std::shared_ptr<AsyncOperation>, another Routine (started at once on the same owner;
 // the caller resumes when it ends), a RoutineHandle of a running routine, or
-// engine::WaitUntil{predicate}.
+// engine::WaitUntil{predicate}. A routine that a Lua frame routine waits on may also
+// co_await engine::Break{values}: that ends the Lua routine's waiting on it and hands the
+// values to the Lua coroutine, which resumes at once with them (the rest of the routine
+// does not run). Run by the engine itself, a Break waits one frame and its values go.
 //
 // A routine does nothing until it is started (Component::StartCoroutine or
 // Engine::StartRoutine); starting runs its first step at once, up to its first wait.
@@ -28,11 +31,15 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
 class WebRequest;
 class AsyncOperation;
+class Object;
 
 struct NextFrame {};
 struct WaitForSeconds {
@@ -41,6 +48,13 @@ struct WaitForSeconds {
 struct EndOfFrame {};
 struct WaitUntil {
   std::function<bool()> ready;
+};
+// A value a routine hands back with Break: none (nil), a flag, an integer, a number, a
+// text or an engine object.
+using RoutineValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<Object>>;
+// The break marker.
+struct Break {
+  std::vector<RoutineValue> values;
 };
 
 // The engine's handle of a running routine. A default handle names none.
@@ -64,6 +78,9 @@ class Routine {
     std::function<bool()> predicate;
     std::exception_ptr error;
     std::uint64_t ownerId = 0;  // instance id of the owning component, 0 for none
+    // Set by co_await Break: the step ended on a break marker with these values.
+    bool broke = false;
+    std::vector<RoutineValue> breakValues;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -77,6 +94,7 @@ class Routine {
     std::suspend_always await_transform(WaitUntil w);
     std::suspend_always await_transform(const std::shared_ptr<WebRequest>& request);
     std::suspend_always await_transform(const std::shared_ptr<AsyncOperation>& operation);
+    std::suspend_always await_transform(Break b);
 
     struct ChildAwaiter {
       bool ready;

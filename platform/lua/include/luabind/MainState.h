@@ -50,8 +50,10 @@ class MainState {
   // Receives the error text (message and stack trace) of every failed protected call,
   // compile errors of DoString and failed registrations. Without one the text is logged.
   void SetErrorDelegate(ErrorDelegate onError);
-  // The source of the modules that require asks for.
-  void SetModuleLoader(ModuleLoader loader);
+  // The source of the modules that require asks for. fileName gives the file each module
+  // comes from ("acc/broken.lua" for acc.broken), which its errors and stack traces then
+  // name ("acc/broken.lua:4: ..."); without it they name the module.
+  void SetModuleLoader(ModuleLoader loader, ModuleFileNamer fileName = {});
 
   // Runs the registration functions in order, a slice per frame (all at once when no
   // engine is running), reports progress from 0 to 1 after each slice, and calls onDone

@@ -71,6 +71,8 @@ using ErrorDelegate = std::function<void(std::string_view text)>;
 // Returns the source of a module by its name (as given to require), or nothing when the
 // framework does not have it.
 using ModuleLoader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
+// The file a module comes from, as errors and stack traces name its chunk.
+using ModuleFileNamer = std::function<std::string(const std::string& name)>;
 
 namespace detail {
 
@@ -184,6 +186,7 @@ struct StateData {
   std::vector<std::unique_ptr<Member>> members;
   ErrorDelegate onError;
   ModuleLoader loader;
+  ModuleFileNamer fileNamer;
   bool reporting = false;  // inside the error delegate: a nested error is only logged
 
   const ClassRecord* Find(const std::type_info& t) const {
