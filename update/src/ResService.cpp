@@ -34,6 +34,23 @@ using SteadyClock = std::chrono::steady_clock;
 
 std::atomic<std::uint64_t> gTempCounter{0};
 
+// Removes the temporary files "NAME.partN" that earlier processes left beside a file when
+// they were killed while writing it: the counter starts again in every process, so the
+// names differ and nothing else would ever remove them. Called once the file is stored;
+// only one worker writes a given file at a time.
+void RemoveStaleParts(const std::string& savePath) {
+  const std::filesystem::path target(savePath);
+  const std::string prefix = target.filename().string() + ".part";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+    const std::string leaf = e.path().filename().string();
+    if (leaf.size() <= prefix.size() || leaf.compare(0, prefix.size(), prefix) != 0) continue;
+    if (leaf.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    std::error_code removeError;
+    std::filesystem::remove(e.path(), removeError);
+  }
+}
+
 bool IsRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 }  // namespace
@@ -328,6 +345,7 @@ bool ResService::Store(std::string& error) {
     error = "cannot rename " + tmp + " over " + _savePath + ": " + std::strerror(errno);
   }
   if (!ok) ::unlink(tmp.c_str());
+  if (ok) RemoveStaleParts(_savePath);
   return ok;
 }
 
