@@ -21,9 +21,10 @@ TEST(LogSwitch, AnAbsentSwitchKeepsEvenTheEarlyErrorsOutAndForceLogShowsThem) {
   work.Write("app/StreamingAssets/config.game", R"({"AppDate": "2026-12-23", "ShowFPS": )");
   const auto run = [&](const std::string& data, const std::string& extra) {
     std::string out;
-    const int status = testsupport::RunCommand(std::string(GAMECLIENT) + " --app " + app.string() + " --data " +
-                                                   (work.Path() / data).string() + " --clock virtual --frames 5" + extra,
-                                               &out);
+    const int status =
+        testsupport::RunCommand(std::string(GAMECLIENT) + " --app " + app.string() + " --data " +
+                                    (work.Path() / data).string() + " --clock virtual --frames 5" + extra,
+                                &out);
     EXPECT_EQ(status, 0) << out;
     return out;
   };

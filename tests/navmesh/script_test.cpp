@@ -347,7 +347,9 @@ struct BreakApi {
 
 TEST_F(ScriptTest, ABreakMarkerHandsItsValuesToTheLuaCoroutine) {
   g_afterBreak = 0;
-  lua::Class<BreakApi>(L, "breaks").Static("WithValues", &BreakApi::WithValues).Static("WithNothing", &BreakApi::WithNothing);
+  lua::Class<BreakApi>(L, "breaks")
+      .Static("WithValues", &BreakApi::WithValues)
+      .Static("WithNothing", &BreakApi::WithNothing);
   auto go = GameObject::Create("host");
   auto mb = go->AddComponent<Behaviour>();
   Set("mb", std::static_pointer_cast<Component>(mb));

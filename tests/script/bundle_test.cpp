@@ -78,15 +78,18 @@ TEST_F(BundleScripts, ARefusedRequestFailsTheLoadInsteadOfWaitingForEver) {
   // Every request but one is taken: config.ab gets the last, game.ab is refused.
   auto& assets = AssetManager::Instance();
   std::vector<std::int32_t> held;
-  for (std::size_t i = 0; i + 1 < assets.RequestCapacity(); ++i) held.push_back(assets.LoadStreamingAssetAsync("none.txt"));
+  for (std::size_t i = 0; i + 1 < assets.RequestCapacity(); ++i)
+    held.push_back(assets.LoadStreamingAssetAsync("none.txt"));
   ASSERT_NE(held.back(), 0);
   engine::LogCapture log;
   sm.StartLoadScript();
   Frames(5, [&] { return sm.HasLoadFailed(); });
   EXPECT_TRUE(sm.HasLoadFailed());
   EXPECT_FALSE(sm.IsLoadFinish());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: the asset manager refused the request for game.ab"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: Load Script From Bundle Error!\tconfig: false\tgame:false"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "ScriptManager: the asset manager refused the request for game.ab"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "ScriptManager: Load Script From Bundle Error!\tconfig: false\tgame:false"));
   for (const auto id : held) assets.Unload(id);
 }
 #elif defined(SCRIPT_BUNDLE_MISSING_GAME)

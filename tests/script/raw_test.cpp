@@ -212,7 +212,8 @@ TEST_F(RawScripts, ErrorsAndTracebacksNameTheModulesFile) {
   engine::LogCapture log;
   EXPECT_FALSE(sm.GetMainState().DoString("package.loaded['acc.broken'] = nil return require('acc.broken')"));
   EXPECT_TRUE(log.Contains("acc/broken.lua:4:"));
-  EXPECT_NE(Eval("select(2, pcall(require('acc.raises').Go))").find("acc/raises.lua:3: raised here"), std::string::npos);
+  EXPECT_NE(Eval("select(2, pcall(require('acc.raises').Go))").find("acc/raises.lua:3: raised here"),
+            std::string::npos);
   lua::Ref trace;
   ASSERT_TRUE(sm.CallFunction("Where", trace));
   trace.Push(sm.GetLuaState());

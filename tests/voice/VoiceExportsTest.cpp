@@ -19,7 +19,7 @@ TEST(VoiceExports, TheScriptsSeeTheManagerAndDriveIt) {
   state.SetErrorDelegate([&](std::string_view e) { errors.emplace_back(e); });
   RegisterVoiceManager(state.GetState());
   EXPECT_EQ(testsupport::MembersOf<VoiceManager>(state.GetState()),
-            testsupport::Expect({{"s", {"GetInstance"}},
+            testsupport::Expect({{"s", {"New", "GetInstance"}},
                                  {"i",
                                   {"IsInitSuccess", "IsLoginSuccess", "Init", "Login", "Logout", "StartRecord",
                                    "StopRecord", "PlayFromUrl", "StopPlay"}}}));
@@ -34,7 +34,7 @@ TEST(VoiceExports, TheScriptsSeeTheManagerAndDriveIt) {
     return s;
   };
   EXPECT_EQ(eval("return VoiceManager.GetInstance() == VoiceManager.GetInstance()"), "true");
-  EXPECT_EQ(eval("return VoiceManager.New"), "nil");
+  EXPECT_EQ(eval("return rawequal(VoiceManager.New(), VoiceManager.GetInstance())"), "true");  // the one instance
   EXPECT_EQ(eval("return VoiceManager.GetInstance():StartRecord(1, 'x.wav')"), "false");
 
   testsupport::TempDir dir;

@@ -62,7 +62,8 @@ void Log::SetEnabled(bool enabled) {
   if (!enabled) return;
   for (auto& line : held) Emit(std::move(line));
   if (dropped > 0)
-    Emit(LogLine{g_frame.load(std::memory_order_relaxed), LogLevel::Warning, fmt::format("Log: {} early lines were not kept", dropped)});
+    Emit(LogLine{g_frame.load(std::memory_order_relaxed), LogLevel::Warning,
+                 fmt::format("Log: {} early lines were not kept", dropped)});
 }
 
 void Log::Hold() {

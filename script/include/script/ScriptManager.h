@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -70,7 +69,6 @@ class ScriptManager : public Singleton<ScriptManager> {
   // missing or not a function. A Lua error inside the call is reported through OnError and
   // the call still counts as made (true).
   template <class... A>
-    requires(!(sizeof...(A) == 1 && (std::is_same_v<A, lua::Ref&> && ...)))
   bool CallFunction(const std::string& name, A&&... args) {
     if (!_luaGameObject.IsValid()) return false;
     const auto res = lua::CallField<void>(_luaGameObject, name, std::forward<A>(args)...);
