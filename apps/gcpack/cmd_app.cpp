@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-
 #include "Command.h"
 #include "core/GameConfig.h"
 #include "update/JsonConverter.h"
@@ -52,8 +51,7 @@ std::string ReadText(const fs::path& p) {
 engine::Json ReadJsonObject(const fs::path& p) {
   const std::string text = ReadText(p);
   engine::Json doc;
-  if (!engine::ParseJson(text, doc) || !doc.is_object())
-    throw Failure("app: " + p.string() + ": not a JSON object");
+  if (!engine::ParseJson(text, doc) || !doc.is_object()) throw Failure("app: " + p.string() + ": not a JSON object");
   return doc;
 }
 

@@ -192,8 +192,8 @@ void Ui(const std::string& folder, const std::string& out, std::string name) {
   if (fs::exists(dir / "extra.json")) {
     const std::string extraText = ReadText(dir / "extra.json");
     engine::Json extra;
-    if (!engine::ParseJson(extraText, extra) || !extra.is_object() ||
-        !extra.contains("assets") || !extra["assets"].is_array())
+    if (!engine::ParseJson(extraText, extra) || !extra.is_object() || !extra.contains("assets") ||
+        !extra["assets"].is_array())
       throw Failure("ui: " + (dir / "extra.json").string() + ": not an object with \"assets\"");
     // The writer reads every asset back as the loader will before it writes, so the
     // extra assets are checked exactly as gcpack bundle checks them.
@@ -204,12 +204,14 @@ void Ui(const std::string& folder, const std::string& out, std::string name) {
     }
     for (const auto& asset : extra["assets"]) {
       const std::string an = asset["name"].get<std::string>();
-      const std::string type = asset.contains("type") && asset["type"].is_string() ? asset["type"].get<std::string>() : std::string();
+      const std::string type =
+          asset.contains("type") && asset["type"].is_string() ? asset["type"].get<std::string>() : std::string();
       std::vector<engine::BundleRef> refs;
       if (asset.contains("refs") && asset["refs"].is_array())
         for (const auto& r : asset["refs"])
           if (r.is_object() && r.contains("asset") && r["asset"].is_string())
-            refs.push_back({std::string(r.contains("bundle") && r["bundle"].is_string() ? r["bundle"].get<std::string>() : std::string()),
+            refs.push_back({std::string(r.contains("bundle") && r["bundle"].is_string() ? r["bundle"].get<std::string>()
+                                                                                        : std::string()),
                             std::string(r["asset"].get<std::string>())});
       if (asset.contains("file") && asset["file"].is_string()) {
         writer.AddAsset(an, type, ReadText(dir / asset["file"].get<std::string>()), refs);

@@ -1,6 +1,5 @@
 #include "DescJson.h"
 
-
 namespace client::descjson {
 
 namespace {

@@ -25,7 +25,8 @@ bool ParseType(const engine::Json& v, ShaderPropType& out) {
   }
   // A number outside the five is kept: the rule then skips the property, as a later
   // content build's type would be skipped by this client.
-  if (engine::JsonIsUint(v) && v.get<unsigned>() <= 255) return out = static_cast<ShaderPropType>(v.get<unsigned>()), true;
+  if (engine::JsonIsUint(v) && v.get<unsigned>() <= 255)
+    return out = static_cast<ShaderPropType>(v.get<unsigned>()), true;
   return false;
 }
 

@@ -268,6 +268,48 @@ TEST_F(UpdateStatesTest, FailedServerInformationOffersARetryThatStartsAFreshVisi
   }
 }
 
+// What a hostile server answers is read as a defined value or refused with the retry box,
+// never read out of bounds (the suite runs under the sanitizers).
+TEST_F(UpdateStatesTest, HostileServerInformationIsRefusedOrReadAsADefinedValue) {
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* key;    // nullptr: refused
+    const char* value;  // what the server configuration then holds under key
+  };
+  const Case cases[] = {
+      {"a number of 5000 digits", R"({"info":"1","version":5)" + std::string(5000, '0') + "}", nullptr, nullptr},
+      {"a huge exponent", R"({"info":"1","version":1e999999})", nullptr, nullptr},
+      {"a huge negative number", R"({"info":"1","version":-1e999999})", nullptr, nullptr},
+      {"a huge negative exponent", R"({"info":"1","version":-1e-999999})", "version", "-0.0"},
+      {"thousands of zeros", R"({"info":"1","version":0.)" + std::string(5000, '0') + "1}", "version", "0.0"},
+      {"past the 64-bit integers", R"({"info":"1","version":99999999999999999999})", "version", "1e+20"},
+      {"deep nesting", R"({"info":"1","deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}", "info",
+       "1"},
+      {"invalid UTF-8 (replaced when decoded)", "{\"info\":\"1\",\"tips\":\"a\xff\"}", "tips", "a\xEF\xBF\xBD"},
+      {"truncated", R"({"info":"1","version":[1,})", nullptr, nullptr},
+      {"a NUL byte", std::string("{\"info\":\"1\",\"a\":\"\0\"}", 20), nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameConfig::ClearServerConfig();
+    screen->boxesShown = 0;
+    engine::LogCapture log;
+    GetServerInfoState state;
+    state.OnHttpGetSuccess(std::vector<std::uint8_t>(c.body.begin(), c.body.end()));
+    if (c.key == nullptr) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "JsonConverter: malformed JSON at offset "));
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GetServerInfoState: Parse ServerConfig Error!"));
+      EXPECT_EQ(screen->boxesShown, 1);
+      EXPECT_EQ(screen->content, Word(12));
+      EXPECT_FALSE(GameConfig::GetServerConfig("info"));
+    } else {
+      EXPECT_EQ(screen->boxesShown, 0);
+      EXPECT_EQ(GameConfig::GetServerConfig(c.key), c.value);
+    }
+  }
+}
+
 TEST_F(UpdateStatesTest, AVisitThatCanMakeNoProgressSaysSoInsteadOfHanging) {
   StartServer({.infoMembers = {{"info", "1"}}});  // a repeated key: one line, but no parse
   Publish(0, {});

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <rapidjson/document.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -14,8 +13,8 @@
 #include <map>
 #include <sstream>
 #include <thread>
-#include <utility>
 
+#include "engine/Json.h"
 #include "update/ZipUtility.h"
 
 extern char** environ;
@@ -241,23 +240,23 @@ std::string Servers::Why() const { return _why; }
 
 namespace {
 
-using Value = rapidjson::Value;
+using Value = engine::Json;
 
 std::string Str(const Value& v, const char* key) {
-  const auto it = v.FindMember(key);
-  return it != v.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+  const auto it = v.find(key);
+  return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 float Num(const Value& v, const char* key) {
-  const auto it = v.FindMember(key);
-  return it != v.MemberEnd() && it->value.IsNumber() ? static_cast<float>(it->value.GetDouble()) : 0.0f;
+  const auto it = v.find(key);
+  return it != v.end() && it->is_number() ? static_cast<float>(it->get<double>()) : 0.0f;
 }
 bool Bool(const Value& v, const char* key) {
-  const auto it = v.FindMember(key);
-  return it != v.MemberEnd() && it->value.IsBool() && it->value.GetBool();
+  const auto it = v.find(key);
+  return it != v.end() && it->is_boolean() && it->get<bool>();
 }
 
 std::optional<UiObject> Find(const Value& v, const std::string& name, float ox, float oy) {
-  if (!v.IsObject()) return std::nullopt;
+  if (!v.is_object()) return std::nullopt;
   const float x = ox + Num(v, "x"), y = oy + Num(v, "y");
   if (Str(v, "name") == name) {
     UiObject o;
@@ -270,23 +269,23 @@ std::optional<UiObject> Find(const Value& v, const std::string& name, float ox, 
     o.y = y;
     o.width = Num(v, "width");
     o.height = Num(v, "height");
-    const auto c = v.FindMember("controllers");
-    if (c != v.MemberEnd() && c->value.IsObject()) o.controller = Str(c->value, "btn_controller");
+    const auto c = v.find("controllers");
+    if (c != v.end() && c->is_object()) o.controller = Str((*c), "btn_controller");
     return o;
   }
-  const auto children = v.FindMember("children");
-  if (children == v.MemberEnd() || !children->value.IsArray()) return std::nullopt;
-  for (const auto& child : children->value.GetArray())
+  const auto children = v.find("children");
+  if (children == v.end() || !children->is_array()) return std::nullopt;
+  for (const auto& child : (*children))
     if (auto found = Find(child, name, x, y)) return found;
   return std::nullopt;
 }
 
-const Value* OpenPanelUi(const rapidjson::Document& doc, const std::string& component) {
-  if (!doc.IsObject() || !doc.HasMember("roots") || !doc["roots"].IsArray()) return nullptr;
-  for (const auto& root : doc["roots"].GetArray()) {
+const Value* OpenPanelUi(const engine::Json& doc, const std::string& component) {
+  if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array()) return nullptr;
+  for (const auto& root : doc["roots"]) {
     if (Str(root, "kind") != "panel" || Str(root, "component") != component || !Bool(root, "active")) continue;
-    const auto ui = root.FindMember("ui");
-    if (ui != root.MemberEnd() && ui->value.IsObject()) return &ui->value;
+    const auto ui = root.find("ui");
+    if (ui != root.end() && ui->is_object()) return &*ui;
   }
   return nullptr;
 }
@@ -294,9 +293,8 @@ const Value* OpenPanelUi(const rapidjson::Document& doc, const std::string& comp
 }  // namespace
 
 std::optional<UiObject> FindInPanel(const std::string& dumpJson, const std::string& component, const std::string& name) {
-  rapidjson::Document doc;
-  doc.Parse(dumpJson.c_str());
-  if (doc.HasParseError()) return std::nullopt;
+  engine::Json doc;
+  if (!engine::ParseJson(dumpJson, doc)) return std::nullopt;
   const Value* ui = OpenPanelUi(doc, component);
   return ui != nullptr ? Find(*ui, name, 0, 0) : std::nullopt;
 }
@@ -306,9 +304,8 @@ UiObject InPanel(const std::string& dumpJson, const std::string& component, cons
 }
 
 bool PanelOpen(const std::string& dumpJson, const std::string& component) {
-  rapidjson::Document doc;
-  doc.Parse(dumpJson.c_str());
-  return !doc.HasParseError() && OpenPanelUi(doc, component) != nullptr;
+  engine::Json doc;
+  return engine::ParseJson(dumpJson, doc) && OpenPanelUi(doc, component) != nullptr;
 }
 
 std::string TapAt(std::int64_t frame, const UiObject& o) {
@@ -316,14 +313,12 @@ std::string TapAt(std::int64_t frame, const UiObject& o) {
 }
 
 std::optional<std::int64_t> StoredInt(const fs::path& data, const std::string& key) {
-  rapidjson::Document doc;
-  doc.Parse(testsupport::ReadFile(data / "prefs.json").c_str());
-  if (doc.HasParseError() || !doc.IsObject()) return std::nullopt;
-  const auto it = doc.FindMember(key.c_str());
+  engine::Json doc;
+  if (!engine::ParseJson(testsupport::ReadFile(data / "prefs.json"), doc) || !doc.is_object()) return std::nullopt;
+  const auto it = doc.find(key.c_str());
   // Each value is stored with its type: ["i", 42].
-  if (it == std::as_const(doc).MemberEnd() || !it->value.IsArray() || it->value.Size() != 2 || !it->value[1].IsInt64())
-    return std::nullopt;
-  return it->value[1].GetInt64();
+  if (it == doc.end() || !it->is_array() || it->size() != 2 || !engine::JsonIsInt64((*it)[1])) return std::nullopt;
+  return (*it)[1].get<std::int64_t>();
 }
 
 std::vector<std::string> ClientArgs(const Project& project, const fs::path& data, int frames,

@@ -128,6 +128,26 @@ TEST_F(BundleLoadTest, BadFilesFailTheOpenAndLeaveNothingLoaded) {
   testsupport::WriteRawBundle(dir.Path() / "badtable.ab",
                               {{"bundle.json", R"({"version": 1, "name": "x.ab", "assets": [{"name": "a"}]})"}});
   testsupport::WriteRawBundle(dir.Path() / "future.ab", {{"bundle.json", R"({"version": 7, "name": "x.ab"})"}});
+  // Hostile tables: a clean error each, never a read out of bounds (the sanitizers watch).
+  const std::pair<std::string, std::string> hostile[] = {
+      {R"({"version": 5)" + std::string(5000, '0') + R"(, "name": "x.ab"})", "number overflow parsing"},
+      {R"({"version": 1e999999, "name": "x.ab"})", "number overflow parsing '1e999999' at byte 12"},
+      {R"({"version": -1e-999999, "name": "x.ab"})", "format version ? is not the supported version"},
+      {R"({"version": 0.)" + std::string(5000, '0') + R"(1, "name": "x.ab"})", "format version ? is not"},
+      {R"({"version": 1.0, "name": "x.ab"})", "format version ? is not"},
+      {R"({"version": 99999999999999999999, "name": "x.ab"})", "format version ? is not"},
+      {R"({"version": -9223372036854775808, "name": "x.ab"})", "format version ? is not"},
+      {R"({"version": 1, "name": "x.ab", "assets": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "nests deeper than 256 levels"},
+      {"{\"version\": 1, \"name\": \"x\xc3\x28.ab\"}", "ill-formed UTF-8"},
+      {std::string("{\"version\": 1, \"name\": \"x.ab\"}\0", 31), "a NUL byte in the text at byte 30"},
+  };
+  std::vector<Case> hostileCases;
+  for (std::size_t i = 0; i < std::size(hostile); ++i) {
+    const std::string name = "hostile" + std::to_string(i) + ".ab";
+    testsupport::WriteRawBundle(dir.Path() / name, {{"bundle.json", hostile[i].first}});
+    hostileCases.push_back({"hostile table " + std::to_string(i), (dir.Path() / name).string(), hostile[i].second});
+  }
   const Case more[] = {
       {"no bundle.json", (dir.Path() / "notable.ab").string(), "has no bundle.json"},
       {"malformed bundle.json", (dir.Path() / "badjson.ab").string(), "malformed bundle.json: not valid JSON"},
@@ -136,6 +156,7 @@ TEST_F(BundleLoadTest, BadFilesFailTheOpenAndLeaveNothingLoaded) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.insert(all.end(), std::begin(more), std::end(more));
+  all.insert(all.end(), hostileCases.begin(), hostileCases.end());
   for (const auto& c : all) {
     auto op = AssetBundle::LoadFromFileAsync(c.path, 0, kOffset);
     RunUntilDone(e, *op);

@@ -146,9 +146,7 @@ TEST(DesktopHost, BadAnswerFilesFailWithOneErrorLineAndLeaveNoAnswers) {
   const Case cases[] = {
       {"missing.json", nullptr, {"cannot read", "No such file or directory"}},
       {"truncated.json", "{\"GetSdkTag\": ", {"is not valid JSON", "(offset 14)"}},
-      {"garbage.json",
-       "{\"a\": 1,,}",
-       {"is not valid JSON", "syntax error while parsing object key", "(offset 8)"}},
+      {"garbage.json", "{\"a\": 1,,}", {"is not valid JSON", "syntax error while parsing object key", "(offset 8)"}},
       {"array.json", "[1, 2]", {"must hold one JSON object"}},
       {"nested.json",
        "{\"GetSdkTag\": {\"x\": 1}}",

@@ -1,9 +1,9 @@
 // Packages from descriptions (good and bad), panels in scene objects, fonts, the stage
 // camera, one-shot sounds, the shader hook and engine objects shown in graphs.
-#include <rapidjson/document.h>
 
 #include "UitkTest.h"
 #include "engine/Camera.h"
+#include "engine/Json.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "uitk/Dump.h"
@@ -15,8 +15,8 @@
 #include "uitk/GProgressBar.h"
 #include "uitk/GTextField.h"
 #include "uitk/StageCamera.h"
-#include "uitk/UISettings.h"
 #include "uitk/UIPanel.h"
+#include "uitk/UISettings.h"
 
 using namespace uitk;
 using uitktest::UitkTest;
@@ -101,28 +101,54 @@ TEST_F(PackageTest, BadDescriptionsAddNothingAndSayWhy) {
       {"no components", "{}", "has no \"components\""},
       {"unknown kind", R"({"components": {"A": {"children": [{"kind": "widget", "name": "w"}]}}})",
        "component 'A' child 'w': unknown kind 'widget'"},
-      {"missing sprite", "{" + sprites + R"("components": {"A": {"children": [{"kind": "image", "name": "i", "sprite": "nope"}]}}})",
+      {"missing sprite",
+       "{" + sprites + R"("components": {"A": {"children": [{"kind": "image", "name": "i", "sprite": "nope"}]}}})",
        "child 'i': it refers to sprite 'nope', which the atlas lacks"},
-      {"sprite outside the atlas", R"({"atlases": [{"width": 64, "height": 64}], "sprites": {"s": {"rect": [60, 0, 8, 8]}},
-          "components": {"A": {}}})", "sprite 's': its rect lies outside atlas 0"},
+      {"sprite outside the atlas",
+       R"({"atlases": [{"width": 64, "height": 64}], "sprites": {"s": {"rect": [60, 0, 8, 8]}},
+          "components": {"A": {}}})",
+       "sprite 's': its rect lies outside atlas 0"},
       {"sprite of a missing atlas", R"({"sprites": {"s": {"rect": [0, 0, 8, 8]}}, "components": {"A": {}}})",
        "lies in atlas 0, which the package lacks"},
-      {"missing source component", R"({"components": {"A": {"children": [{"kind": "button", "name": "b", "src": "Nope"}]}}})",
+      {"missing source component",
+       R"({"components": {"A": {"children": [{"kind": "button", "name": "b", "src": "Nope"}]}}})",
        "its source component 'Nope' is missing"},
       {"kind against source", R"({"components": {"P": {"extension": "progressBar"},
-          "A": {"children": [{"kind": "button", "name": "b", "src": "P"}]}}})", "it is a button but its source 'P' is a progressBar"},
+          "A": {"children": [{"kind": "button", "name": "b", "src": "P"}]}}})",
+       "it is a button but its source 'P' is a progressBar"},
       {"component in itself", R"({"components": {"A": {"children": [{"kind": "component", "name": "b", "src": "B"}]},
-          "B": {"children": [{"kind": "component", "name": "a", "src": "A"}]}}})", "contains itself"},
+          "B": {"children": [{"kind": "component", "name": "a", "src": "A"}]}}})",
+       "contains itself"},
       {"gear on a missing page", R"({"components": {"A": {"controllers": [{"name": "c", "pages": ["x"]}],
           "children": [{"kind": "text", "name": "t", "gear": {"controller": "c", "pages": ["zz"]}}]}}})",
        "its gear names page 'zz', which controller 'c' lacks"},
       {"group that is no group", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "group": "u"},
-          {"kind": "text", "name": "u"}]}}})", "its group 'u' is not a group"},
+          {"kind": "text", "name": "u"}]}}})",
+       "its group 'u' is not a group"},
       {"wrong type", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "xy": "12"}]}}})",
        "child 't': \"xy\" is not an array of 2 numbers"},
-      {"bad colour", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "color": "#12"}]}}})", "is not a colour"},
+      {"bad colour", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "color": "#12"}]}}})",
+       "is not a colour"},
       {"transition on a missing child", R"({"components": {"A": {"transitions": [{"name": "t",
-          "items": [{"type": "alpha", "target": "ghost", "value": [1]}]}]}}})", "transition 't': an item targets 'ghost'"},
+          "items": [{"type": "alpha", "target": "ghost", "value": [1]}]}]}}})",
+       "transition 't': an item targets 'ghost'"},
+      // Hostile texts: each a clean refusal, never a read out of bounds (the sanitizers watch).
+      {"a number of 5000 digits",
+       R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "alpha": 5)" + std::string(5000, '0') +
+           "}]}}}",
+       "number overflow parsing"},
+      {"a huge exponent", R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "alpha": 1e999999}]}}})",
+       "number overflow parsing '1e999999'"},
+      {"a tiny number is a number",
+       R"({"components": {"A": {"children": [{"kind": "text", "name": "t", "xy": [0.)" + std::string(5000, '0') +
+           R"(1, -1e-999999], "group": "g"}]}}})",
+       "its group 'g' is not a group"},
+      {"deep nesting", R"({"components": {"A": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "nests deeper than 256 levels"},
+      {"invalid UTF-8", "{\"components\": {\"A\xff\": {}}}", "ill-formed UTF-8"},
+      {"a NUL byte", std::string("{\"components\": {\"A\": {}}}\0", 27), "a NUL byte in the text"},
+      {"truncated", R"({"components": {"A": {"children": [{"kind": "te)",
+       "missing closing quote; last read: '\"te' at offset 47"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,15 +240,14 @@ TEST_F(PackageTest, PanelHostsTheComponentFittedAndSorted) {
   EXPECT_TRUE(hit->IsDescendantOf(box->ui().get()));
   EXPECT_TRUE(Stage::HitTest({20, 20})->IsDescendantOf(loading->ui().get()));
 
-  rapidjson::Document doc;
-  doc.Parse(DumpStageJson().c_str());
-  ASSERT_FALSE(doc.HasParseError());
+  engine::Json doc;
+  ASSERT_TRUE(engine::ParseJson(DumpStageJson(), doc));
   const auto& roots = doc["roots"];
-  ASSERT_EQ(roots.Size(), 3u);  // the root view, then the panels, top-most last
-  EXPECT_STREQ(roots[0]["kind"].GetString(), "root");
-  EXPECT_STREQ(roots[1]["component"].GetString(), "ui_initial");
-  EXPECT_STREQ(roots[2]["component"].GetString(), "ui_init_msg_box");
-  EXPECT_STREQ(roots[2]["ui"]["name"].GetString(), "ui_init_msg_box");
+  ASSERT_EQ(roots.size(), 3u);  // the root view, then the panels, top-most last
+  EXPECT_EQ(roots[0]["kind"], "root");
+  EXPECT_EQ(roots[1]["component"], "ui_initial");
+  EXPECT_EQ(roots[2]["component"], "ui_init_msg_box");
+  EXPECT_EQ(roots[2]["ui"]["name"], "ui_init_msg_box");
 
   // A destroyed panel takes its component with it.
   auto ui = box->ui();

@@ -1,8 +1,8 @@
 // The object tree: order, disposal, content scaling, coordinates, centring, groups,
 // controllers with display gears, and the JSON dump.
-#include <rapidjson/document.h>
 
 #include "UitkTest.h"
+#include "engine/Json.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "uitk/Dump.h"
@@ -253,29 +253,31 @@ TEST_F(TreeTest, DumpWritesKindsNamesVisibilityTextsValuesAndChildren) {
   view->GetChild("progress_bar")->As<GProgressBar>()->SetValue(37.2);
   box->AddChild(view);
 
-  rapidjson::Document doc;
-  doc.Parse(DumpJson(*box).c_str());
-  ASSERT_FALSE(doc.HasParseError());
-  EXPECT_STREQ(doc["kind"].GetString(), "component");
-  EXPECT_STREQ(doc["name"].GetString(), "ui_init_msg_box");
-  EXPECT_STREQ(doc["controllers"]["btn_controller"].GetString(), "two");
+  engine::Json doc;
+  ASSERT_TRUE(engine::ParseJson(DumpJson(*box), doc));
+  EXPECT_EQ(doc["kind"], "component");
+  EXPECT_EQ(doc["name"], "ui_init_msg_box");
+  EXPECT_EQ(doc["controllers"]["btn_controller"], "two");
   const auto& kids = doc["children"];
-  auto find = [](const rapidjson::Value& list, const char* name) -> const rapidjson::Value& {
-    for (const auto& k : list.GetArray())
-      if (std::string(k["name"].GetString()) == name) return k;
-    static rapidjson::Value none;
+  auto find = [](const engine::Json& list, const char* name) -> const engine::Json& {
+    for (const auto& k : list)
+      if (k.value("name", std::string()) == name) return k;
+    static const engine::Json none = engine::Json::object();
     return none;
   };
-  EXPECT_STREQ(find(kids, "title")["text"].GetString(), "Network");
-  EXPECT_STREQ(find(kids, "cancelBtn")["kind"].GetString(), "button");
-  EXPECT_STREQ(find(kids, "cancelBtn")["text"].GetString(), "Cancel");
-  EXPECT_STREQ(find(kids, "okBtn")["text"].GetString(), "OK");
-  EXPECT_TRUE(find(kids, "okBtn1")["visible"].GetBool());
-  EXPECT_FALSE(find(kids, "okBtn1")["shown"].GetBool());
-  const auto& bar = find(find(kids, "ui_initial")["children"], "progress_bar");
-  EXPECT_STREQ(bar["kind"].GetString(), "progressBar");
-  EXPECT_DOUBLE_EQ(bar["value"].GetDouble(), 37.2);
-  EXPECT_STREQ(find(bar["children"], "title")["text"].GetString(), "37%");
+  EXPECT_EQ(find(kids, "title").value("text", ""), "Network");
+  EXPECT_EQ(find(kids, "cancelBtn").value("kind", ""), "button");
+  EXPECT_EQ(find(kids, "cancelBtn").value("text", ""), "Cancel");
+  EXPECT_EQ(find(kids, "okBtn").value("text", ""), "OK");
+  EXPECT_TRUE(find(kids, "okBtn1").value("visible", false));
+  EXPECT_FALSE(find(kids, "okBtn1").value("shown", true));
+  const auto& viewDump = find(kids, "ui_initial");
+  ASSERT_TRUE(viewDump.contains("children"));
+  const auto& bar = find(viewDump["children"], "progress_bar");
+  EXPECT_EQ(bar.value("kind", ""), "progressBar");
+  EXPECT_DOUBLE_EQ(bar.value("value", 0.0), 37.2);
+  ASSERT_TRUE(bar.contains("children"));
+  EXPECT_EQ(find(bar["children"], "title").value("text", ""), "37%");
 }
 
 TEST_F(TreeTest, DestroyingTheStageObjectStartsTheToolkitAfresh) {

@@ -213,7 +213,8 @@ TEST_F(JsonToLua, BadTextsAreLuaErrors) {
     EXPECT_EQ(result.rfind("error: ", 0), 0u) << what << ": " << result;
     EXPECT_NE(result.find("JsonConverter.ParseJsonToLua: "), std::string::npos) << what << ": " << result;
   }
-  EXPECT_NE(Run(R"({"a":)", call).find("JsonConverter.ParseJsonToLua: malformed JSON at offset 5: syntax error while parsing value"),
+  EXPECT_NE(Run(R"({"a":)", call)
+                .find("JsonConverter.ParseJsonToLua: malformed JSON at offset 5: syntax error while parsing value"),
             std::string::npos);
   EXPECT_NE(Run(std::string(10000, '[') + std::string(10000, ']'), call).find("nests deeper than 200"),
             std::string::npos);
@@ -329,8 +330,9 @@ TEST_F(JsonToLua, HostileTextsAreRefusedWithTheirOffset) {
   // before it builds anything, even in a text of a million unclosed brackets.
   StringMap data;
   EXPECT_TRUE(JsonConverter::ParseJson("{\"a\":" + std::string(500000, '[') + std::string(500000, ']') + "}", data));
-  EXPECT_NE(Run(std::string(1'000'000, '['), "return select(2, pcall(ParseJsonToLua, ...))").find("nests deeper than 200"),
-            std::string::npos);
+  EXPECT_NE(
+      Run(std::string(1'000'000, '['), "return select(2, pcall(ParseJsonToLua, ...))").find("nests deeper than 200"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "voice/VoiceManager.h"
 
-
 #include <charconv>
 #include <optional>
 

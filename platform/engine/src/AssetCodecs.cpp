@@ -268,8 +268,7 @@ bool StringList(Reader& r, const Value& obj, const char* key, const std::string&
   bool ok = true;
   if (const Value* list = r.Array(obj, key, where, ok)) {
     for (const auto& k : *list) {
-      if (!k.is_string() || EmptyString(k))
-        return r.Fail(where + ": \"" + key + "\" must hold non-empty strings");
+      if (!k.is_string() || EmptyString(k)) return r.Fail(where + ": \"" + key + "\" must hold non-empty strings");
       out.push_back(Key(k));
     }
   }
@@ -407,7 +406,8 @@ ObjectPtr ReadMesh(Reader& r, const Value& v) {
   if (const Value* tris = r.Array(v, "triangles", "mesh", ok)) {
     if (tris->size() % 3 != 0) return r.Fail("mesh: \"triangles\" must hold three indices per triangle"), nullptr;
     for (const auto& n : *tris) {
-      if (!IsUint(n) || n.get<unsigned>() >= count) return r.Fail("mesh: a triangle index is not a vertex index"), nullptr;
+      if (!IsUint(n) || n.get<unsigned>() >= count)
+        return r.Fail("mesh: a triangle index is not a vertex index"), nullptr;
       mesh->triangles.push_back(n.get<unsigned>());
     }
   }

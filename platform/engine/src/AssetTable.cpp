@@ -1,6 +1,5 @@
 #include "AssetTable.h"
 
-
 #include <limits>
 #include <set>
 
@@ -41,8 +40,7 @@ bool OptionalString(const Json& obj, const char* key, std::string& out, const st
   return true;
 }
 
-bool ReadEntry(const Json& v, bool scene, TableKind kind, const std::string& where, AssetEntry& e,
-               std::string& error) {
+bool ReadEntry(const Json& v, bool scene, TableKind kind, const std::string& where, AssetEntry& e, std::string& error) {
   if (!v.is_object()) {
     error = where + " must be an object";
     return false;

@@ -13,7 +13,8 @@ using Value = engine::Json;
 using engine::JsonIsInt;
 
 bool ReadName(const Value& v, const char* what, std::string& out, std::string* error) {
-  if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get_ref<const std::string&>().size() == 0) {
+  if (!v.is_object() || !v.contains("name") || !v["name"].is_string() ||
+      v["name"].get_ref<const std::string&>().size() == 0) {
     *error = fmt::format("{} without a name", what);
     return false;
   }
@@ -54,7 +55,8 @@ bool ReadArmature(const Value& a, float frameRate, ArmatureData& out, std::strin
     for (const auto& s : a["slots"]) {
       SlotData slot;
       if (!ReadName(s, "a slot", slot.name, error)) return false;
-      if (!s.contains("bone") || !s["bone"].is_string() || (slot.bone = out.BoneIndex(s["bone"].get<std::string>())) < 0) {
+      if (!s.contains("bone") || !s["bone"].is_string() ||
+          (slot.bone = out.BoneIndex(s["bone"].get<std::string>())) < 0) {
         *error = fmt::format("{}: slot '{}' names no bone of the armature", where, slot.name);
         return false;
       }

@@ -338,7 +338,8 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
 }
 
 bool ReadTransition(Reader& r, const Value& v, const ComponentDesc& comp, TransitionDesc& t) {
-  if (!v.is_object() || !v.contains("name") || !v["name"].is_string() || v["name"].get_ref<const std::string&>().size() == 0)
+  if (!v.is_object() || !v.contains("name") || !v["name"].is_string() ||
+      v["name"].get_ref<const std::string&>().size() == 0)
     return r.Fail("a transition has no name");
   t.name = v["name"].get<std::string>();
   const std::string outer = r._where;
@@ -371,7 +372,8 @@ bool ReadTransition(Reader& r, const Value& v, const ComponentDesc& comp, Transi
     if (iv.contains("tween")) {
       const Value& tw = iv["tween"];
       if (n == 0) return r.Fail("a visible or text item cannot be tweened");
-      if (!tw.is_object() || !tw.contains("start") || !tw.contains("end")) return r.Fail("a \"tween\" needs \"start\" and \"end\"");
+      if (!tw.is_object() || !tw.contains("start") || !tw.contains("end"))
+        return r.Fail("a \"tween\" needs \"start\" and \"end\"");
       item.tween = true;
       if (!r.Float(tw, "duration", item.duration)) return false;
       if (item.duration < 0.0f) return r.Fail("a tween has a negative duration");
@@ -424,7 +426,8 @@ bool ReadComponent(Reader& r, const std::string& name, const Value& v, Component
     if (!v["controllers"].is_array()) return r.Fail("\"controllers\" is not an array");
     for (const auto& cv : v["controllers"]) {
       ControllerDesc ctl;
-      if (!cv.is_object() || !cv.contains("name") || !cv["name"].is_string() || cv["name"].get_ref<const std::string&>().size() == 0)
+      if (!cv.is_object() || !cv.contains("name") || !cv["name"].is_string() ||
+          cv["name"].get_ref<const std::string&>().size() == 0)
         return r.Fail("a controller has no name");
       ctl.name = cv["name"].get<std::string>();
       std::optional<std::vector<std::string>> pages;
@@ -555,8 +558,8 @@ std::optional<PackageData> ParsePackage(std::string_view packageName, std::strin
     }
     for (const auto& a : doc["atlases"]) {
       AtlasDesc atlas;
-      if (!a.is_object() || !r.Float(a, "width", atlas.width) || !r.Float(a, "height", atlas.height) || atlas.width <= 0.0f ||
-          atlas.height <= 0.0f) {
+      if (!a.is_object() || !r.Float(a, "width", atlas.width) || !r.Float(a, "height", atlas.height) ||
+          atlas.width <= 0.0f || atlas.height <= 0.0f) {
         r.Fail(fmt::format("atlas {} needs a positive \"width\" and \"height\"", data.atlases.size()));
         return std::nullopt;
       }

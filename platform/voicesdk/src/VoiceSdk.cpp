@@ -1,6 +1,5 @@
 #include "voicesdk/VoiceSdk.h"
 
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
