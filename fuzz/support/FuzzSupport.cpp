@@ -1,7 +1,9 @@
 #include "FuzzSupport.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -10,6 +12,21 @@
 namespace fuzzsupport {
 
 namespace {
+
+// A run that crashes (a finding) ends without removing its directory: the next one takes
+// away those whose process is gone.
+void RemoveOrphans(const std::filesystem::path& root) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(root, ec)) {
+    const std::string leaf = e.path().filename().string();
+    constexpr std::string_view kPrefix = "client-fuzz-";
+    if (leaf.rfind(kPrefix, 0) != 0 || leaf.size() == kPrefix.size() ||
+        leaf.find_first_not_of("0123456789", kPrefix.size()) != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(leaf.substr(kPrefix.size())));
+    if (::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
+  }
+}
 
 struct Scratch {
   std::filesystem::path path;
@@ -23,6 +40,7 @@ struct Scratch {
                                      ? "/dev/shm"
                                      : "/tmp";
     path = root / ("client-fuzz-" + std::to_string(::getpid()));
+    RemoveOrphans(root);
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     std::filesystem::create_directories(path, ec);
