@@ -21,8 +21,13 @@ volatile int g_depthLimit = 1 << 30;  // never reached: the stack ends first
 }  // namespace
 
 // External and kept whole (no inlining, cloning or splitting), so that the backtrace can
-// name them.
-extern "C" [[gnu::noipa]] int CrashTestRecurse(int depth) {
+// name them. Clang has no noipa; it does not clone or split what it may not inline.
+#if defined(__clang__)
+#define CRASH_TEST_WHOLE [[gnu::noinline]]
+#else
+#define CRASH_TEST_WHOLE [[gnu::noipa]]
+#endif
+extern "C" CRASH_TEST_WHOLE int CrashTestRecurse(int depth) {
   volatile char frame[1024];
   frame[depth % sizeof frame] = static_cast<char>(depth);
   g_sink = frame[0];
@@ -30,11 +35,11 @@ extern "C" [[gnu::noipa]] int CrashTestRecurse(int depth) {
   return CrashTestRecurse(depth + 1) + frame[1];
 }
 
-[[gnu::noipa]] void CrashTestThrow() { throw std::runtime_error("the reason in the report"); }
+CRASH_TEST_WHOLE void CrashTestThrow() { throw std::runtime_error("the reason in the report"); }
 
 // The exception cannot leave this function, so it ends in std::terminate rather than in
 // the test framework's own catch.
-[[gnu::noipa]] void CrashTestThrowThroughNoexcept() noexcept { CrashTestThrow(); }
+CRASH_TEST_WHOLE void CrashTestThrowThroughNoexcept() noexcept { CrashTestThrow(); }
 
 // Called through pointers the optimiser cannot see through: a direct call of a function
 // that never returns would move to a cold, unnamed part of the caller.
@@ -42,7 +47,7 @@ void (*volatile g_abort)() = &std::abort;
 void (*volatile g_terminate)() = &std::terminate;
 void (*volatile g_throw)() noexcept = &CrashTestThrowThroughNoexcept;
 
-extern "C" [[gnu::noipa]] void CrashTestTrigger(int kind) {
+extern "C" CRASH_TEST_WHOLE void CrashTestTrigger(int kind) {
   switch (kind) {
     case 0:
       g_abort();

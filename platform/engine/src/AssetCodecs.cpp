@@ -2,10 +2,12 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <set>
 
@@ -603,6 +605,27 @@ bool ParseDocument(const std::string& bytes, Json& doc, std::string& error) {
 
 std::vector<std::uint8_t> ToBytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// Whether a PNG holds an image-data chunk (IDAT) of zero length. stb_image copies such a
+// chunk from a null buffer when it comes first, so these files are refused before the
+// decoder sees them; no encoder writes them. Walks the chunks up to IEND or the end of
+// what is there (a damaged tail is left for the decoder to refuse).
+bool HasEmptyPngDataChunk(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return false;
+  std::size_t at = sizeof kSignature;
+  while (bytes.size() - at >= 12) {
+    const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                 (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    const std::span<const std::uint8_t> type = bytes.subspan(at + 4, 4);
+    const auto is = [&type](const char* name) { return std::equal(type.begin(), type.end(), name); };
+    if (is("IDAT") && length == 0) return true;
+    if (is("IEND") || length > bytes.size() - at - 12) return false;
+    at += 12 + std::size_t{length};
+  }
+  return false;
+}
+
 }  // namespace
 
 bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height, std::vector<std::uint8_t>& rgba,
@@ -614,6 +637,7 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height, s
   int w = 0, h = 0, comp = 0;
   // The header first: an image that claims a huge size is refused before any allocation.
   if (!stbi_info_from_memory(data, size, &w, &h, &comp)) return error = "not a PNG or JPEG image", false;
+  if (HasEmptyPngDataChunk(bytes)) return error = "damaged PNG data (an image-data chunk of zero length)", false;
   if (w < 1 || h < 1 || w > Texture2D::kMaxSize || h > Texture2D::kMaxSize)
     return error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range", false;
   stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4);

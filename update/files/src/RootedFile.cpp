@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -159,6 +161,36 @@ RootedError CheckTarget(int dirFd, const std::string& name, const std::string& s
   return RootedError::None;
 }
 
+// Removes the temporary files "NAME.partPID_N" that earlier processes left beside NAME when
+// they were killed while writing it: nothing else would ever remove them, since every
+// process names its own. Those of this process may belong to a writer still at work and
+// are left alone.
+void RemoveStaleParts(int dirFd, const std::string& name) {
+  const int fd = ::dup(dirFd);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  const std::string prefix = name + ".part";
+  const std::string own = std::to_string(::getpid()) + "_";
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view leaf(e->d_name);
+    if (leaf.size() <= prefix.size() || leaf.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = leaf.substr(prefix.size());
+    const auto sep = rest.find('_');
+    if (sep == 0 || sep == std::string_view::npos || sep + 1 == rest.size()) continue;
+    if (rest.find_first_not_of("0123456789_") != std::string_view::npos || rest.find('_', sep + 1) != std::string_view::npos)
+      continue;
+    if (rest.substr(0, sep + 1) == own) continue;
+    stale.emplace_back(leaf);
+  }
+  ::closedir(dir);  // closes fd too
+  for (const auto& leaf : stale) ::unlinkat(dirFd, leaf.c_str(), 0);
+}
+
 }  // namespace
 
 RootedFile::~RootedFile() { Discard(); }
@@ -281,6 +313,7 @@ RootedError RootedFile::Commit(std::string& error) {
     Discard();
     return result;
   }
+  RemoveStaleParts(_dirFd, _name);
   // The new name is durable only once its folder is.
   ::fsync(_dirFd);
   ::close(std::exchange(_dirFd, -1));

@@ -361,7 +361,13 @@ class Class {
   // std::make_shared, so that C++ may keep them; the script's proxy is one of the owners.
   template <class... A>
   Class& Constructor() {
-    auto make = [](A... args) { return Owned<T>{std::make_shared<T>(std::forward<A>(args)...)}; };
+    auto make = [](A... args) {
+      // Aggregates (Rect, Color, ...) are built with braces: Clang 14 has no T(args...) for them.
+      if constexpr (std::is_constructible_v<T, A...>)
+        return Owned<T>{std::make_shared<T>(std::forward<A>(args)...)};
+      else
+        return Owned<T>{std::make_shared<T>(T{std::forward<A>(args)...})};
+    };
     Add(detail::MemberKind::Static, "New", detail::MakeOverload<Owned<T>>(std::move(make), detail::TypeList<A...>{}),
         false);
     return *this;

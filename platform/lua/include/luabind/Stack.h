@@ -418,7 +418,9 @@ struct Stack {
   static constexpr bool kValue = false;
   static constexpr bool kObject = std::is_class_v<T>;
   static void Push(lua_State* L, const T& v) { Emplace(L, v); }
-  static void Push(lua_State* L, T&& v) { Emplace(L, std::move(v)); }
+  // remove_reference_t keeps the two apart for a reference T (which traits such as
+  // ObjectClass<int&> instantiate): Clang rejects two overloads of one signature.
+  static void Push(lua_State* L, std::remove_reference_t<T>&& v) { Emplace(L, std::move(v)); }
   // A template so that abstract classes, which have no values, can still be registered.
   template <class U = T>
   static U Get(lua_State* L, int i) {

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Makes the seed corpora of the fuzz targets.
+
+    fuzz/seeds.py GCPACK OUT
+
+builds the sample project (examples/sample) with `GCPACK app` into a scratch folder and
+cuts seeds for every target out of what it made (the sealed configuration, the file lists,
+the bundles and what is inside them, the UI package descriptions, the navigation meshes),
+adds the JSON fixtures of the test suites and a few hand-made inputs for the edge cases
+that the sample does not hold (climbing archive names, links, hostile numbers, frames of
+every message kind). OUT/TARGET/ gets the seeds of each target; nothing is checked in.
+"""
+
+import bz2
+import hashlib
+import io
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SEP = b"\n#--#\n"  # fuzz/support/FuzzSupport.h kSeparator
+PREFIX = b"yivqsqw0"
+NAV_HEADER = 16
+MAX_SEED = 256 * 1024
+
+TARGETS = ["json", "config", "filelist", "bundle", "bundle_content", "asset_table", "ui_package", "wire",
+           "unzip", "navmesh"]
+
+
+class Corpus:
+    def __init__(self, out):
+        self.out = Path(out)
+        self.counts = {}
+        for t in TARGETS:
+            d = self.out / t
+            if d.exists():
+                shutil.rmtree(d)
+            d.mkdir(parents=True)
+
+    def add(self, target, data):
+        if isinstance(data, str):
+            data = data.encode()
+        if len(data) > MAX_SEED:
+            return
+        name = hashlib.sha1(data).hexdigest()[:16]
+        (self.out / target / name).write_bytes(data)
+        self.counts[target] = self.counts.get(target, 0) + 1
+
+
+def bundle_parts(path):
+    """The ZIP archive of a bundle file, or None."""
+    data = path.read_bytes()
+    if not data.startswith(PREFIX):
+        return None
+    try:
+        return zipfile.ZipFile(io.BytesIO(data[len(PREFIX):]))
+    except zipfile.BadZipFile:
+        return None
+
+
+def from_bundles(corpus, files):
+    for path in files:
+        data = path.read_bytes()
+        corpus.add("bundle", data)
+        z = bundle_parts(path)
+        if z is None:
+            continue
+        corpus.add("unzip", data[len(PREFIX):])
+        try:
+            table_bytes = z.read("bundle.json")
+        except KeyError:
+            continue
+        corpus.add("asset_table", table_bytes)
+        corpus.add("json", table_bytes)
+        parts = [table_bytes]
+        for info in z.infolist():
+            if info.filename == "bundle.json" or info.is_dir():
+                continue
+            body = z.read(info)
+            parts.append(info.filename.encode() + b"\n" + body)
+        corpus.add("bundle_content", SEP.join(parts))
+        table = json.loads(table_bytes)
+        for entry in table.get("assets", []):
+            body = None
+            if "file" in entry:
+                try:
+                    body = z.read(entry["file"])
+                except KeyError:
+                    pass
+            elif isinstance(entry.get("data"), str):
+                body = entry["data"].encode()
+            if body is None:
+                continue
+            if entry.get("type") == "NavMeshData" and len(body) > NAV_HEADER:
+                corpus.add("navmesh", body[NAV_HEADER:])
+            if body[:1] == b"{":
+                corpus.add("json", body)
+                if b'"components"' in body or b'"sprites"' in body:
+                    corpus.add("ui_package", body)
+
+
+def frame(cmd, payload):
+    return b"\x9e\x5c" + struct.pack(">Ii", len(payload), cmd) + payload
+
+
+def wire_string(s):
+    b = s.encode()
+    return struct.pack(">I", len(b)) + b
+
+
+def wire_seeds(corpus):
+    vec = struct.pack(">ff", 1.5, -2.0)
+    item = struct.pack(">I", 7) + struct.pack(">I", 2) + wire_string("a") + wire_string("bc") + vec
+    bag = (b"\x01" + struct.pack(">bBhHiIq", -1, 255, -300, 60000, -70000, 4000000000, -(1 << 40)) +
+           struct.pack(">fd", 0.25, 1e300) + wire_string("text") + struct.pack(">I", 1) + item +
+           struct.pack(">I", 3) + struct.pack(">iii", 1, 2, 3) + struct.pack(">I", 2) + b"\x00\x01" + vec)
+    leaf = wire_string("leaf") + struct.pack(">I", 0)
+    tree = wire_string("root") + struct.pack(">I", 2) + leaf + leaf
+    text = struct.pack(">I", 2) + wire_string("x") + wire_string("") + struct.pack(">I", 1) + struct.pack(">d", -0.0)
+    frames = [frame(1, bag), frame(2, tree), frame(3, b""), frame(-7, text), frame(99, b"unknown")]
+    for piece in (0, 1, 9, 255):
+        corpus.add("wire", bytes([piece]) + b"".join(frames))
+        for f in frames:
+            corpus.add("wire", bytes([piece]) + f)
+    # A truncated frame, a bad magic, and a header announcing more than the limit.
+    corpus.add("wire", b"\x03" + frame(1, bag)[:-3])
+    corpus.add("wire", b"\x00" + b"\x9e\x5d" + frame(3, b""))
+    corpus.add("wire", b"\x01" + b"\x9e\x5c" + struct.pack(">Ii", 0xFFFFFFF0, 1))
+
+
+def zip_bytes(entries):
+    """entries: (name, bytes, mode or None); a mode with S_IFLNK makes a link entry."""
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, body, mode in entries:
+            info = zipfile.ZipInfo(name)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            if mode is not None:
+                info.create_system = 3
+                info.external_attr = mode << 16
+            z.writestr(info, body)
+    return buf.getvalue()
+
+
+def unzip_seeds(corpus):
+    link = 0o120777
+    corpus.add("unzip", zip_bytes([("a/", b"", 0o40755), ("a/b.txt", b"hello", None), ("c.txt", b"x" * 100, None)]))
+    corpus.add("unzip", zip_bytes([("../escape.txt", b"out", None)]))
+    corpus.add("unzip", zip_bytes([("/abs.txt", b"out", None), ("a/../../up.txt", b"out", None)]))
+    corpus.add("unzip", zip_bytes([("link", b"../outside", link), ("link/inner.txt", b"through", None)]))
+    corpus.add("unzip", zip_bytes([("planted/inner.txt", b"through the planted link", None)]))
+    corpus.add("unzip", zip_bytes([("dir\\..\\..\\win.txt", b"out", None), ("C:/drive.txt", b"x", None)]))
+
+
+def filelist_seeds(corpus, lists):
+    for data in lists:
+        corpus.add("filelist", data)
+    hostile = [
+        "a.ab|a.ab|10|123|0",
+        "up|../outside.ab|1|1|0",
+        "abs|/etc/passwd|1|1|0",
+        "unc|\\\\server\\share\\x.ab|1|1|0",
+        "back|dir\\..\\..\\x.ab|1|1|0",
+        "nul|a\x00b.ab|1|1|0",
+        "long|" + "d/" * 300 + "x.ab|1|1|0",
+        "dot|./|1|1|0",
+        "deep|a/b/../../../c.ab|1|1|-5",
+        "big|big.ab|99999999999|18446744073709551615|2147483647",
+    ]
+    text = "\r\n".join(hostile).encode() + b"\n\xff\xfe|bad|utf8|1|0\n"
+    corpus.add("filelist", bz2.compress(text))
+    corpus.add("filelist", bz2.compress(b"\xef\xbb\xbfbom.ab|bom.ab|3|4|0\n") + bz2.compress(b"second|stream|1|2|0"))
+
+
+def json_seeds(corpus):
+    for text in ['{"version":5' + "0" * 400 + "}", '{"a":1e-400,"b":-0.0,"c":18446744073709551616}',
+                 '[' * 300 + ']' * 300, '{"a":"\\ud800"}', '\xef\xbb\xbf{"bom":true}', '{"k":1,"k":2}',
+                 '{"a":[1,2,{"b":null}],"c":"\\u00e9"}']:
+        corpus.add("json", text)
+    for path in list((ROOT / "tests").rglob("*.json")) + list((ROOT / "examples").rglob("*.json")):
+        data = path.read_bytes()
+        corpus.add("json", data)
+        if b'"components"' in data and b'"sprites"' in data:
+            corpus.add("ui_package", data)
+    for path in (ROOT / "examples" / "sample" / "bundles").glob("*/manifest.json"):
+        corpus.add("asset_table", path.read_bytes())
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    gcpack, out = sys.argv[1], sys.argv[2]
+    corpus = Corpus(out)
+    with tempfile.TemporaryDirectory(prefix="client-seeds-") as work:
+        work = Path(work)
+        built = work / "built"
+        run = subprocess.run([gcpack, "app", str(ROOT / "examples" / "sample"), str(built), "--port", "1"],
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit("seeds: gcpack app failed:\n" + run.stdout + run.stderr)
+        streaming = built / "app" / "StreamingAssets"
+        internal = (streaming / "internal").read_bytes()
+        config = (streaming / "config.game").read_bytes() if (streaming / "config.game").exists() else b""
+        corpus.add("config", internal + SEP + config)
+        corpus.add("config", internal)
+        corpus.add("json", config)
+        bundles = [p for p in built.rglob("*.ab") if p.is_file()]
+        from_bundles(corpus, bundles)
+        lists = [p.read_bytes() for p in (built / "server").rglob("filelist_*.db")]
+        packaged = streaming / "android" / "filelist.db"
+        if packaged.exists():
+            lists.append(bz2.compress(packaged.read_bytes()))
+        filelist_seeds(corpus, lists)
+    wire_seeds(corpus)
+    unzip_seeds(corpus)
+    json_seeds(corpus)
+    missing = [t for t in TARGETS if not corpus.counts.get(t)]
+    for t in TARGETS:
+        print(f"seeds: {t:15} {corpus.counts.get(t, 0)}")
+    if missing:
+        sys.exit("seeds: no seeds for " + ", ".join(missing))
+
+
+if __name__ == "__main__":
+    main()
