@@ -185,7 +185,7 @@ void Publish(const PublishOptions& o, const fs::path& stage) {
 
   std::cout << "version " << version << " (after " << current << "): " << added << " added, " << changed
             << " changed, " << removed << " removed\n"
-            << report.str() << "stored " << stored << " files (" << storedBytes << " bytes) in " << android.string()
+            << report.str() << "stored " << stored << (stored == 1 ? " file (" : " files (") << storedBytes << " bytes) in " << android.string()
             << (o.signKey.empty() ? "" : ", list signed") << '\n';
   if (removed > 0) std::cout << "removed files stay on the server for clients of earlier versions\n";
 }
