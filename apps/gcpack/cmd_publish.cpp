@@ -126,7 +126,8 @@ void Publish(const PublishOptions& o, const fs::path& stage) {
     }
     throw Failure("publish: version " + std::to_string(version) +
                   " is already published with different content; clients that hold it would never get this "
-                  "one: publish it as version " + std::to_string(current + 1));
+                  "one: publish it as version " +
+                  std::to_string(current + 1));
   }
   if (version <= current)
     throw Failure("publish: version " + std::to_string(version) + " is not above the server's version " +
@@ -183,10 +184,10 @@ void Publish(const PublishOptions& o, const fs::path& stage) {
   const std::string v = std::to_string(version);
   WriteFileAtomically((android / "version").string(), {v.begin(), v.end()});
 
-  std::cout << "version " << version << " (after " << current << "): " << added << " added, " << changed
-            << " changed, " << removed << " removed\n"
-            << report.str() << "stored " << stored << (stored == 1 ? " file (" : " files (") << storedBytes << " bytes) in " << android.string()
-            << (o.signKey.empty() ? "" : ", list signed") << '\n';
+  std::cout << "version " << version << " (after " << current << "): " << added << " added, " << changed << " changed, "
+            << removed << " removed\n"
+            << report.str() << "stored " << stored << (stored == 1 ? " file (" : " files (") << storedBytes
+            << " bytes) in " << android.string() << (o.signKey.empty() ? "" : ", list signed") << '\n';
   if (removed > 0) std::cout << "removed files stay on the server for clients of earlier versions\n";
 }
 

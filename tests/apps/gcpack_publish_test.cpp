@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -78,14 +78,10 @@ TEST(GcpackPublish, StoresOnlyWhatChangedAndRefusesADifferentContentUnderAnExist
   EXPECT_EQ(Snapshot(tree), before);
 
   // A changed script, a new file, a dropped file and a new priority.
-  {
-    std::ofstream(project / "scripts/main.lua", std::ios::app) << "\n-- version 3\n";
-  }
+  std::ofstream(project / "scripts/main.lua", std::ios::app) << "\n-- version 3\n";
   dir.Write("project/update/files/extra/new.txt", "new in 3");
   fs::remove(project / "update/files/events.json");
-  {
-    std::ofstream(project / "update/priorities", std::ios::app) << "notes.ab 7\n";
-  }
+  std::ofstream(project / "update/priorities", std::ios::app) << "notes.ab 7\n";
   EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
   ASSERT_NE(key, nullptr);
   const fs::path keyFile = dir.Path() / "key.pem";
@@ -138,9 +134,7 @@ TEST(GcpackPublish, StoresOnlyWhatChangedAndRefusesADifferentContentUnderAnExist
 
   // Different content under an existing number, or under a number below the server's:
   // refused, and the tree is as it was.
-  {
-    std::ofstream(project / "scripts/main.lua", std::ios::app) << "\n-- not version 3\n";
-  }
+  std::ofstream(project / "scripts/main.lua", std::ios::app) << "\n-- not version 3\n";
   const struct {
     const char* version;
     const char* message;

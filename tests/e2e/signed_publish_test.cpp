@@ -44,9 +44,8 @@ fs::path NewKey(const testsupport::TempDir& work, const std::string& name) {
 // The served list of version 2 again, signed (the priorities as the project's build gave them).
 bool SignList(const Project& project, const fs::path& key) {
   const auto run = testsupport::RunTool(
-      GCPACK, {"filelist", project.Platform().string(), project.Platform().string(), "--res-version", "2",
-               "--priority", (testsupport::SourceDir() / "examples/sample/update/priorities").string(),
-               "--sign-key", key.string()});
+      GCPACK, {"filelist", project.Platform().string(), project.Platform().string(), "--res-version", "2", "--priority",
+               (testsupport::SourceDir() / "examples/sample/update/priorities").string(), "--sign-key", key.string()});
   EXPECT_EQ(run.status, 0) << run.out;
   return run.status == 0;
 }
@@ -100,7 +99,8 @@ TEST_P(SignedPublish, AClientWithAKeyBootsOnlyOnAListSignedWithIt) {
       EXPECT_FALSE(fs::exists(Data(c.name) / "notes.ab"));
     } else {
       EXPECT_EQ(run.Count("Get File List Fail : "), 0) << run.out;
-      EXPECT_EQ(testsupport::ReadFile(Data(c.name) / "notes.ab"), testsupport::ReadFile(project.Platform() / "notes.ab"));
+      EXPECT_EQ(testsupport::ReadFile(Data(c.name) / "notes.ab"),
+                testsupport::ReadFile(project.Platform() / "notes.ab"));
     }
     EXPECT_TRUE(run.Has("e2e: Start")) << run.out;
   }

@@ -76,8 +76,8 @@ TEST_F(FileListSignatureTest, AListIsUsedOnlyWhenItsSignatureVerifiesWithTheConf
   const fs::path otherKey = NewKey(dir, "other.pem");
   dir.Write("res/a.ab", "abc");
   const fs::path out = dir.Path() / "server";
-  const auto run = Gcpack({"filelist", (dir.Path() / "res").string(), out.string(), "--res-version", "0",
-                           "--sign-key", key.string()});
+  const auto run = Gcpack(
+      {"filelist", (dir.Path() / "res").string(), out.string(), "--res-version", "0", "--sign-key", key.string()});
   ASSERT_EQ(run.status, 0) << run.out;
   // The private key reaches neither the output nor the server's files.
   const std::string pem = testsupport::ReadFile(key);

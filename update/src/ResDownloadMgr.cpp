@@ -240,9 +240,9 @@ engine::Routine ResDownloadMgr::GetFileListCoroutine(float delay, std::uint64_t 
     // A list that fails its signature is refused at once: fetching it again would not
     // make it verify, and the boot goes on with the resources at hand.
     auto refusal = std::make_shared<std::optional<std::string>>();
-    engine::Routine check = FileListSignature::FetchAndCheck(
-        *FileListSignature::ConfiguredKey(), url,
-        std::make_shared<const std::vector<std::uint8_t>>(*outcome->body), refusal);
+    engine::Routine check =
+        FileListSignature::FetchAndCheck(*FileListSignature::ConfiguredKey(), url,
+                                         std::make_shared<const std::vector<std::uint8_t>>(*outcome->body), refusal);
     co_await std::move(check);
     if (generation != _fileListGeneration) co_return;
     if (*refusal) {
