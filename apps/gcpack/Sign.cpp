@@ -24,11 +24,14 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 KeyPtr ReadPrivateKey(const std::string& path, const char* who) {
   std::vector<std::uint8_t> pem = ReadWholeFile(path);
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  KeyPtr key(bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr);
+  // No passphrase: OpenSSL's own fallback would ask for one on the terminal, and a build
+  // must not wait for input.
+  const auto noPassphrase = [](char*, int, int, void*) { return 0; };
+  KeyPtr key(bio ? PEM_read_bio_PrivateKey(bio, nullptr, noPassphrase, nullptr) : nullptr);
   BIO_free(bio);
   OPENSSL_cleanse(pem.data(), pem.size());
   ERR_clear_error();
-  if (!key) throw Failure(std::string(who) + ": " + path + " is not a PEM private key");
+  if (!key) throw Failure(std::string(who) + ": " + path + " is not a PEM private key without a passphrase");
   if (EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
     throw Failure(std::string(who) + ": " + path + " is not an Ed25519 key (openssl genpkey -algorithm ed25519)");
   return key;
@@ -67,7 +70,10 @@ void AddPubkey(CLI::App& app) {
   cmd->add_option("KEYFILE", *keyFile, "PEM Ed25519 private key (openssl genpkey -algorithm ed25519)")
       ->required()
       ->check(CLI::ExistingFile);
-  cmd->callback([keyFile] { std::cout << "\"FileListPublicKey\": \"" << PublicKeyText(*keyFile) << "\"\n"; });
+  cmd->callback([keyFile] {
+    const std::string key = PublicKeyText(*keyFile);  // before anything is printed: it may fail
+    std::cout << "\"FileListPublicKey\": \"" << key << "\"\n";
+  });
 }
 
 }  // namespace gcpack

@@ -157,4 +157,48 @@ TEST(GcpackPublish, StoresOnlyWhatChangedAndRefusesADifferentContentUnderAnExist
   EXPECT_NE(run.out.find("not a content server's tree"), std::string::npos) << run.out;
 }
 
+// A key that cannot sign is refused before anything is written, without asking for a
+// passphrase, and its text never reaches the output.
+TEST(GcpackSign, KeysThatCannotSignAreRefusedAndNothingIsWritten) {
+  testsupport::TempDir dir;
+  dir.Write("res/a.ab", "abc");
+  const auto writeKey = [&](const char* name, EVP_PKEY* key, const EVP_CIPHER* cipher) {
+    const fs::path path = dir.Path() / name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    EXPECT_NE(key, nullptr);
+    EXPECT_EQ(PEM_write_PrivateKey(f, key, cipher, reinterpret_cast<const unsigned char*>("pass"), cipher ? 4 : 0,
+                                   nullptr, nullptr),
+              1);
+    std::fclose(f);
+    EVP_PKEY_free(key);
+    return path;
+  };
+  const struct {
+    const char* what;
+    fs::path key;
+    const char* message;
+  } cases[] = {
+      {"RSA key", writeKey("rsa.pem", EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", std::size_t{2048}), nullptr),
+       "is not an Ed25519 key"},
+      {"key with a passphrase",
+       writeKey("locked.pem", EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_aes_256_cbc()),
+       "is not a PEM private key without a passphrase"},
+      {"not a key", dir.Write("text.pem", "hello"), "is not a PEM private key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path out = dir.Path() / "server";
+    const auto run = testsupport::RunTool(GCPACK_EXE, {"filelist", (dir.Path() / "res").string(), out.string(),
+                                                       "--res-version", "1", "--sign-key", c.key.string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(out / "filelist_1.db"));
+    EXPECT_FALSE(fs::exists(out / "version"));
+    const auto pub = testsupport::RunTool(GCPACK_EXE, {"pubkey", c.key.string()});
+    EXPECT_EQ(pub.status, 1) << pub.out;
+    EXPECT_EQ(pub.out.find("FileListPublicKey"), std::string::npos) << pub.out;
+    EXPECT_EQ(pub.out.find("PRIVATE"), std::string::npos) << pub.out;
+  }
+}
+
 }  // namespace
