@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Json.h"
@@ -26,6 +27,8 @@ void AddUi(CLI::App& app);
 void AddScripts(CLI::App& app);
 void AddNavmesh(CLI::App& app);
 void AddApp(CLI::App& app);
+void AddPubkey(CLI::App& app);
+void AddPublish(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having
 // written nothing half-done.
@@ -70,8 +73,26 @@ struct FilelistOptions {
   std::int32_t defaultPriority = 0;
   std::vector<std::string> excludes;
   std::optional<std::int32_t> resVersion;
+  std::string signKey;  // with a key file, the list's detached signature is written beside it
 };
 void Filelist(const FilelistOptions& o);
+// The decompressed text of the list of a directory, exactly as Filelist writes it; files
+// at `outputs` are left out. Publishing compares it with the lists a server holds.
+std::string FilelistText(const FilelistOptions& o, const std::vector<std::string>& outputs);
+// True for the names of a list's own files (filelist.db, version, filelist_N.db and its
+// signature), which sit beside the resources and are never listed.
+bool IsListFile(std::string_view name);
+
+// The detached Ed25519 signature (64 bytes) of a list's bytes as served, with the PEM
+// private key in `keyFile`.
+std::vector<std::uint8_t> SignList(const std::string& keyFile, const std::vector<std::uint8_t>& list);
+// The public half of that key as the client configuration takes it: base64 of the raw 32 bytes.
+std::string PublicKeyText(const std::string& keyFile);
+
+// The files of a project's resource version as the content server offers them (the
+// packaged files with the project's update/ laid over them) built into `android`, without a
+// list; and the priority map of that version, or an empty path.
+std::string BuildServerFiles(const std::string& project, const std::string& stage, const std::string& android);
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // The resource CRC of a whole file, read in pieces (resource files can be large), exactly

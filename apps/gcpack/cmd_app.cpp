@@ -39,6 +39,7 @@ struct AppOptions {
   std::string rootUrl;
   int port = 0;
   std::int32_t resVersion = 2;
+  std::string signKey;
 };
 
 // The server-information path gcserver http answers on by default.
@@ -135,18 +136,13 @@ void CopyConfigGame(const fs::path& from, const fs::path& to) {
   WriteFileAtomically(to.string(), bytes);
 }
 
-void BuildApp(const fs::path& project, const fs::path& app, const std::string& rootUrl) {
-  const fs::path streaming = app / "StreamingAssets";
+// The packaged resources of the project (all but the configuration) into a
+// StreamingAssets folder.
+void BuildPackaged(const fs::path& project, const fs::path& streaming) {
   const fs::path android = streaming / "android";
   std::error_code ec;
-  for (const fs::path& d : {android, app / "Resources", app / "Data"}) {
-    fs::create_directories(d, ec);
-    if (ec) throw Failure("app: cannot make " + d.string() + ": " + ec.message());
-  }
-  const fs::path internal = project / "config" / "internal.json";
-  SealConfigBytes(InternalWithUrl(internal, rootUrl), internal.string(), (streaming / "internal").string());
-  CopyConfigGame(project / "config" / "config.game", streaming / "config.game");
-
+  fs::create_directories(android, ec);
+  if (ec) throw Failure("app: cannot make " + android.string() + ": " + ec.message());
   BuildBundles(project / "bundles", android);
   for (const auto& folder : SubFolders(project / "content" / "ui")) {
     const std::string name = folder.filename().string();
@@ -160,6 +156,20 @@ void BuildApp(const fs::path& project, const fs::path& app, const std::string& r
   if (fs::is_directory(project / "content" / "streaming")) CopyTree(project / "content" / "streaming", streaming);
   if (!fs::is_directory(project / "scripts")) throw Failure("app: " + project.string() + " has no scripts/ folder");
   Scripts((project / "scripts").string(), android.string());
+}
+
+void BuildApp(const fs::path& project, const fs::path& app, const std::string& rootUrl) {
+  const fs::path streaming = app / "StreamingAssets";
+  const fs::path android = streaming / "android";
+  std::error_code ec;
+  for (const fs::path& d : {android, app / "Resources", app / "Data"}) {
+    fs::create_directories(d, ec);
+    if (ec) throw Failure("app: cannot make " + d.string() + ": " + ec.message());
+  }
+  const fs::path internal = project / "config" / "internal.json";
+  SealConfigBytes(InternalWithUrl(internal, rootUrl), internal.string(), (streaming / "internal").string());
+  CopyConfigGame(project / "config" / "config.game", streaming / "config.game");
+  BuildPackaged(project, streaming);
 
   FilelistOptions list;
   list.dir = android.string();
@@ -169,21 +179,27 @@ void BuildApp(const fs::path& project, const fs::path& app, const std::string& r
 
 // The server offers the packaged files too: a client whose own copy is damaged or was
 // dropped fetches it again, and the list of a version is always complete.
-void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::path& server, std::int32_t version) {
-  const fs::path android = server / "android";
+// Returns the priority map of the newer version, or an empty path.
+fs::path LayUpdate(const fs::path& project, const fs::path& appAndroid, const fs::path& android) {
   CopyTree(appAndroid, android);
   std::error_code ec;
   fs::remove(android / "filelist.db", ec);
   const fs::path update = project / "update";
   BuildBundles(update / "bundles", android);
   if (fs::is_directory(update / "files")) CopyTree(update / "files", android);
+  // The download priorities of the newer version, in the format of `gcpack filelist --priority`.
+  return fs::is_regular_file(update / "priorities") ? update / "priorities" : fs::path();
+}
 
+void BuildServer(const fs::path& project, const fs::path& appAndroid, const fs::path& server, std::int32_t version,
+                 const std::string& signKey) {
+  const fs::path android = server / "android";
   FilelistOptions list;
+  list.priorityMap = LayUpdate(project, appAndroid, android).string();
   list.dir = android.string();
   list.out = android.string();
   list.resVersion = version;
-  // The download priorities of the newer version, in the format of `gcpack filelist --priority`.
-  if (fs::is_regular_file(update / "priorities")) list.priorityMap = (update / "priorities").string();
+  list.signKey = signKey;
   Filelist(list);
 }
 
@@ -236,7 +252,7 @@ void App(const AppOptions& o) {
   try {
     HeldOutput said;
     BuildApp(project, stage / "app", rootUrl);
-    BuildServer(project, stage / "app" / "StreamingAssets" / "android", stage / "server", o.resVersion);
+    BuildServer(project, stage / "app" / "StreamingAssets" / "android", stage / "server", o.resVersion, o.signKey);
     for (const char* part : {"app", "server"}) {
       fs::remove_all(out / part);
       fs::rename(stage / part, out / part);
@@ -256,6 +272,12 @@ void App(const AppOptions& o) {
 
 }  // namespace
 
+std::string BuildServerFiles(const std::string& project, const std::string& stage, const std::string& android) {
+  const fs::path streaming = fs::path(stage) / "StreamingAssets";
+  BuildPackaged(project, streaming);
+  return LayUpdate(project, streaming / "android", android).string();
+}
+
 void AddApp(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "app", "Build a project's application package (OUT/app) and content server tree (OUT/server)");
@@ -268,6 +290,8 @@ void AddApp(CLI::App& app) {
                   std::string("port of a server on this machine: the root URL is http://127.0.0.1:PORT") +
                       kDefaultInfoPath);
   cmd->add_option("--res-version", o->resVersion, "resource version of the server's tree (default 2)");
+  cmd->add_option("--sign-key", o->signKey, "PEM Ed25519 private key that signs the server's file list")
+      ->check(CLI::ExistingFile);
   cmd->callback([o] { App(*o); });
 }
 

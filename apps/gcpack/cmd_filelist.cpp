@@ -91,14 +91,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-// The list's own files, which sit beside the resources in a packaged or server directory.
-bool IsListFile(std::string_view name) {
-  if (name == "filelist.db" || name == "version") return true;
-  if (!name.starts_with("filelist_") || !name.ends_with(".db")) return false;
-  const auto digits = name.substr(9, name.size() - 12);
-  return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::vector<Entry> CollectEntries(const FilelistOptions& o, std::vector<PriorityRule>& rules,
                                   const std::vector<fs::path>& outputs) {
   std::error_code ec;
@@ -142,7 +134,32 @@ std::vector<Entry> CollectEntries(const FilelistOptions& o, std::vector<Priority
   return entries;
 }
 
+std::string ListText(const std::vector<Entry>& entries) {
+  std::string text;
+  for (const auto& e : entries) {
+    text += e.name + '|' + e.name + '|' + std::to_string(e.size) + '|' + std::to_string(e.crc) + '|' +
+            std::to_string(e.priority) + '\n';
+  }
+  return text;
+}
+
 }  // namespace
+
+bool IsListFile(std::string_view name) {
+  if (name == "filelist.db" || name == "version") return true;
+  if (name.ends_with(".db.sig")) name.remove_suffix(4);
+  if (!name.starts_with("filelist_") || !name.ends_with(".db")) return false;
+  const auto digits = name.substr(9, name.size() - 12);
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string FilelistText(const FilelistOptions& o, const std::vector<std::string>& outputs) {
+  std::vector<PriorityRule> rules;
+  if (!o.priorityMap.empty()) rules = ReadPriorityMap(o.priorityMap);
+  std::vector<fs::path> paths;
+  for (const auto& p : outputs) paths.push_back(fs::weakly_canonical(p));
+  return ListText(CollectEntries(o, rules, paths));
+}
 
 void Filelist(const FilelistOptions& o) {
   std::vector<PriorityRule> rules;
@@ -161,15 +178,21 @@ void Filelist(const FilelistOptions& o) {
   std::vector<fs::path> outputs = {fs::weakly_canonical(listPath)};
   if (!versionPath.empty()) outputs.push_back(fs::weakly_canonical(versionPath));
 
-  const std::vector<Entry> entries = CollectEntries(o, rules, outputs);
-  std::string text;
-  for (const auto& e : entries) {
-    text += e.name + '|' + e.name + '|' + std::to_string(e.size) + '|' + std::to_string(e.crc) + '|' +
-            std::to_string(e.priority) + '\n';
+  fs::path sigPath;
+  if (!o.signKey.empty()) {
+    sigPath = listPath;
+    sigPath += ".sig";
+    outputs.push_back(fs::weakly_canonical(sigPath));
   }
+
+  const std::vector<Entry> entries = CollectEntries(o, rules, outputs);
+  const std::string text = ListText(entries);
   const std::vector<std::uint8_t> packed = client::ZipUtility::ZipData({text.begin(), text.end()});
   if (packed.empty()) throw Failure("filelist: bzip2 compression failed");
 
+  // The signature before the list, so that a client never finds a new list whose
+  // signature is still the old one's.
+  if (!sigPath.empty()) WriteFileAtomically(sigPath.string(), SignList(o.signKey, packed));
   WriteFileAtomically(listPath.string(), packed);
   // The version file last: a client that reads the new version finds its list in place.
   if (!versionPath.empty()) {
@@ -185,6 +208,7 @@ void Filelist(const FilelistOptions& o) {
   }
   std::cout << "listed " << entries.size() << " files in " << listPath.string();
   if (!versionPath.empty()) std::cout << " (version " << *o.resVersion << ")";
+  if (!sigPath.empty()) std::cout << ", signed in " << sigPath.string();
   std::cout << '\n';
 }
 
@@ -207,6 +231,9 @@ void AddFilelist(CLI::App& app) {
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   cmd->add_option("--res-version", o->resVersion, "write the content server's form for this resource version");
+  cmd->add_option("--sign-key", o->signKey,
+                  "PEM Ed25519 private key: also write the list's detached signature, LIST.sig")
+      ->check(CLI::ExistingFile);
   cmd->callback([o] { Filelist(*o); });
 }
 

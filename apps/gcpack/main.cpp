@@ -17,6 +17,8 @@ constexpr gcpack::AddCommand kCommands[] = {
     &gcpack::AddScripts,
     &gcpack::AddNavmesh,
     &gcpack::AddApp,
+    &gcpack::AddPublish,
+    &gcpack::AddPubkey,
 };
 
 // Bad input, the command line's included: one line on standard error, nothing written.

@@ -15,6 +15,8 @@
 #include "update/HttpRequest.h"
 #include "update/ZipUtility.h"
 
+#include "FileListSignature.h"
+
 namespace client {
 
 namespace {
@@ -234,6 +236,22 @@ engine::Routine ResDownloadMgr::GetFileListCoroutine(float delay, std::uint64_t 
   co_await std::move(request);
   if (generation != _fileListGeneration) co_return;
 
+  if (outcome->body && FileListSignature::ConfiguredKey()) {
+    // A list that fails its signature is refused at once: fetching it again would not
+    // make it verify, and the boot goes on with the resources at hand.
+    auto refusal = std::make_shared<std::optional<std::string>>();
+    engine::Routine check =
+        FileListSignature::FetchAndCheck(*FileListSignature::ConfiguredKey(), url,
+                                         std::make_shared<const std::vector<std::uint8_t>>(*outcome->body), refusal);
+    co_await std::move(check);
+    if (generation != _fileListGeneration) co_return;
+    if (*refusal) {
+      engine::Log::Error("Get File List Fail : filelist_{}.db refused: {}", _newVersion, **refusal);
+      _isGetFileListFinish = true;
+      _isGetFileListSuccess = false;
+      co_return;
+    }
+  }
   if (outcome->body) {
     auto list = ZipUtility::UnzipData(*outcome->body);
     if (list && !list->empty()) {

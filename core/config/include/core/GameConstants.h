@@ -17,6 +17,9 @@ class GameConstants {
   // The key of the crash reporter's application identifier: a non-empty value enables
   // the reporter at start. The framework's own choice of name, not offered to the scripts.
   static constexpr std::string_view CrashReportAppIdKey = "CrashReportAppId";
+  // The key of the public key that content servers' file lists must be signed with
+  // (base64 of the raw 32-byte Ed25519 key); absent or empty, lists are not checked.
+  static constexpr std::string_view FileListPublicKeyKey = "FileListPublicKey";
 
   // The boot screens' texts by index, in UTF-8. The commas and full stops inside the
   // Chinese sentences are the full-width U+FF0C and U+3002; "..." and "?" are ASCII.
