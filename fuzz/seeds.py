@@ -31,7 +31,7 @@ NAV_HEADER = 16
 MAX_SEED = 256 * 1024
 
 TARGETS = ["json", "config", "filelist", "bundle", "bundle_content", "asset_table", "ui_package", "wire",
-           "unzip", "navmesh"]
+           "unzip", "navmesh", "text"]
 
 
 class Corpus:
@@ -179,6 +179,22 @@ def filelist_seeds(corpus, lists):
     corpus.add("filelist", bz2.compress(b"\xef\xbb\xbfbom.ab|bom.ab|3|4|0\n") + bz2.compress(b"second|stream|1|2|0"))
 
 
+def text_seeds(corpus):
+    """Texts as packages and scripts give them (the boot's Chinese texts among them), each
+    behind a style header; one with a font that is cut short."""
+    texts = ["AppVersion: 1.0.0", "正在获取最新资源版本", "连接服务器失败，请检查网络后重试。",
+             "wrapped into\nlines by width, with a very long word: Donaudampfschifffahrt",
+             "mixed 中文 and Latin ، عربي", "\u200b\u0301e\u0301 combining", "tab\there"]
+    headers = [bytes([20, 0, 3, 0, 1, 120, 0, 0]), bytes([48, 4, 0, 8, 0b01100101, 40, 30, 1]),
+               bytes([12, 2, 250, 255, 2, 0, 0, 0])]
+    for i, t in enumerate(texts):
+        corpus.add("text", headers[i % len(headers)] + SEP + t.encode())
+    corpus.add("text", headers[0] + SEP + b"\xff\xfe broken \xc3")
+    dejavu = Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+    if dejavu.exists():
+        corpus.add("text", headers[0] + SEP + b"cut font" + SEP + dejavu.read_bytes()[:4096])
+
+
 def json_seeds(corpus):
     for text in ['{"version":5' + "0" * 400 + "}", '{"a":1e-400,"b":-0.0,"c":18446744073709551616}',
                  '[' * 300 + ']' * 300, '{"a":"\\ud800"}', '\xef\xbb\xbf{"bom":true}', '{"k":1,"k":2}',
@@ -221,6 +237,7 @@ def main():
     wire_seeds(corpus)
     unzip_seeds(corpus)
     json_seeds(corpus)
+    text_seeds(corpus)
     missing = [t for t in TARGETS if not corpus.counts.get(t)]
     for t in TARGETS:
         print(f"seeds: {t:15} {corpus.counts.get(t, 0)}")

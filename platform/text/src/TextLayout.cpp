@@ -308,8 +308,10 @@ void TextEngine::Shape(std::string_view utf8, const FontPtr& font, const TextSty
   }
   emitLine({lineStart, s.shaped.size(), x});
 
-  const float textW = std::ceil(widest);
-  const float textH = totalHeight;
+  // Negative letter or line spacing may pull the lines tighter than nothing; the text
+  // still takes no less than no room, or a box sized by it would turn inside out.
+  const float textW = std::max(0.0f, std::ceil(widest));
+  const float textH = std::max(0.0f, totalHeight);
   if (size) *size = {textW, textH};
   if (!out) return;
   out->_textWidth = textW;
