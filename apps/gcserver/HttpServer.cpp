@@ -150,7 +150,8 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
   // Every GET is answered before routing, which keeps the library's route expressions
   // out of the way; nothing else is served.
   _server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (req.method != "GET") {
+    const bool voiceUpload = req.method == "POST" && !_options.voicePath.empty() && req.path == _options.voicePath;
+    if (req.method != "GET" && !voiceUpload) {
       res.status = 405;
       res.set_content("only GET\n", "text/plain");
       return httplib::Server::HandlerResponse::Handled;
@@ -285,7 +286,9 @@ void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   const bool isInfo = req.path == _options.infoPath;
-  auto [status, body] = isInfo ? InfoAnswer(req, fault.kind) : ContentAnswer(req.path);
+  const bool isVoice = !_options.voicePath.empty() && (req.path == _options.voicePath ||
+                                                       req.path.rfind(_options.voicePath + "/", 0) == 0);
+  auto [status, body] = isInfo ? InfoAnswer(req, fault.kind) : isVoice ? VoiceAnswer(req) : ContentAnswer(req.path);
   res.status = status;
   const char* type = isInfo ? kJsonType : kOctetType;
   auto shared = std::make_shared<std::string>(std::move(body));
@@ -383,6 +386,25 @@ std::string HttpServer::InfoJson(std::string_view info, bool members, bool multi
     json = spread;
   }
   return json;
+}
+
+std::pair<int, std::string> HttpServer::VoiceAnswer(const httplib::Request& req) {
+  if (req.method == "POST") {
+    std::string reason;
+    const auto name = _voice.Put(req.body, reason);
+    if (!name) {
+      Log("voice: refused upload (" + reason + ")");
+      return {400, reason + "\n"};
+    }
+    Log("voice: stored " + *name);
+    return {200, Url(_options.voicePath + "/" + *name)};
+  }
+  const auto bytes = _voice.Get(req.path.substr(_options.voicePath.size() + 1));
+  if (!bytes) {
+    Log("voice: no message " + req.path);
+    return {404, "not found\n"};
+  }
+  return {200, *bytes};
 }
 
 std::pair<int, std::string> HttpServer::ContentAnswer(const std::string& path) {

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "VoiceStore.h"
+
 namespace gcserver {
 
 enum class HttpFaultKind {
@@ -53,6 +55,9 @@ struct HttpServerOptions {
   std::string contentRoot;
   // The path of the server-information service; the client's root URL points here.
   std::string infoPath = "/serverinfo";
+  // The voice service (VoiceStore.h): POST a message here, GET it at "<path>/<n>.ogg".
+  // Empty: no voice service.
+  std::string voicePath = "/voice";
   // The signing key, the same setting the client is built with. An empty key refuses
   // every ticket rather than accepting an unsigned one.
   std::string secretKey;
@@ -110,6 +115,7 @@ class HttpServer {
   // The honest answer: status and body.
   std::pair<int, std::string> InfoAnswer(const httplib::Request& req, HttpFaultKind fault);
   std::pair<int, std::string> ContentAnswer(const std::string& path);
+  std::pair<int, std::string> VoiceAnswer(const httplib::Request& req);
   // A refusal carries "info" alone; an answer ("info" "1", or "0" by the fault) all members.
   std::string InfoJson(std::string_view info, bool members, bool multiLine) const;
   HttpFault TakeFault(const std::string& path);
@@ -126,6 +132,7 @@ class HttpServer {
   std::map<std::string, HttpFault> _faults;
   std::map<std::string, int> _requests;
   HttpServerStats _stats;
+  VoiceStore _voice;
 };
 
 }  // namespace gcserver
