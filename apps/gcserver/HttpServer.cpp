@@ -150,8 +150,11 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
   // Every GET is answered before routing, which keeps the library's route expressions
   // out of the way; nothing else is served.
   _server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const bool voiceUpload = req.method == "POST" && !_options.voicePath.empty() && req.path == _options.voicePath;
-    if (req.method != "GET" && !voiceUpload) {
+    // A voice upload goes on to its route below: its body is read only after this handler.
+    if (req.method == "POST" && !_options.voicePath.empty() && req.path == _options.voicePath) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    if (req.method != "GET") {
       res.status = 405;
       res.set_content("only GET\n", "text/plain");
       return httplib::Server::HandlerResponse::Handled;
@@ -159,6 +162,9 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
     Handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
+  if (!_options.voicePath.empty()) {
+    _server.Post(_options.voicePath, [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+  }
   // One request per connection, so that Stop never waits for idle keep-alive sockets.
   // SO_REUSEADDR alone: a restarted server takes its port back past TIME_WAIT, and a port
   // that another process serves is refused. The library's default is SO_REUSEPORT, with

@@ -3,6 +3,9 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace voicesdk {
@@ -38,19 +41,33 @@ bool SphinxRecogniser::LoadLocked(std::string& error) {
   // The library's own log goes to stderr by default: far too much for a game's console.
   err_set_logfp(nullptr);
   auto d = std::make_unique<Decoder>();
-  d->config = _options.grammar.empty()
+  // A grammar goes in as a file: the library's in-memory grammar call does not free what
+  // it parsed.
+  std::string grammarFile;
+  if (!_options.grammar.empty()) {
+    char name[] = "/tmp/voicesdk-grammar-XXXXXX";
+    const int fd = mkstemp(name);
+    const bool written = fd >= 0 && write(fd, _options.grammar.data(), _options.grammar.size()) ==
+                                        static_cast<ssize_t>(_options.grammar.size());
+    if (fd >= 0) close(fd);
+    grammarFile = name;
+    if (!written) {
+      std::filesystem::remove(grammarFile, ec);
+      _loadError = "cannot write the speech grammar";
+      error = _loadError;
+      return false;
+    }
+  }
+  d->config = grammarFile.empty()
                   ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-lm",
                                 lm.c_str(), nullptr)
-                  : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), nullptr);
+                  : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-jsgf",
+                                grammarFile.c_str(), nullptr);
   if (d->config) d->ps = ps_init(d->config);
+  if (!grammarFile.empty()) std::filesystem::remove(grammarFile, ec);
   if (!d->ps) {
-    _loadError = "cannot load the speech recognition model from " + _options.modelDir;
-    error = _loadError;
-    return false;
-  }
-  if (!_options.grammar.empty() &&
-      (ps_set_jsgf_string(d->ps, "voice", _options.grammar.c_str()) != 0 || ps_set_search(d->ps, "voice") != 0)) {
-    _loadError = "the speech grammar is not valid JSGF";
+    _loadError = grammarFile.empty() ? "cannot load the speech recognition model from " + _options.modelDir
+                                     : "cannot load the speech recognition model or its grammar";
     error = _loadError;
     return false;
   }

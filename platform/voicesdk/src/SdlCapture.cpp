@@ -30,6 +30,8 @@ void SdlCaptureSource::Close() {
   }
   if (_sdlAudio) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL keeps some state until SDL_Quit; end it when nobody else uses SDL any more.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     _sdlAudio = false;
   }
 }
@@ -39,6 +41,7 @@ bool SdlCaptureSource::Begin(std::string& error) {
   _beginError.clear();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     _beginError = std::string("no capture device: audio is not available (") + SDL_GetError() + ")";
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     error = _beginError;
     return false;
   }
