@@ -39,6 +39,10 @@ class Voice : public ::testing::Test {
     const auto wav = voicesdk::MakeWav(std::vector<std::int16_t>(8000 / 5, 3), 8000);
     recorded = dir->Write("in.wav", std::string(wav.begin(), wav.end())).string();
     GameConfig::SetClientConfig(VoiceManager::kRecordWavKey, recorded);
+    // A small grammar loads far faster than the general model; a flat tone has no words in
+    // either.
+    GameConfig::SetClientConfig(VoiceManager::kGrammarKey,
+                                dir->Write("voice.gram", "#JSGF V1.0;\ngrammar g;\npublic <w> = hello | stop;\n").string());
     auto& sm = ScriptManager::Instance();
     sm.Start();
     for (int i = 0; i < 5 && !sm.InitSuccess(); ++i) eng->RunFrame();
@@ -138,15 +142,17 @@ TEST_F(Voice, ARecordingReachesTheScriptsAsTwoLinesInTwoFramesAndItsUrlPlays) {
   const auto first = Received();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0], "1|7|1|200");
-  EXPECT_EQ(testsupport::ReadFile(path), testsupport::ReadFile(recorded));
+  EXPECT_EQ(testsupport::ReadFile(path).rfind("OggS", 0), 0u) << "the message is Ogg Opus";
   vm.Update();
   const auto second = Received();
   ASSERT_EQ(second.size(), 1u);
-  // No speech to text here: the URL comes with an empty text.
-  ASSERT_EQ(second[0].rfind("2|7|1|file://", 0), 0u) << second[0];
-  ASSERT_EQ(second[0].back(), '|');
-  const std::string url = second[0].substr(6, second[0].size() - 7);
-  EXPECT_TRUE(std::filesystem::exists(url.substr(7)));
+  // A flat tone: the recogniser hears no words, and the speech line says so.
+  EXPECT_EQ(second[0], "2|7|0|no speech was recognised");
+  // The message was uploaded all the same: the SDK's store holds it.
+  std::vector<std::filesystem::path> stored;
+  for (const auto& e : std::filesystem::directory_iterator(dir->Path() / "sdk" / "store")) stored.push_back(e.path());
+  ASSERT_EQ(stored.size(), 1u);
+  const std::string url = "file://" + stored[0].string();
   vm.Update();
   EXPECT_TRUE(Received().empty());
 

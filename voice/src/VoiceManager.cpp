@@ -1,6 +1,8 @@
 #include "voice/VoiceManager.h"
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
 #include "core/GameConfig.h"
@@ -28,11 +30,25 @@ const LuaCallback LuaCallback::EmptyCallback{};
 
 void VoiceManager::Start() {
   _imSdk = &voicesdk::VoiceSdk::Instance();
-  // There is no microphone here: a recording is silence of its length, or the sound of the
-  // WAV file this setting names. The SDK takes it at its Init.
+  // Recordings come from the capture device, or where there is none (tests, CI, the sample)
+  // from the WAV file this setting names. The SDK takes the settings at its Init.
   const std::string wav = GameConfig::GetClientConfig(std::string(kRecordWavKey), "");
+  const std::string service = GameConfig::GetClientConfig(std::string(kServiceUrlKey), "");
+  const std::string grammarFile = GameConfig::GetClientConfig(std::string(kGrammarKey), "");
   voicesdk::Settings settings;
-  if (!wav.empty()) settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
+  if (wav.empty()) settings.source = std::make_shared<voicesdk::SdlCaptureSource>();
+  else settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
+  if (!service.empty()) settings.transport = std::make_shared<voicesdk::HttpTransport>(service);
+  voicesdk::SphinxOptions sphinx;
+  if (!grammarFile.empty()) {
+    // A grammar that cannot be read leaves the general model: recognition still works.
+    std::ifstream in(grammarFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in) sphinx.grammar = text.str();
+    else engine::Log::Warning("VoiceManager: cannot read the grammar {}", grammarFile);
+  }
+  settings.recogniser = std::make_shared<voicesdk::SphinxRecogniser>(std::move(sphinx));
   _imSdk->Configure(std::move(settings));
   _isRunning = true;
 }

@@ -94,14 +94,33 @@ bool Resample(const std::vector<float>& in, std::uint32_t from, std::uint32_t to
     error = std::string("cannot convert the sample rate: ") + SDL_GetError();
     return false;
   }
+  // The converter holds back the last stretch of its input even after a flush, so silence
+  // follows the sound and the result is cut to the converted length.
+  const std::vector<float> tail(from / 10 + 4096, 0.0f);
+  const auto want = static_cast<std::size_t>(static_cast<std::uint64_t>(in.size()) * to / from);
   if (SDL_AudioStreamPut(stream.get(), in.data(), static_cast<int>(in.size() * sizeof(float))) != 0 ||
+      SDL_AudioStreamPut(stream.get(), tail.data(), static_cast<int>(tail.size() * sizeof(float))) != 0 ||
       SDL_AudioStreamFlush(stream.get()) != 0) {
     error = std::string("cannot convert the sample rate: ") + SDL_GetError();
     return false;
   }
-  out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(float));
-  const int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size() * sizeof(float)));
-  out.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(float) : 0);
+  out.clear();
+  out.reserve(want + tail.size() * to / from + 64);
+  float chunk[4096];
+  for (;;) {
+    const int got = SDL_AudioStreamGet(stream.get(), chunk, sizeof chunk);
+    if (got < 0) {
+      error = std::string("cannot convert the sample rate: ") + SDL_GetError();
+      return false;
+    }
+    if (got == 0) break;
+    out.insert(out.end(), chunk, chunk + static_cast<std::size_t>(got) / sizeof(float));
+  }
+  if (out.size() < want) {
+    error = "cannot convert the sample rate: the converter gave too little";
+    return false;
+  }
+  out.resize(want);
   return true;
 }
 
