@@ -281,6 +281,9 @@ class AudioClip final : public Object {
   // samples are not whole frames.
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved, int channels,
                                                 int sampleRate);
+  // Decodes a RIFF/WAVE (PCM of 8, 16, 24 or 32 bits, float of 32 or 64) or Ogg Vorbis
+  // file; null and *error for anything else, damaged or longer than ten minutes.
+  static std::shared_ptr<AudioClip> Decode(std::string name, std::string_view bytes, std::string* error = nullptr);
   const char* TypeName() const override { return "AudioClip"; }
   float length() const { return _length; }
   int frequency() const { return _frequency; }
