@@ -41,8 +41,9 @@ class Voice : public ::testing::Test {
     GameConfig::SetClientConfig(VoiceManager::kRecordWavKey, recorded);
     // A small grammar loads far faster than the general model; a flat tone has no words in
     // either.
-    GameConfig::SetClientConfig(VoiceManager::kGrammarKey,
-                                dir->Write("voice.gram", "#JSGF V1.0;\ngrammar g;\npublic <w> = hello | stop;\n").string());
+    GameConfig::SetClientConfig(
+        VoiceManager::kGrammarKey,
+        dir->Write("voice.gram", "#JSGF V1.0;\ngrammar g;\npublic <w> = hello | stop;\n").string());
     auto& sm = ScriptManager::Instance();
     sm.Start();
     for (int i = 0; i < 5 && !sm.InitSuccess(); ++i) eng->RunFrame();
@@ -53,8 +54,8 @@ class Voice : public ::testing::Test {
 
   // The lines the scripts received since the last call.
   static std::vector<std::string> Received() {
-    auto r = ScriptManager::Instance().GetMainState().DoString(
-        "local t = lines; lines = {}; return table.concat(t, '\\n')");
+    auto r =
+        ScriptManager::Instance().GetMainState().DoString("local t = lines; lines = {}; return table.concat(t, '\\n')");
     lua_State* L = ScriptManager::Instance().GetLuaState();
     if (!r) return {"<error>"};
     r->Push(L);
@@ -179,8 +180,15 @@ TEST_F(Voice, EachAnswerBecomesItsLineAsItCame) {
   vm.OnPlayEnd(9);
   vm.AddLuaCallback(LuaCallbackType::Unknown, "never delivered");
   vm.AddLuaCallback(LuaCallbackType::PlayResult, "3");
-  const std::vector<std::string> expected{"1|12|1|1200", "1|12|0|disk|full",   "1|0|1|1200", "1|0|0|no recording",
-                                          "2|12|1|file:///u.wav|hello", "2|12|0|server said no", "3", "3", "3"};
+  const std::vector<std::string> expected{"1|12|1|1200",
+                                          "1|12|0|disk|full",
+                                          "1|0|1|1200",
+                                          "1|0|0|no recording",
+                                          "2|12|1|file:///u.wav|hello",
+                                          "2|12|0|server said no",
+                                          "3",
+                                          "3",
+                                          "3"};
   EXPECT_EQ(Deliver(expected.size()), expected);
   for (int i = 0; i < 3; ++i) vm.Update();
   EXPECT_TRUE(Received().empty());

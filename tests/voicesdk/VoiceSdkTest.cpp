@@ -77,8 +77,8 @@ TEST(DirectoryStore, GivesFileUrlsAndReadsOnlyItsOwnFiles) {
 
   dir.Write("secret.wav", "x");
   for (const std::string& foreign :
-       {"file://" + (dir.Path() / "secret.wav").string(), store.UrlPrefix() + "../secret.wav",
-        store.UrlPrefix() + "..", store.UrlPrefix() + "missing.wav", std::string("http://example.invalid/a.wav")}) {
+       {"file://" + (dir.Path() / "secret.wav").string(), store.UrlPrefix() + "../secret.wav", store.UrlPrefix() + "..",
+        store.UrlPrefix() + "missing.wav", std::string("http://example.invalid/a.wav")}) {
     error.clear();
     EXPECT_FALSE(store.Download(foreign, data, error)) << foreign;
     EXPECT_FALSE(error.empty()) << foreign;

@@ -17,6 +17,7 @@
 #include "HttpServer.h"
 #include "testsupport/TestSupport.h"
 #include "voicesdk/Codec.h"
+#include "voicesdk/MixerPlayer.h"
 #include "voicesdk/VoiceSdk.h"
 
 using namespace voicesdk;
@@ -100,14 +101,15 @@ class VoiceService : public ::testing::Test {
     server->Stop();
   }
 
-  void LogIn(std::shared_ptr<AudioSource> source, std::shared_ptr<Recogniser> recogniser = nullptr) {
+  void LogIn(std::shared_ptr<AudioSource> source, std::shared_ptr<Recogniser> recogniser = nullptr,
+             std::shared_ptr<Player> sink = nullptr) {
     Settings s;
     s.source = std::move(source);
     s.transport = std::make_shared<HttpTransport>(server->Url("/voice"), 10000);
     SphinxOptions sphinx;
     sphinx.grammar = kGrammar;
     s.recogniser = recogniser ? recogniser : std::make_shared<SphinxRecogniser>(sphinx);
-    s.player = player;
+    s.player = sink ? sink : player;
     sdk.Configure(std::move(s));
     ASSERT_EQ(sdk.Init(0, 1001, (dir.Path() / "sdk").string(), true, false), kOk);
     sdk.Login(R"({"nickname":"n","uid":"42"})", "s1", {"0x001"}, 0,
@@ -144,6 +146,7 @@ class VoiceService : public ::testing::Test {
   std::unique_ptr<gcserver::HttpServer> server;
   std::shared_ptr<CapturingPlayer> player = std::make_shared<CapturingPlayer>();
   Lines lines;
+  engine::AudioMixer mixer{engine::AudioMixerOptions{engine::AudioOutput::Manual}};
   VoiceSdk sdk;
 };
 
@@ -153,7 +156,7 @@ TEST_F(VoiceService, ASpokenSentenceIsRecordedUploadedRecognisedAndPlayedBack) {
   std::string error;
   ASSERT_TRUE(ParseWav(wav, info, error)) << error;
   ASSERT_GT(info.durationMs, 500u) << "espeak-ng made no speech";
-  LogIn(std::make_shared<WavFileSource>(VOICE_SENTENCE_WAV));
+  LogIn(std::make_shared<WavFileSource>(VOICE_SENTENCE_WAV), nullptr, std::make_shared<MixerPlayer>(mixer));
 
   const std::string path = (dir.Path() / "m.ogg").string();
   Record(path, "7");
@@ -172,7 +175,8 @@ TEST_F(VoiceService, ASpokenSentenceIsRecordedUploadedRecognisedAndPlayedBack) {
   EXPECT_EQ(got[3].rfind("speech 0 7 " + url + " [", 0), 0u) << got[3];
   const std::string text = got[3].substr(got[3].find('[') + 1, got[3].find(']') - got[3].find('[') - 1);
   std::istringstream words(VOICE_SENTENCE);
-  for (std::string w; words >> w;) EXPECT_NE((" " + text + " ").find(" " + w + " "), std::string::npos) << w << " in [" << text << "]";
+  for (std::string w; words >> w;)
+    EXPECT_NE((" " + text + " ").find(" " + w + " "), std::string::npos) << w << " in [" << text << "]";
 
   const auto start = std::chrono::steady_clock::now();
   Play(url);
@@ -183,19 +187,25 @@ TEST_F(VoiceService, ASpokenSentenceIsRecordedUploadedRecognisedAndPlayedBack) {
   EXPECT_NEAR(std::stod(Field(got[4], 2)), duration, 0.02 * duration);
   EXPECT_GE(took, std::chrono::milliseconds(static_cast<long>(duration)));
 
-  // The played sound is the speech: loud where the original is, quiet where it is quiet.
-  std::lock_guard lk(player->m);
-  ASSERT_EQ(player->plays, 1);
-  ASSERT_EQ(player->rate, kOpusDecodeRate);
+  // The mixer's output is the speech: loud where the original is, quiet where it is quiet.
+  // (Its Manual output renders only when asked: the whole message is rendered now.)
+  {
+    std::lock_guard lk(player->m);
+    EXPECT_EQ(player->plays, 0) << "the mixer played it, not the stand-in";
+  }
+  const int frames = static_cast<int>(duration * engine::AudioMixer::kSampleRate / 1000) + 4800;
+  std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+  mixer.Render(out.data(), frames);
+  std::vector<float> left(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) left[static_cast<std::size_t>(i)] = out[static_cast<std::size_t>(2 * i)];
   std::vector<float> original;
   std::uint32_t rate = 0;
   ASSERT_TRUE(DecodeWav(wav, original, rate, error));
   const auto want = Envelope(original, rate);
-  const auto heard = Envelope(player->sound, player->rate);
-  ASSERT_NEAR(static_cast<double>(heard.size()), static_cast<double>(want.size()), 2.0);
+  const auto heard = Envelope(left, engine::AudioMixer::kSampleRate);
   int loud = 0;
   int agree = 0;
-  for (std::size_t i = 0; i < std::min(want.size(), heard.size()); ++i) {
+  for (std::size_t i = 0; i < want.size(); ++i) {
     if (want[i] > -30) {
       ++loud;
       agree += heard[i] > want[i] - 6;
@@ -205,6 +215,8 @@ TEST_F(VoiceService, ASpokenSentenceIsRecordedUploadedRecognisedAndPlayedBack) {
   }
   EXPECT_GT(loud, 10);
   EXPECT_GE(agree, loud * 9 / 10) << "speech windows that came out as loud";
+  for (std::size_t i = want.size() + 1; i < heard.size(); ++i) EXPECT_LT(heard[i], -60) << "after the end, " << i;
+  mixer.Pump(0);
 }
 
 // The capture device: SDL's disk driver reads the speech as if a microphone heard it.
@@ -275,7 +287,8 @@ TEST_F(VoiceService, EachFailureOnTheWayAnswersWithItsCode) {
   VoiceSdk other;
   other.Configure(s);
   ASSERT_EQ(other.Init(0, 1, (dir.Path() / "o").string(), true, false), kOk);
-  other.Login(R"({"uid":"1"})", "s", {}, 0, [this](int c, const std::string&) { lines.Add("login " + std::to_string(c)); });
+  other.Login(R"({"uid":"1"})", "s", {}, 0,
+              [this](int c, const std::string&) { lines.Add("login " + std::to_string(c)); });
   ASSERT_EQ(lines.WaitFor(1).back(), "login 0");
   auto record = [&](const std::string& ext) {
     ASSERT_EQ(other.StartRecord((dir.Path() / (ext + ".ogg")).string(), 1, ext), kOk);
@@ -308,7 +321,8 @@ TEST_F(VoiceService, EachFailureOnTheWayAnswersWithItsCode) {
   // URLs that serve no message: an unknown id, a path that is not the service's, a
   // scheme the transport does not fetch, a server that is not there.
   const std::vector<std::string> bad = {server->Url("/voice/999.ogg"), server->Url("/voice/x"),
-                                        server->Url("/elsewhere"), "file:///etc/passwd", "http://127.0.0.1:1/voice/1.ogg"};
+                                        server->Url("/elsewhere"), "file:///etc/passwd",
+                                        "http://127.0.0.1:1/voice/1.ogg"};
   for (std::size_t i = 0; i < bad.size(); ++i) {
     // One at a time: a new playback would cut the one before short.
     other.StartPlay(bad[i], "", "", [this](int code, std::uint32_t d) {

@@ -2,13 +2,15 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 
 #include "core/GameConfig.h"
+#include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "script/ScriptManager.h"
+#include "voicesdk/MixerPlayer.h"
 #include "voicesdk/VoiceSdk.h"
 
 namespace client {
@@ -36,8 +38,10 @@ void VoiceManager::Start() {
   const std::string service = GameConfig::GetClientConfig(std::string(kServiceUrlKey), "");
   const std::string grammarFile = GameConfig::GetClientConfig(std::string(kGrammarKey), "");
   voicesdk::Settings settings;
-  if (wav.empty()) settings.source = std::make_shared<voicesdk::SdlCaptureSource>();
-  else settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
+  if (wav.empty())
+    settings.source = std::make_shared<voicesdk::SdlCaptureSource>();
+  else
+    settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
   if (!service.empty()) settings.transport = std::make_shared<voicesdk::HttpTransport>(service);
   voicesdk::SphinxOptions sphinx;
   if (!grammarFile.empty()) {
@@ -45,10 +49,16 @@ void VoiceManager::Start() {
     std::ifstream in(grammarFile);
     std::ostringstream text;
     text << in.rdbuf();
-    if (in) sphinx.grammar = text.str();
-    else engine::Log::Warning("VoiceManager: cannot read the grammar {}", grammarFile);
+    if (in)
+      sphinx.grammar = text.str();
+    else
+      engine::Log::Warning("VoiceManager: cannot read the grammar {}", grammarFile);
   }
   settings.recogniser = std::make_shared<voicesdk::SphinxRecogniser>(std::move(sphinx));
+  if (engine::Engine::Exists()) {
+    _player = std::make_shared<voicesdk::MixerPlayer>(engine::Engine::Current().audio());
+    settings.player = _player;
+  }
   _imSdk->Configure(std::move(settings));
   _isRunning = true;
 }
@@ -74,6 +84,7 @@ void VoiceManager::Stop() {
     _luaCallbackQueue.clear();
   }
   _isRunning = false;
+  if (_player) _player->Detach();
 }
 
 void VoiceManager::Init(std::int32_t appId, const std::string& path, bool isDebug) {
@@ -121,28 +132,26 @@ bool VoiceManager::StartRecord(std::int32_t recordId, const std::string& savePat
 void VoiceManager::StopRecord() {
   engine::Log::Info("VoiceManager:StopRecord");
   if (!Ready()) return;
-  _imSdk->StopRecord(
-      [this](std::uint32_t duration, const std::string&, const std::string& ext, int code,
-             const std::string& message) { OnStopRecord(duration, ext, code, message); },
-      nullptr,  // the upload answer: the speech answer that follows it carries the URL
-      [this](const std::string& ext, int code, const std::string& message, const std::string& url,
-             const std::string& text) { OnSpeechResult(ext, code, message, url, text); });
+  _imSdk->StopRecord([this](std::uint32_t duration, const std::string&, const std::string& ext, int code,
+                            const std::string& message) { OnStopRecord(duration, ext, code, message); },
+                     nullptr,  // the upload answer: the speech answer that follows it carries the URL
+                     [this](const std::string& ext, int code, const std::string& message, const std::string& url,
+                            const std::string& text) { OnSpeechResult(ext, code, message, url, text); });
 }
 
-void VoiceManager::OnStopRecord(std::uint32_t duration, const std::string& ext, int code,
-                                const std::string& message) {
+void VoiceManager::OnStopRecord(std::uint32_t duration, const std::string& ext, int code, const std::string& message) {
   const std::int32_t id = ReadId(ext).value_or(0);
-  std::string line = code != 0 ? fmt::format("{}|{}|{}|{}", 1, id, 0, message)
-                               : fmt::format("{}|{}|{}|{}", 1, id, 1, duration);
+  std::string line =
+      code != 0 ? fmt::format("{}|{}|{}|{}", 1, id, 0, message) : fmt::format("{}|{}|{}|{}", 1, id, 1, duration);
   AddLuaCallback(LuaCallbackType::StopRecord, std::move(line));
 }
 
-void VoiceManager::OnSpeechResult(const std::string& ext, int code, const std::string& message,
-                                  const std::string& url, const std::string& text) {
+void VoiceManager::OnSpeechResult(const std::string& ext, int code, const std::string& message, const std::string& url,
+                                  const std::string& text) {
   const std::optional<std::int32_t> id = ReadId(ext);
   if (!id) return;
-  std::string line = code != 0 ? fmt::format("{}|{}|{}|{}", 2, *id, 0, message)
-                               : fmt::format("{}|{}|{}|{}|{}", 2, *id, 1, url, text);
+  std::string line =
+      code != 0 ? fmt::format("{}|{}|{}|{}", 2, *id, 0, message) : fmt::format("{}|{}|{}|{}|{}", 2, *id, 1, url, text);
   AddLuaCallback(LuaCallbackType::RecordResult, std::move(line));
 }
 

@@ -23,16 +23,19 @@ std::uint32_t Get32(const std::uint8_t* p) {
 // One sample of `bits` bits at p, in [-1, 1]. 8-bit WAV is unsigned, the others signed.
 float Sample(const std::uint8_t* p, int bits) {
   switch (bits) {
-    case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-    case 16: return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
+    case 8:
+      return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 16:
+      return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
     case 24: {
-      const auto v = static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 8) |
-                                               (static_cast<std::uint32_t>(p[1]) << 16) |
-                                               (static_cast<std::uint32_t>(p[2]) << 24)) >>
-                     8;  // sign-extended from 3 bytes
+      const auto v =
+          static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 8) | (static_cast<std::uint32_t>(p[1]) << 16) |
+                                    (static_cast<std::uint32_t>(p[2]) << 24)) >>
+          8;  // sign-extended from 3 bytes
       return static_cast<float>(v) / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(Get32(p))) / 2147483648.0);
+    default:
+      return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(Get32(p))) / 2147483648.0);
   }
 }
 
@@ -75,7 +78,8 @@ bool DecodeWav(const std::vector<std::uint8_t>& bytes, std::vector<float>& mono,
   mono.assign(frames, 0.0f);
   for (std::size_t i = 0; i < frames; ++i) {
     float sum = 0;
-    for (int c = 0; c < info.channels; ++c) sum += Sample(data + i * frame + static_cast<std::size_t>(c * width), info.bitsPerSample);
+    for (int c = 0; c < info.channels; ++c)
+      sum += Sample(data + i * frame + static_cast<std::size_t>(c * width), info.bitsPerSample);
     mono[i] = sum / static_cast<float>(info.channels);
   }
   rate = info.sampleRate;
@@ -126,9 +130,8 @@ bool Resample(const std::vector<float>& in, std::uint32_t from, std::uint32_t to
 
 std::vector<std::int16_t> ToPcm16(const std::vector<float>& mono) {
   std::vector<std::int16_t> pcm(mono.size());
-  std::transform(mono.begin(), mono.end(), pcm.begin(), [](float s) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-  });
+  std::transform(mono.begin(), mono.end(), pcm.begin(),
+                 [](float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
   return pcm;
 }
 
@@ -142,8 +145,8 @@ bool EncodeOggOpus(const std::vector<float>& mono, std::uint32_t rate, int bitra
   }
   const OpusEncCallbacks callbacks{&WriteTo, &CloseNothing};
   int code = OPE_OK;
-  std::unique_ptr<OggOpusEnc, EncoderFree> enc(ope_encoder_create_callbacks(
-      &callbacks, &out, comments.get(), static_cast<opus_int32>(rate), 1, 0, &code));
+  std::unique_ptr<OggOpusEnc, EncoderFree> enc(
+      ope_encoder_create_callbacks(&callbacks, &out, comments.get(), static_cast<opus_int32>(rate), 1, 0, &code));
   if (!enc || code != OPE_OK) {
     error = std::string("cannot encode the message: ") + ope_strerror(code);
     return false;
@@ -158,9 +161,7 @@ bool EncodeOggOpus(const std::vector<float>& mono, std::uint32_t rate, int bitra
   return true;
 }
 
-bool IsOggOpus(const std::vector<std::uint8_t>& bytes) {
-  return op_test(nullptr, bytes.data(), bytes.size()) == 0;
-}
+bool IsOggOpus(const std::vector<std::uint8_t>& bytes) { return op_test(nullptr, bytes.data(), bytes.size()) == 0; }
 
 bool DecodeOggOpus(const std::vector<std::uint8_t>& bytes, std::vector<float>& mono, std::string& error) {
   mono.clear();

@@ -58,11 +58,10 @@ bool SphinxRecogniser::LoadLocked(std::string& error) {
       return false;
     }
   }
-  d->config = grammarFile.empty()
-                  ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-lm",
-                                lm.c_str(), nullptr)
-                  : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-jsgf",
-                                grammarFile.c_str(), nullptr);
+  d->config = grammarFile.empty() ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                                                "-lm", lm.c_str(), nullptr)
+                                  : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                                                "-jsgf", grammarFile.c_str(), nullptr);
   if (d->config) d->ps = ps_init(d->config);
   if (!grammarFile.empty()) std::filesystem::remove(grammarFile, ec);
   if (!d->ps) {

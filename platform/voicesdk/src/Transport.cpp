@@ -114,9 +114,9 @@ bool DirectoryStore::Upload(const std::vector<std::uint8_t>& data, std::string& 
     error = "cannot create the store " + _root + ": " + ec.message();
     return false;
   }
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const std::string name = fmt::format("voice_{}_{}.ogg", now, ++_seq);
   const std::string path = _root + "/" + name;
   const std::string tmp = path + ".part";

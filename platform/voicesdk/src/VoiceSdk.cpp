@@ -50,18 +50,30 @@ bool TokenNamesAccount(const std::string& token) {
 
 const char* ResultText(int code) {
   switch (code) {
-    case kOk: return "ok";
-    case kNotInitialised: return "the SDK is not initialised";
-    case kNotLoggedIn: return "not logged in";
-    case kBadArgument: return "bad argument";
-    case kBusy: return "a recording is already in progress";
-    case kNotRecording: return "no recording in progress";
-    case kRecordFailed: return "the recording could not be made";
-    case kUploadFailed: return "the upload failed";
-    case kPlayFailed: return "the message could not be played";
-    case kStopped: return "stopped";
-    case kNotRecognised: return "no speech was recognised";
-    default: return "unknown result";
+    case kOk:
+      return "ok";
+    case kNotInitialised:
+      return "the SDK is not initialised";
+    case kNotLoggedIn:
+      return "not logged in";
+    case kBadArgument:
+      return "bad argument";
+    case kBusy:
+      return "a recording is already in progress";
+    case kNotRecording:
+      return "no recording in progress";
+    case kRecordFailed:
+      return "the recording could not be made";
+    case kUploadFailed:
+      return "the upload failed";
+    case kPlayFailed:
+      return "the message could not be played";
+    case kStopped:
+      return "stopped";
+    case kNotRecognised:
+      return "no speech was recognised";
+    default:
+      return "unknown result";
   }
 }
 
@@ -105,9 +117,12 @@ void VoiceSdk::Login(const std::string& token, const std::string& /*serverId*/,
     int code = kOk;
     {
       std::lock_guard inner(_mutex);
-      if (!_initialised) code = kNotInitialised;
-      else if (!named) code = kBadArgument;
-      else _loggedIn = true;
+      if (!_initialised)
+        code = kNotInitialised;
+      else if (!named)
+        code = kBadArgument;
+      else
+        _loggedIn = true;
     }
     if (onLogin) onLogin(code, code == kBadArgument ? "the token names no account (uid)" : ResultText(code));
   });
@@ -214,8 +229,10 @@ void VoiceSdk::StartPlay(const std::string& url, const std::string& /*filePath*/
     std::vector<float> sound;
     std::uint32_t rate = kOpusDecodeRate;
     bool read = transport->Download(url, bytes, error);
-    if (read && IsOggOpus(bytes)) read = DecodeOggOpus(bytes, sound, error);
-    else if (read) read = DecodeWav(bytes, sound, rate, error);
+    if (read && IsOggOpus(bytes))
+      read = DecodeOggOpus(bytes, sound, error);
+    else if (read)
+      read = DecodeWav(bytes, sound, rate, error);
     if (read && sound.empty()) read = (error = "the message is empty", false);
     const auto durationMs =
         read ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(sound.size()) * 1000 / rate) : 0;
@@ -227,8 +244,10 @@ void VoiceSdk::StartPlay(const std::string& url, const std::string& /*filePath*/
     if (read && !cut && player && realtime) read = player->Play(std::move(sound), rate, error);
     std::unique_lock lk(_mutex);
     int code = kOk;
-    if (cut || gen != _playGen) code = kStopped;
-    else if (!read) code = kPlayFailed;
+    if (cut || gen != _playGen)
+      code = kStopped;
+    else if (!read)
+      code = kPlayFailed;
     if (code == kOk && realtime && durationMs > 0) {
       _play = std::make_unique<Playback>(
           Playback{std::move(onEnd), durationMs, Clock::now() + std::chrono::milliseconds(durationMs)});

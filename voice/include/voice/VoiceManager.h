@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@
 
 namespace voicesdk {
 class VoiceSdk;
-}
+class MixerPlayer;
+}  // namespace voicesdk
 
 namespace client {
 
@@ -95,6 +97,9 @@ class VoiceManager : public Singleton<VoiceManager> {
   bool Ready() const { return _isRunning && _initSuccess && IsLoginSuccess(); }
 
   voicesdk::VoiceSdk* _imSdk = nullptr;
+  // Messages are heard through the engine's mixer; let go of at Stop, as the engine ends
+  // before the process-wide SDK.
+  std::shared_ptr<voicesdk::MixerPlayer> _player;
   bool _initSuccess = false;
   // Written by the login answer on the SDK's thread.
   std::atomic<bool> _loginSuccess{false};

@@ -51,7 +51,6 @@ enum ResultCode : int {
 };
 const char* ResultText(int code);
 
-
 using LoginHandler = std::function<void(int code, const std::string& message)>;
 using StopRecordHandler = std::function<void(std::uint32_t durationMs, const std::string& filePath,
                                              const std::string& ext, int code, const std::string& message)>;
@@ -62,8 +61,8 @@ using SpeechHandler = std::function<void(const std::string& ext, int code, const
 using PlayHandler = std::function<void(int code, std::uint32_t durationMs)>;
 
 struct Settings {
-  std::shared_ptr<AudioSource> source;   // null: SilenceSource
-  std::shared_ptr<Transport> transport;  // null: a DirectoryStore in "<init path>/store"
+  std::shared_ptr<AudioSource> source;     // null: SilenceSource
+  std::shared_ptr<Transport> transport;    // null: a DirectoryStore in "<init path>/store"
   std::shared_ptr<Recogniser> recogniser;  // null: a SphinxRecogniser with the general model
   std::shared_ptr<Player> player;          // null: nothing is heard (the answers are the same)
   int bitrate = 24000;                     // of the Opus encoding, bits per second
