@@ -1,6 +1,7 @@
 #include "voice/VoiceManager.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -26,6 +27,13 @@ std::optional<std::int32_t> ReadId(const std::string& text) {
   return value;
 }
 
+// A relative path in the settings names a file of the application package.
+std::string InPackage(const std::string& path) {
+  if (path.empty() || std::filesystem::path(path).is_absolute() || !engine::Engine::Exists()) return path;
+  const std::string& root = engine::Engine::Current().options().streamingAssetsPath;
+  return root.empty() ? path : (std::filesystem::path(root) / path).string();
+}
+
 }  // namespace
 
 const LuaCallback LuaCallback::EmptyCallback{};
@@ -34,25 +42,34 @@ void VoiceManager::Start() {
   _imSdk = &voicesdk::VoiceSdk::Instance();
   // Recordings come from the capture device, or where there is none (tests, CI, the sample)
   // from the WAV file this setting names. The SDK takes the settings at its Init.
-  const std::string wav = GameConfig::GetClientConfig(std::string(kRecordWavKey), "");
+  const std::string wav = InPackage(GameConfig::GetClientConfig(std::string(kRecordWavKey), ""));
   const std::string service = GameConfig::GetClientConfig(std::string(kServiceUrlKey), "");
-  const std::string grammarFile = GameConfig::GetClientConfig(std::string(kGrammarKey), "");
+  const std::string grammar = GameConfig::GetClientConfig(std::string(kGrammarKey), "");
   voicesdk::Settings settings;
-  if (wav.empty())
+  if (wav.empty()) {
     settings.source = std::make_shared<voicesdk::SdlCaptureSource>();
-  else
+  } else {
     settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
+  }
   if (!service.empty()) settings.transport = std::make_shared<voicesdk::HttpTransport>(service);
   voicesdk::SphinxOptions sphinx;
-  if (!grammarFile.empty()) {
+  if (grammar.rfind("#JSGF", 0) == 0) {
+    // A grammar in a setting is on one line; the grammar reader wants its header on a line
+    // of its own.
+    for (char c : grammar) {
+      sphinx.grammar += c;
+      if (c == ';') sphinx.grammar += '\n';
+    }
+  } else if (!grammar.empty()) {
     // A grammar that cannot be read leaves the general model: recognition still works.
-    std::ifstream in(grammarFile);
+    std::ifstream in(InPackage(grammar));
     std::ostringstream text;
     text << in.rdbuf();
-    if (in)
+    if (in && !text.str().empty()) {
       sphinx.grammar = text.str();
-    else
-      engine::Log::Warning("VoiceManager: cannot read the grammar {}", grammarFile);
+    } else {
+      engine::Log::Warning("VoiceManager: cannot read the grammar {}", grammar);
+    }
   }
   settings.recogniser = std::make_shared<voicesdk::SphinxRecogniser>(std::move(sphinx));
   if (engine::Engine::Exists()) {

@@ -44,12 +44,13 @@ class VoiceManager : public Singleton<VoiceManager> {
   static inline std::vector<std::string> WildCard{"0x001", "0x002"};
 
   // The client setting naming a WAV file that recordings take their sound from (empty:
-  // the default capture device).
+  // the default capture device). A relative path is one in the package's StreamingAssets.
   static constexpr const char* kRecordWavKey = "VoiceRecordWav";
   // The upload URL of the voice service (gcserver's "/voice"); empty: messages are kept in
   // a directory under the SDK's path and played from there.
   static constexpr const char* kServiceUrlKey = "VoiceServiceUrl";
-  // A JSGF grammar file the recogniser listens with; empty: the general English model.
+  // The JSGF grammar the recogniser listens with: the grammar itself (text starting with
+  // "#JSGF") or its file (relative: in StreamingAssets); empty: the general English model.
   static constexpr const char* kGrammarKey = "VoiceGrammar";
 
   // Takes the SDK's process-wide instance and sets its recording source; from now on the
