@@ -178,7 +178,9 @@ void VoiceSdk::StopRecord(StopRecordHandler onStop, UploadHandler onUpload, Spee
     std::vector<float> voice;
     std::vector<std::uint8_t> message;
     std::uint32_t rate = 0;
-    const bool made = (begun->ok || (error = begun->error, false)) && source->Capture(recordedMs, clip, error) &&
+    // A source that did not start (no capture device) fails the stop answer with its reason.
+    if (!begun->ok) error = begun->error;
+    const bool made = begun->ok && source->Capture(recordedMs, clip, error) &&
                       DecodeWav(clip.wav, sound, rate, error) && Resample(sound, rate, kVoiceRate, voice, error) &&
                       EncodeOggOpus(voice, kVoiceRate, bitrate, message, error);
     if (!made) {

@@ -12,6 +12,8 @@ local cfg
 local state = "off"  -- off, login, ready, recording, waiting, playing, done
 local startedAt = 0
 
+local function dir() return (AssetConfig.PersistentDataPath:gsub("/$", "")) .. "/voice" end
+
 function M.Start(config, panel)
   cfg, hud = config, panel
   local VoiceManager = util.class("VoiceManager")
@@ -20,7 +22,7 @@ function M.Start(config, panel)
     return
   end
   vm = VoiceManager.GetInstance()
-  vm:Init(cfg.appId, AssetConfig.PersistentDataPath .. "/voice", false)
+  vm:Init(cfg.appId, dir(), false)
   if not vm:IsInitSuccess() then
     say("voice: the voice chat did not start")
     state = "done"
@@ -34,7 +36,7 @@ function M.Step(frame)
   if state == "login" and vm:IsLoginSuccess() then
     state = "ready"
   elseif state == "ready" and frame >= cfg.afterFrames then
-    local path = AssetConfig.PersistentDataPath .. "/voice/message.ogg"
+    local path = dir() .. "/message.ogg"
     if vm:StartRecord(cfg.recordId, path) then
       say("voice: recording message %d to %s", cfg.recordId, path)
       state, startedAt = "recording", frame
