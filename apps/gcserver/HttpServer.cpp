@@ -148,7 +148,7 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
     };
   }
   // Every GET is answered before routing, which keeps the library's route expressions
-  // out of the way; nothing else is served.
+  // out of the way; nothing else is served but the voice service's upload.
   _server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     // A voice upload goes on to its route below: its body is read only after this handler.
     if (req.method == "POST" && !_options.voicePath.empty() && req.path == _options.voicePath) {
@@ -405,7 +405,9 @@ std::pair<int, std::string> HttpServer::VoiceAnswer(const httplib::Request& req)
     Log("voice: stored " + *name);
     return {200, Url(_options.voicePath + "/" + *name)};
   }
-  const auto bytes = _voice.Get(req.path.substr(_options.voicePath.size() + 1));
+  const auto bytes = req.path.size() > _options.voicePath.size()
+                         ? _voice.Get(req.path.substr(_options.voicePath.size() + 1))
+                         : std::nullopt;
   if (!bytes) {
     Log("voice: no message " + req.path);
     return {404, "not found\n"};

@@ -6,6 +6,7 @@
 // within a window of the server's clock; the answer is one line of JSON. Everything else
 // is the content server: plain static files under a directory (the version file, the file
 // lists, the resource files), exactly what any static web server would serve.
+// The voice service (VoiceStore.h) takes the voice chat's uploads at its own path.
 #pragma once
 
 #include <httplib.h>

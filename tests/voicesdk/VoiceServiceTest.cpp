@@ -310,6 +310,15 @@ TEST_F(VoiceService, EachFailureOnTheWayAnswersWithItsCode) {
   EXPECT_NE(got[2].find("503"), std::string::npos) << got[2];
   EXPECT_EQ(got[3].rfind("speech 7 2 |", 0), 0u) << got[3];
 
+  // The service takes Ogg streams only.
+  {
+    std::string url;
+    std::string why;
+    EXPECT_FALSE(HttpTransport(server->Url("/voice")).Upload({'h', 'i'}, url, why));
+    EXPECT_NE(why.find("answered 400"), std::string::npos) << why;
+    EXPECT_FALSE(HttpTransport(server->Url("/voice")).Upload({}, url, why));
+  }
+
   // Uploaded, but the recogniser heard nothing: the speech answer fails with its code.
   record("3");
   got = lines.WaitFor(7);
@@ -321,8 +330,8 @@ TEST_F(VoiceService, EachFailureOnTheWayAnswersWithItsCode) {
   // URLs that serve no message: an unknown id, a path that is not the service's, a
   // scheme the transport does not fetch, a server that is not there.
   const std::vector<std::string> bad = {server->Url("/voice/999.ogg"), server->Url("/voice/x"),
-                                        server->Url("/elsewhere"), "file:///etc/passwd",
-                                        "http://127.0.0.1:1/voice/1.ogg"};
+                                        server->Url("/voice"),         server->Url("/elsewhere"),
+                                        "file:///etc/passwd",          "http://127.0.0.1:1/voice/1.ogg"};
   for (std::size_t i = 0; i < bad.size(); ++i) {
     // One at a time: a new playback would cut the one before short.
     other.StartPlay(bad[i], "", "", [this](int code, std::uint32_t d) {
