@@ -292,8 +292,8 @@ void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   const bool isInfo = req.path == _options.infoPath;
-  const bool isVoice = !_options.voicePath.empty() && (req.path == _options.voicePath ||
-                                                       req.path.rfind(_options.voicePath + "/", 0) == 0);
+  const std::string& voice = _options.voicePath;
+  const bool isVoice = !voice.empty() && (req.path == voice || req.path.rfind(voice + "/", 0) == 0);
   auto [status, body] = isInfo ? InfoAnswer(req, fault.kind) : isVoice ? VoiceAnswer(req) : ContentAnswer(req.path);
   res.status = status;
   const char* type = isInfo ? kJsonType : kOctetType;
