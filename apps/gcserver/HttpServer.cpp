@@ -148,8 +148,12 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
     };
   }
   // Every GET is answered before routing, which keeps the library's route expressions
-  // out of the way; nothing else is served.
+  // out of the way; nothing else is served but the voice service's upload.
   _server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // A voice upload goes on to its route below: its body is read only after this handler.
+    if (req.method == "POST" && !_options.voicePath.empty() && req.path == _options.voicePath) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
     if (req.method != "GET") {
       res.status = 405;
       res.set_content("only GET\n", "text/plain");
@@ -158,6 +162,9 @@ HttpServer::HttpServer(HttpServerOptions options) : _options(std::move(options))
     Handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
+  if (!_options.voicePath.empty()) {
+    _server.Post(_options.voicePath, [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+  }
   // One request per connection, so that Stop never waits for idle keep-alive sockets.
   // SO_REUSEADDR alone: a restarted server takes its port back past TIME_WAIT, and a port
   // that another process serves is refused. The library's default is SO_REUSEPORT, with
@@ -285,7 +292,9 @@ void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   const bool isInfo = req.path == _options.infoPath;
-  auto [status, body] = isInfo ? InfoAnswer(req, fault.kind) : ContentAnswer(req.path);
+  const std::string& voice = _options.voicePath;
+  const bool isVoice = !voice.empty() && (req.path == voice || req.path.rfind(voice + "/", 0) == 0);
+  auto [status, body] = isInfo ? InfoAnswer(req, fault.kind) : isVoice ? VoiceAnswer(req) : ContentAnswer(req.path);
   res.status = status;
   const char* type = isInfo ? kJsonType : kOctetType;
   auto shared = std::make_shared<std::string>(std::move(body));
@@ -383,6 +392,27 @@ std::string HttpServer::InfoJson(std::string_view info, bool members, bool multi
     json = spread;
   }
   return json;
+}
+
+std::pair<int, std::string> HttpServer::VoiceAnswer(const httplib::Request& req) {
+  if (req.method == "POST") {
+    std::string reason;
+    const auto name = _voice.Put(req.body, reason);
+    if (!name) {
+      Log("voice: refused upload (" + reason + ")");
+      return {400, reason + "\n"};
+    }
+    Log("voice: stored " + *name);
+    return {200, Url(_options.voicePath + "/" + *name)};
+  }
+  const auto bytes = req.path.size() > _options.voicePath.size()
+                         ? _voice.Get(req.path.substr(_options.voicePath.size() + 1))
+                         : std::nullopt;
+  if (!bytes) {
+    Log("voice: no message " + req.path);
+    return {404, "not found\n"};
+  }
+  return {200, *bytes};
 }
 
 std::pair<int, std::string> HttpServer::ContentAnswer(const std::string& path) {

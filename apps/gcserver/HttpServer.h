@@ -6,6 +6,7 @@
 // within a window of the server's clock; the answer is one line of JSON. Everything else
 // is the content server: plain static files under a directory (the version file, the file
 // lists, the resource files), exactly what any static web server would serve.
+// The voice service (VoiceStore.h) takes the voice chat's uploads at its own path.
 #pragma once
 
 #include <httplib.h>
@@ -22,6 +23,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "VoiceStore.h"
 
 namespace gcserver {
 
@@ -53,6 +56,9 @@ struct HttpServerOptions {
   std::string contentRoot;
   // The path of the server-information service; the client's root URL points here.
   std::string infoPath = "/serverinfo";
+  // The voice service (VoiceStore.h): POST a message here, GET it at "<path>/<n>.ogg".
+  // Empty: no voice service.
+  std::string voicePath = "/voice";
   // The signing key, the same setting the client is built with. An empty key refuses
   // every ticket rather than accepting an unsigned one.
   std::string secretKey;
@@ -110,6 +116,7 @@ class HttpServer {
   // The honest answer: status and body.
   std::pair<int, std::string> InfoAnswer(const httplib::Request& req, HttpFaultKind fault);
   std::pair<int, std::string> ContentAnswer(const std::string& path);
+  std::pair<int, std::string> VoiceAnswer(const httplib::Request& req);
   // A refusal carries "info" alone; an answer ("info" "1", or "0" by the fault) all members.
   std::string InfoJson(std::string_view info, bool members, bool multiLine) const;
   HttpFault TakeFault(const std::string& path);
@@ -126,6 +133,7 @@ class HttpServer {
   std::map<std::string, HttpFault> _faults;
   std::map<std::string, int> _requests;
   HttpServerStats _stats;
+  VoiceStore _voice;
 };
 
 }  // namespace gcserver

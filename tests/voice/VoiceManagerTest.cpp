@@ -39,6 +39,11 @@ class Voice : public ::testing::Test {
     const auto wav = voicesdk::MakeWav(std::vector<std::int16_t>(8000 / 5, 3), 8000);
     recorded = dir->Write("in.wav", std::string(wav.begin(), wav.end())).string();
     GameConfig::SetClientConfig(VoiceManager::kRecordWavKey, recorded);
+    // A small grammar loads far faster than the general model; a flat tone has no words in
+    // either.
+    GameConfig::SetClientConfig(
+        VoiceManager::kGrammarKey,
+        dir->Write("voice.gram", "#JSGF V1.0;\ngrammar g;\npublic <w> = hello | stop;\n").string());
     auto& sm = ScriptManager::Instance();
     sm.Start();
     for (int i = 0; i < 5 && !sm.InitSuccess(); ++i) eng->RunFrame();
@@ -49,8 +54,8 @@ class Voice : public ::testing::Test {
 
   // The lines the scripts received since the last call.
   static std::vector<std::string> Received() {
-    auto r = ScriptManager::Instance().GetMainState().DoString(
-        "local t = lines; lines = {}; return table.concat(t, '\\n')");
+    auto r =
+        ScriptManager::Instance().GetMainState().DoString("local t = lines; lines = {}; return table.concat(t, '\\n')");
     lua_State* L = ScriptManager::Instance().GetLuaState();
     if (!r) return {"<error>"};
     r->Push(L);
@@ -138,15 +143,17 @@ TEST_F(Voice, ARecordingReachesTheScriptsAsTwoLinesInTwoFramesAndItsUrlPlays) {
   const auto first = Received();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0], "1|7|1|200");
-  EXPECT_EQ(testsupport::ReadFile(path), testsupport::ReadFile(recorded));
+  EXPECT_EQ(testsupport::ReadFile(path).rfind("OggS", 0), 0u) << "the message is Ogg Opus";
   vm.Update();
   const auto second = Received();
   ASSERT_EQ(second.size(), 1u);
-  // No speech to text here: the URL comes with an empty text.
-  ASSERT_EQ(second[0].rfind("2|7|1|file://", 0), 0u) << second[0];
-  ASSERT_EQ(second[0].back(), '|');
-  const std::string url = second[0].substr(6, second[0].size() - 7);
-  EXPECT_TRUE(std::filesystem::exists(url.substr(7)));
+  // A flat tone: the recogniser hears no words, and the speech line says so.
+  EXPECT_EQ(second[0], "2|7|0|no speech was recognised");
+  // The message was uploaded all the same: the SDK's store holds it.
+  std::vector<std::filesystem::path> stored;
+  for (const auto& e : std::filesystem::directory_iterator(dir->Path() / "sdk" / "store")) stored.push_back(e.path());
+  ASSERT_EQ(stored.size(), 1u);
+  const std::string url = "file://" + stored[0].string();
   vm.Update();
   EXPECT_TRUE(Received().empty());
 
@@ -173,8 +180,15 @@ TEST_F(Voice, EachAnswerBecomesItsLineAsItCame) {
   vm.OnPlayEnd(9);
   vm.AddLuaCallback(LuaCallbackType::Unknown, "never delivered");
   vm.AddLuaCallback(LuaCallbackType::PlayResult, "3");
-  const std::vector<std::string> expected{"1|12|1|1200", "1|12|0|disk|full",   "1|0|1|1200", "1|0|0|no recording",
-                                          "2|12|1|file:///u.wav|hello", "2|12|0|server said no", "3", "3", "3"};
+  const std::vector<std::string> expected{"1|12|1|1200",
+                                          "1|12|0|disk|full",
+                                          "1|0|1|1200",
+                                          "1|0|0|no recording",
+                                          "2|12|1|file:///u.wav|hello",
+                                          "2|12|0|server said no",
+                                          "3",
+                                          "3",
+                                          "3"};
   EXPECT_EQ(Deliver(expected.size()), expected);
   for (int i = 0; i < 3; ++i) vm.Update();
   EXPECT_TRUE(Received().empty());

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "testsupport/TestSupport.h"
+#include "voicesdk/Codec.h"
 #include "voicesdk/VoiceSdk.h"
 
 using namespace voicesdk;
@@ -76,8 +77,8 @@ TEST(DirectoryStore, GivesFileUrlsAndReadsOnlyItsOwnFiles) {
 
   dir.Write("secret.wav", "x");
   for (const std::string& foreign :
-       {"file://" + (dir.Path() / "secret.wav").string(), store.UrlPrefix() + "../secret.wav",
-        store.UrlPrefix() + "..", store.UrlPrefix() + "missing.wav", std::string("http://example.invalid/a.wav")}) {
+       {"file://" + (dir.Path() / "secret.wav").string(), store.UrlPrefix() + "../secret.wav", store.UrlPrefix() + "..",
+        store.UrlPrefix() + "missing.wav", std::string("http://example.invalid/a.wav")}) {
     error.clear();
     EXPECT_FALSE(store.Download(foreign, data, error)) << foreign;
     EXPECT_FALSE(error.empty()) << foreign;
@@ -128,9 +129,21 @@ struct Answers {
   }
 };
 
+// Stands in for the speech model in the suites that are not about recognition: loading it
+// takes seconds under the sanitizers.
+struct FixedRecogniser final : Recogniser {
+  explicit FixedRecogniser(std::string t) : text(std::move(t)) {}
+  bool Recognise(const std::vector<std::int16_t>&, std::string& out, std::string&) override {
+    out = text;
+    return true;
+  }
+  std::string text;
+};
+
 class Sdk : public ::testing::Test {
  protected:
   void LogIn(Settings settings = {}) {
+    if (!settings.recogniser) settings.recogniser = std::make_shared<FixedRecogniser>("");
     sdk.Configure(std::move(settings));
     ASSERT_EQ(sdk.Init(0, 1001, (dir.Path() / "sdk").string(), true, false), kOk);
     sdk.Login(R"({"nickname":"n","uid":"42"})", "s1", {"0x001"}, 0, answers.Login());
@@ -164,9 +177,9 @@ TEST_F(Sdk, NothingWorksBeforeInitAndLoginAndBadArgumentsAreRefused) {
   EXPECT_NE(answers.threads[0], std::this_thread::get_id()) << "answers come on the SDK's thread";
 }
 
-TEST_F(Sdk, ARecordingIsWrittenUploadedAndAnsweredInOrderWithoutInventedText) {
+TEST_F(Sdk, ARecordingIsEncodedUploadedAndAnsweredInOrderWithoutInventedText) {
   LogIn();
-  const std::string path = (dir.Path() / "msg.wav").string();
+  const std::string path = (dir.Path() / "msg.ogg").string();
   ASSERT_EQ(sdk.StartRecord(path, 1, "17"), kOk);
   EXPECT_EQ(sdk.StartRecord(path, 1, "18"), kBusy);
   std::this_thread::sleep_for(30ms);
@@ -179,11 +192,12 @@ TEST_F(Sdk, ARecordingIsWrittenUploadedAndAnsweredInOrderWithoutInventedText) {
   EXPECT_EQ(lines[1], "stop 0 " + std::to_string(duration) + " 17 " + path);
   ASSERT_EQ(lines[2].rfind("upload 0 17 file://", 0), 0u) << lines[2];
   const std::string url = Url(lines[2]);
-  EXPECT_EQ(lines[3], "speech 0 17 " + url + " [] " + kNoSpeechToText);
-  WavInfo info;
+  EXPECT_EQ(lines[3], "speech 10 17 " + url + " [] no speech was recognised") << "silence has no words";
+  std::vector<float> decoded;
   std::string error;
-  ASSERT_TRUE(ParseWav(Bytes(path), info, error)) << error;
-  EXPECT_EQ(info.durationMs, duration);
+  ASSERT_TRUE(IsOggOpus(Bytes(path)));
+  ASSERT_TRUE(DecodeOggOpus(Bytes(path), decoded, error)) << error;
+  EXPECT_EQ(decoded.size() * 1000 / kOpusDecodeRate, duration);
   EXPECT_EQ(Bytes(url.substr(7)), Bytes(path)) << "the store holds what was recorded";
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 
@@ -200,12 +214,12 @@ TEST_F(Sdk, AWavSourceGivesItsOwnLengthAndPlaybackLastsAsLongOrIsCutShort) {
   Settings s;
   s.source = std::make_shared<WavFileSource>(source.string());
   LogIn(std::move(s));
-  const std::string path = (dir.Path() / "m.wav").string();
+  const std::string path = (dir.Path() / "m.ogg").string();
   ASSERT_EQ(sdk.StartRecord(path, 1, "3"), kOk);
   sdk.StopRecord(answers.Stop(), answers.Upload(), answers.Speech());
   const auto lines = answers.WaitFor(4);
   EXPECT_EQ(lines[1], "stop 0 300 3 " + path);
-  EXPECT_EQ(Bytes(path), wav);
+  EXPECT_TRUE(IsOggOpus(Bytes(path)));
   const std::string url = Url(lines[2]);
 
   const auto start = std::chrono::steady_clock::now();

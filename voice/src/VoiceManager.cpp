@@ -1,12 +1,17 @@
 #include "voice/VoiceManager.h"
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "core/GameConfig.h"
+#include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "script/ScriptManager.h"
+#include "voicesdk/MixerPlayer.h"
 #include "voicesdk/VoiceSdk.h"
 
 namespace client {
@@ -22,17 +27,55 @@ std::optional<std::int32_t> ReadId(const std::string& text) {
   return value;
 }
 
+// A relative path in the settings names a file of the application package.
+std::string InPackage(const std::string& path) {
+  if (path.empty() || std::filesystem::path(path).is_absolute() || !engine::Engine::Exists()) return path;
+  const std::string& root = engine::Engine::Current().options().streamingAssetsPath;
+  return root.empty() ? path : (std::filesystem::path(root) / path).string();
+}
+
 }  // namespace
 
 const LuaCallback LuaCallback::EmptyCallback{};
 
 void VoiceManager::Start() {
   _imSdk = &voicesdk::VoiceSdk::Instance();
-  // There is no microphone here: a recording is silence of its length, or the sound of the
-  // WAV file this setting names. The SDK takes it at its Init.
-  const std::string wav = GameConfig::GetClientConfig(std::string(kRecordWavKey), "");
+  // Recordings come from the capture device, or where there is none (tests, CI, the sample)
+  // from the WAV file this setting names. The SDK takes the settings at its Init.
+  const std::string wav = InPackage(GameConfig::GetClientConfig(std::string(kRecordWavKey), ""));
+  const std::string service = GameConfig::GetClientConfig(std::string(kServiceUrlKey), "");
+  const std::string grammar = GameConfig::GetClientConfig(std::string(kGrammarKey), "");
   voicesdk::Settings settings;
-  if (!wav.empty()) settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
+  if (wav.empty()) {
+    settings.source = std::make_shared<voicesdk::SdlCaptureSource>();
+  } else {
+    settings.source = std::make_shared<voicesdk::WavFileSource>(wav);
+  }
+  if (!service.empty()) settings.transport = std::make_shared<voicesdk::HttpTransport>(service);
+  voicesdk::SphinxOptions sphinx;
+  if (grammar.rfind("#JSGF", 0) == 0) {
+    // A grammar in a setting is on one line; the grammar reader wants its header on a line
+    // of its own.
+    for (char c : grammar) {
+      sphinx.grammar += c;
+      if (c == ';') sphinx.grammar += '\n';
+    }
+  } else if (!grammar.empty()) {
+    // A grammar that cannot be read leaves the general model: recognition still works.
+    std::ifstream in(InPackage(grammar));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in && !text.str().empty()) {
+      sphinx.grammar = text.str();
+    } else {
+      engine::Log::Warning("VoiceManager: cannot read the grammar {}", grammar);
+    }
+  }
+  settings.recogniser = std::make_shared<voicesdk::SphinxRecogniser>(std::move(sphinx));
+  if (engine::Engine::Exists()) {
+    _player = std::make_shared<voicesdk::MixerPlayer>(engine::Engine::Current().audio());
+    settings.player = _player;
+  }
   _imSdk->Configure(std::move(settings));
   _isRunning = true;
 }
@@ -58,6 +101,7 @@ void VoiceManager::Stop() {
     _luaCallbackQueue.clear();
   }
   _isRunning = false;
+  if (_player) _player->Detach();
 }
 
 void VoiceManager::Init(std::int32_t appId, const std::string& path, bool isDebug) {
@@ -105,28 +149,26 @@ bool VoiceManager::StartRecord(std::int32_t recordId, const std::string& savePat
 void VoiceManager::StopRecord() {
   engine::Log::Info("VoiceManager:StopRecord");
   if (!Ready()) return;
-  _imSdk->StopRecord(
-      [this](std::uint32_t duration, const std::string&, const std::string& ext, int code,
-             const std::string& message) { OnStopRecord(duration, ext, code, message); },
-      nullptr,  // the upload answer: the speech answer that follows it carries the URL
-      [this](const std::string& ext, int code, const std::string& message, const std::string& url,
-             const std::string& text) { OnSpeechResult(ext, code, message, url, text); });
+  _imSdk->StopRecord([this](std::uint32_t duration, const std::string&, const std::string& ext, int code,
+                            const std::string& message) { OnStopRecord(duration, ext, code, message); },
+                     nullptr,  // the upload answer: the speech answer that follows it carries the URL
+                     [this](const std::string& ext, int code, const std::string& message, const std::string& url,
+                            const std::string& text) { OnSpeechResult(ext, code, message, url, text); });
 }
 
-void VoiceManager::OnStopRecord(std::uint32_t duration, const std::string& ext, int code,
-                                const std::string& message) {
+void VoiceManager::OnStopRecord(std::uint32_t duration, const std::string& ext, int code, const std::string& message) {
   const std::int32_t id = ReadId(ext).value_or(0);
-  std::string line = code != 0 ? fmt::format("{}|{}|{}|{}", 1, id, 0, message)
-                               : fmt::format("{}|{}|{}|{}", 1, id, 1, duration);
+  std::string line =
+      code != 0 ? fmt::format("{}|{}|{}|{}", 1, id, 0, message) : fmt::format("{}|{}|{}|{}", 1, id, 1, duration);
   AddLuaCallback(LuaCallbackType::StopRecord, std::move(line));
 }
 
-void VoiceManager::OnSpeechResult(const std::string& ext, int code, const std::string& message,
-                                  const std::string& url, const std::string& text) {
+void VoiceManager::OnSpeechResult(const std::string& ext, int code, const std::string& message, const std::string& url,
+                                  const std::string& text) {
   const std::optional<std::int32_t> id = ReadId(ext);
   if (!id) return;
-  std::string line = code != 0 ? fmt::format("{}|{}|{}|{}", 2, *id, 0, message)
-                               : fmt::format("{}|{}|{}|{}|{}", 2, *id, 1, url, text);
+  std::string line =
+      code != 0 ? fmt::format("{}|{}|{}|{}", 2, *id, 0, message) : fmt::format("{}|{}|{}|{}|{}", 2, *id, 1, url, text);
   AddLuaCallback(LuaCallbackType::RecordResult, std::move(line));
 }
 

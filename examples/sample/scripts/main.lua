@@ -9,6 +9,7 @@ local net = require("game.net")
 local aoi = require("game.aoi")
 local ondemand = require("game.ondemand")
 local walker = require("game.walker")
+local voice = require("game.voice")
 
 local say = util.say
 local game = {}
@@ -78,6 +79,7 @@ function game.Start()
   aoi.Start(cfg.aoi)
   ondemand.Configure(cfg.ondemand)
   walker.Configure(cfg.walker)
+  voice.Start(cfg.voice, hud)
 end
 
 -- During play the finish queue is the parts' together: each finished request goes round
@@ -97,6 +99,7 @@ function game.Update()
   if frames == cfg.walker.afterFrames then walker.Load() end
   takeFinished()
   if frames % 30 == 0 then aoi.Step() end
+  voice.Step(frames)
   -- The panel shows the game's state; it is touched only when a text changes.
   if aoi.changes ~= viewChanges then
     viewChanges = aoi.changes
@@ -112,7 +115,7 @@ function game.Update()
   if frames >= cfg.quit.maxFrames then
     quit("time is up")
   elseif frames >= cfg.quit.minFrames and net.Done() and aoi.Done() and ondemand.Done()
-      and walker.Done() then
+      and walker.Done() and voice.Done() then
     quit("every story told")
   end
 end
@@ -128,6 +131,9 @@ function game.OnSdkEvent(name, params)
   say("sdk event %s {%s}", tostring(name), table.concat(parts, ", "))
   if name == "LoginSuccess" and params.account then net.SetAccount(params.account) end
 end
+
+-- The voice chat's answers, one a frame.
+function game.ImVoiceCallback(line) voice.OnLine(line) end
 
 -- A resource download that failed during play (an on-demand bundle, say).
 function game.OnDownloadFail(bundle, url)

@@ -441,44 +441,6 @@ ObjectPtr ReadAudioJson(Reader& r, const Value& v) {
                                      static_cast<int>(channels));
 }
 
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-std::uint16_t Le16(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-// A RIFF/WAVE file: the clip's length comes from the size of its data chunk.
-ObjectPtr ReadWave(const AssetEntry& entry, const std::string& b, std::string& error) {
-  if (b.size() < 12 || b.compare(8, 4, "WAVE") != 0) return error = "not a WAVE file", nullptr;
-  std::size_t at = 12;
-  std::uint16_t channels = 0;
-  std::uint32_t rate = 0, byteRate = 0;
-  bool haveFormat = false;
-  while (at + 8 <= b.size()) {
-    const std::uint32_t size = Le32(b, at + 4);
-    const std::size_t body = at + 8;
-    if (size > b.size() - body) return error = "WAVE chunk runs past the end of the file", nullptr;
-    if (b.compare(at, 4, "fmt ") == 0) {
-      if (size < 16) return error = "WAVE format chunk is too short", nullptr;
-      channels = Le16(b, body + 2);
-      rate = Le32(b, body + 4);
-      byteRate = Le32(b, body + 8);
-      haveFormat = true;
-    } else if (b.compare(at, 4, "data") == 0) {
-      if (!haveFormat || channels < 1 || channels > 8 || rate < 1 || byteRate < 1)
-        return error = "WAVE data comes without a valid format chunk", nullptr;
-      return std::make_shared<AudioClip>(entry.name, static_cast<float>(static_cast<double>(size) / byteRate),
-                                         static_cast<int>(rate), channels);
-    }
-    at = body + size + (size & 1);  // chunks are padded to an even size
-  }
-  return error = "WAVE file has no data chunk", nullptr;
-}
-
 ObjectPtr ReadAnimator(Reader& r, const Value& v) {
   if (!v.is_object()) return r.Fail("an animator controller must be a JSON object"), nullptr;
   auto c = std::make_shared<AnimatorController>(r.entry.name);
@@ -668,8 +630,9 @@ std::unique_ptr<DecodedAsset> DecodeAsset(const AssetEntry& entry, std::string b
     if (!f) return nullptr;
     return std::make_unique<ReadyAsset>(std::move(f));
   }
-  if (type == "AudioClip" && bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0) {
-    auto clip = ReadWave(entry, bytes, error);
+  if (type == "AudioClip" && bytes.size() >= 4 &&
+      (bytes.compare(0, 4, "RIFF") == 0 || bytes.compare(0, 4, "OggS") == 0)) {
+    auto clip = AudioClip::Decode(entry.name, bytes, &error);
     if (!clip) return nullptr;
     return std::make_unique<ReadyAsset>(std::move(clip));
   }

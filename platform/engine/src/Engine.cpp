@@ -104,6 +104,11 @@ AssetSystem& Engine::assets() {
   return *_state->assets;
 }
 
+AudioMixer& Engine::audio() {
+  if (!_state->audio) _state->audio = std::make_unique<AudioMixer>(_options.audio);
+  return *_state->audio;
+}
+
 bool Engine::WaitForLoads(double timeoutSeconds) { return !_state->assets || _state->assets->WaitIdle(timeoutSeconds); }
 
 int Engine::AddIdleBarrier(std::string name, IdleBarrier barrier) {
@@ -188,6 +193,8 @@ void Engine::RunFrame() {
   ResumeReadyRoutines(true);
   s.inEndOfFrame = false;
   ProcessDestroys();
+  // Voices that ended hand their end callbacks to the main thread here.
+  if (s.audio) s.audio->Pump(dt);
 
   // Per-frame lists are compacted in place: nothing is allocated in steady state.
   std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });

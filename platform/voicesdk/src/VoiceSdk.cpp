@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/Json.h"
+#include "voicesdk/Codec.h"
 
 namespace voicesdk {
 
@@ -49,17 +50,30 @@ bool TokenNamesAccount(const std::string& token) {
 
 const char* ResultText(int code) {
   switch (code) {
-    case kOk: return "ok";
-    case kNotInitialised: return "the SDK is not initialised";
-    case kNotLoggedIn: return "not logged in";
-    case kBadArgument: return "bad argument";
-    case kBusy: return "a recording is already in progress";
-    case kNotRecording: return "no recording in progress";
-    case kRecordFailed: return "the recording could not be made";
-    case kUploadFailed: return "the upload failed";
-    case kPlayFailed: return "the message could not be played";
-    case kStopped: return "stopped";
-    default: return "unknown result";
+    case kOk:
+      return "ok";
+    case kNotInitialised:
+      return "the SDK is not initialised";
+    case kNotLoggedIn:
+      return "not logged in";
+    case kBadArgument:
+      return "bad argument";
+    case kBusy:
+      return "a recording is already in progress";
+    case kNotRecording:
+      return "no recording in progress";
+    case kRecordFailed:
+      return "the recording could not be made";
+    case kUploadFailed:
+      return "the upload failed";
+    case kPlayFailed:
+      return "the message could not be played";
+    case kStopped:
+      return "stopped";
+    case kNotRecognised:
+      return "no speech was recognised";
+    default:
+      return "unknown result";
   }
 }
 
@@ -86,6 +100,9 @@ int VoiceSdk::Init(int /*context*/, std::uint32_t appId, const std::string& path
   if (ec || !std::filesystem::is_directory(path, ec)) return kBadArgument;
   _source = _settings.source ? _settings.source : std::make_shared<SilenceSource>();
   _transport = _settings.transport ? _settings.transport : std::make_shared<DirectoryStore>(path + "/store");
+  _recogniser = _settings.recogniser ? _settings.recogniser : std::make_shared<SphinxRecogniser>();
+  _player = _settings.player;
+  _bitrate = _settings.bitrate;
   _realtime = _settings.realtimePlayback;
   _appId = appId;
   _initialised = true;
@@ -100,9 +117,12 @@ void VoiceSdk::Login(const std::string& token, const std::string& /*serverId*/,
     int code = kOk;
     {
       std::lock_guard inner(_mutex);
-      if (!_initialised) code = kNotInitialised;
-      else if (!named) code = kBadArgument;
-      else _loggedIn = true;
+      if (!_initialised)
+        code = kNotInitialised;
+      else if (!named)
+        code = kBadArgument;
+      else
+        _loggedIn = true;
     }
     if (onLogin) onLogin(code, code == kBadArgument ? "the token names no account (uid)" : ResultText(code));
   });
@@ -111,6 +131,11 @@ void VoiceSdk::Login(const std::string& token, const std::string& /*serverId*/,
 void VoiceSdk::Logout() {
   std::lock_guard lk(_mutex);
   _loggedIn = false;
+  if (_recording) {
+    PostLocked([source = _source, begun = _recordBegun] {
+      if (begun->ok) source->Abort();
+    });
+  }
   _recording = false;
   ++_playGen;
   StopPlaybackLocked();
@@ -127,6 +152,9 @@ int VoiceSdk::StartRecord(const std::string& filePath, int speech, const std::st
   _recordExt = ext;
   _recordSpeech = speech;
   _recordStart = Clock::now();
+  // Opening a capture device can take a while: never on the caller's thread.
+  _recordBegun = std::make_shared<RecordStart>();
+  PostLocked([source = _source, begun = _recordBegun] { begun->ok = source->Begin(begun->error); });
   return kOk;
 }
 
@@ -142,27 +170,45 @@ void VoiceSdk::StopRecord(StopRecordHandler onStop, UploadHandler onUpload, Spee
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - _recordStart).count();
   const auto recordedMs = static_cast<std::uint32_t>(std::clamp<long long>(elapsed, 0, UINT32_MAX));
   PostLocked([recordedMs, path = _recordPath, ext = _recordExt, speech = _recordSpeech == 1, source = _source,
-              transport = _transport, onStop = std::move(onStop), onUpload = std::move(onUpload),
-              onSpeech = std::move(onSpeech)] {
+              begun = _recordBegun, transport = _transport, recogniser = _recogniser, bitrate = _bitrate,
+              onStop = std::move(onStop), onUpload = std::move(onUpload), onSpeech = std::move(onSpeech)] {
     Clip clip;
     std::string error;
-    if (!source->Capture(recordedMs, clip, error)) {
+    std::vector<float> sound;
+    std::vector<float> voice;
+    std::vector<std::uint8_t> message;
+    std::uint32_t rate = 0;
+    // A source that did not start (no capture device) fails the stop answer with its reason.
+    if (!begun->ok) error = begun->error;
+    const bool made = begun->ok && source->Capture(recordedMs, clip, error) &&
+                      DecodeWav(clip.wav, sound, rate, error) && Resample(sound, rate, kVoiceRate, voice, error) &&
+                      EncodeOggOpus(voice, kVoiceRate, bitrate, message, error);
+    if (!made) {
       if (onStop) onStop(0, path, ext, kRecordFailed, error);
       return;
     }
-    if (!WriteWhole(path, clip.wav, error)) {
-      if (onStop) onStop(clip.durationMs, path, ext, kRecordFailed, error);
+    const auto durationMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(voice.size()) * 1000 / kVoiceRate);
+    if (!WriteWhole(path, message, error)) {
+      if (onStop) onStop(durationMs, path, ext, kRecordFailed, error);
       return;
     }
-    if (onStop) onStop(clip.durationMs, path, ext, kOk, ResultText(kOk));
+    if (onStop) onStop(durationMs, path, ext, kOk, ResultText(kOk));
     std::string url;
-    if (!transport->Upload(clip.wav, url, error)) {
+    if (!transport->Upload(message, url, error)) {
       if (onUpload) onUpload(ext, kUploadFailed, error, "");
       if (speech && onSpeech) onSpeech(ext, kUploadFailed, error, "", "");
       return;
     }
     if (onUpload) onUpload(ext, kOk, ResultText(kOk), url);
-    if (speech && onSpeech) onSpeech(ext, kOk, kNoSpeechToText, url, "");
+    if (!speech) return;
+    std::string text;
+    if (!recogniser->Recognise(ToPcm16(voice), text, error)) {
+      if (onSpeech) onSpeech(ext, kNotRecognised, error, url, "");
+    } else if (text.empty()) {
+      if (onSpeech) onSpeech(ext, kNotRecognised, ResultText(kNotRecognised), url, "");
+    } else if (onSpeech) {
+      onSpeech(ext, kOk, ResultText(kOk), url, text);
+    }
   });
 }
 
@@ -178,22 +224,40 @@ void VoiceSdk::StartPlay(const std::string& url, const std::string& /*filePath*/
   }
   StopPlaybackLocked();
   const std::uint64_t gen = ++_playGen;
-  PostLocked([this, gen, url, transport = _transport, realtime = _realtime, onEnd = std::move(onEnd)]() mutable {
+  PostLocked([this, gen, url, transport = _transport, player = _player, realtime = _realtime,
+              onEnd = std::move(onEnd)]() mutable {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    WavInfo info;
-    const bool read = transport->Download(url, bytes, error) && ParseWav(bytes, info, error);
+    std::vector<float> sound;
+    std::uint32_t rate = kOpusDecodeRate;
+    bool read = transport->Download(url, bytes, error);
+    if (read && IsOggOpus(bytes))
+      read = DecodeOggOpus(bytes, sound, error);
+    else if (read)
+      read = DecodeWav(bytes, sound, rate, error);
+    if (read && sound.empty()) read = (error = "the message is empty", false);
+    const auto durationMs =
+        read ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(sound.size()) * 1000 / rate) : 0;
+    // The sound starts before the clock does, so the end answer never comes before it.
+    const bool cut = [&] {
+      std::lock_guard lk(_mutex);
+      return gen != _playGen;
+    }();
+    if (read && !cut && player && realtime) read = player->Play(std::move(sound), rate, error);
     std::unique_lock lk(_mutex);
     int code = kOk;
-    if (gen != _playGen) code = kStopped;
-    else if (!read) code = kPlayFailed;
-    if (code == kOk && realtime && info.durationMs > 0) {
+    if (cut || gen != _playGen)
+      code = kStopped;
+    else if (!read)
+      code = kPlayFailed;
+    if (code == kOk && realtime && durationMs > 0) {
       _play = std::make_unique<Playback>(
-          Playback{std::move(onEnd), info.durationMs, Clock::now() + std::chrono::milliseconds(info.durationMs)});
+          Playback{std::move(onEnd), durationMs, Clock::now() + std::chrono::milliseconds(durationMs)});
       return;
     }
+    if (code == kStopped && player) player->Stop();
     lk.unlock();
-    if (onEnd) onEnd(code, code == kOk ? info.durationMs : 0);
+    if (onEnd) onEnd(code, code == kOk ? durationMs : 0);
   });
 }
 
@@ -237,6 +301,7 @@ void VoiceSdk::Shutdown() {
 
 void VoiceSdk::StopPlaybackLocked() {
   if (!_play) return;
+  if (_player) _player->Stop();
   std::shared_ptr<Playback> cut(std::move(_play));
   PostLocked([cut] {
     if (cut->onEnd) cut->onEnd(kStopped, cut->durationMs);

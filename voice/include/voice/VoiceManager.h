@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@
 
 namespace voicesdk {
 class VoiceSdk;
-}
+class MixerPlayer;
+}  // namespace voicesdk
 
 namespace client {
 
@@ -42,8 +44,14 @@ class VoiceManager : public Singleton<VoiceManager> {
   static inline std::vector<std::string> WildCard{"0x001", "0x002"};
 
   // The client setting naming a WAV file that recordings take their sound from (empty:
-  // silence of the recorded length).
+  // the default capture device). A relative path is one in the package's StreamingAssets.
   static constexpr const char* kRecordWavKey = "VoiceRecordWav";
+  // The upload URL of the voice service (gcserver's "/voice"); empty: messages are kept in
+  // a directory under the SDK's path and played from there.
+  static constexpr const char* kServiceUrlKey = "VoiceServiceUrl";
+  // The JSGF grammar the recogniser listens with: the grammar itself (text starting with
+  // "#JSGF") or its file (relative: in StreamingAssets); empty: the general English model.
+  static constexpr const char* kGrammarKey = "VoiceGrammar";
 
   // Takes the SDK's process-wide instance and sets its recording source; from now on the
   // calls below act.
@@ -90,6 +98,9 @@ class VoiceManager : public Singleton<VoiceManager> {
   bool Ready() const { return _isRunning && _initSuccess && IsLoginSuccess(); }
 
   voicesdk::VoiceSdk* _imSdk = nullptr;
+  // Messages are heard through the engine's mixer; let go of at Stop, as the engine ends
+  // before the process-wide SDK.
+  std::shared_ptr<voicesdk::MixerPlayer> _player;
   bool _initSuccess = false;
   // Written by the login answer on the SDK's thread.
   std::atomic<bool> _loginSuccess{false};

@@ -56,6 +56,11 @@ return {
     },
   },
 
+  -- The voice message (game.voice): the voice chat's application id and the account it
+  -- logs in as; recorded this many frames into play for recordFrames frames.
+  voice = { appId = 1001, uid = "demo-player", name = "Demo", serverId = "s1", recordId = 1,
+            afterFrames = 20, recordFrames = 30 },
+
   -- Play ends by itself once every story above is told, but never before minFrames and
   -- at the latest after maxFrames (45 frames are one second at the usual rate).
   quit = { minFrames = 135, maxFrames = 900 },

@@ -282,22 +282,35 @@ class Font final : public Object {
   std::unique_ptr<Impl> _impl;
 };
 
-// An audio clip as a timed state: its length and format, no samples.
+// An audio clip: its length and format and, when decoded (WAV, Ogg Vorbis) or made from
+// samples, its interleaved float samples (-1 to 1) that the mixer plays. A clip described
+// by JSON alone has a length and no samples: it keeps time and is silent.
 class AudioClip final : public Object {
  public:
   static constexpr std::string_view kBundleType = "AudioClip";
   AudioClip(std::string name, float length, int frequency, int channels)
       : Object(std::move(name)), _length(length), _frequency(frequency), _channels(channels) {}
+  // Null when the channel count (1 to 8) or the rate (1 to 384000) is out of range, or the
+  // samples are not whole frames.
+  static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved, int channels,
+                                                int sampleRate);
+  // Decodes a RIFF/WAVE (PCM of 8, 16, 24 or 32 bits, float of 32 or 64) or Ogg Vorbis
+  // file; null and *error for anything else, damaged or longer than ten minutes.
+  static std::shared_ptr<AudioClip> Decode(std::string name, std::string_view bytes, std::string* error = nullptr);
   const char* TypeName() const override { return "AudioClip"; }
   float length() const { return _length; }
   int frequency() const { return _frequency; }
   int channels() const { return _channels; }
   std::int64_t samples() const { return static_cast<std::int64_t>(static_cast<double>(_length) * _frequency); }
+  // Interleaved; empty for a clip without samples. Never changed once made.
+  const std::vector<float>& data() const { return _data; }
+  bool hasSamples() const { return !_data.empty(); }
 
  private:
   float _length;
   int _frequency;
   int _channels;
+  std::vector<float> _data;
 };
 
 class AnimationClip final : public Object {

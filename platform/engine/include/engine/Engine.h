@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/AudioMixer.h"
 #include "engine/Clock.h"
 #include "engine/GUI.h"
 #include "engine/Routine.h"
@@ -66,6 +67,9 @@ struct EngineOptions {
   int screenWidth = 1280;
   int screenHeight = 720;
   float dpi = 320.0f;
+  // The mixer's output: None (no device, sounds keep their time) unless the application
+  // asks for its device.
+  AudioMixerOptions audio;
 };
 
 class Engine {
@@ -159,6 +163,8 @@ class Engine {
   PreferenceStore& preferences();
   NetworkThread& network();
   AssetSystem& assets();
+  // The mixer every sound goes through; made on first use with options().audio.
+  AudioMixer& audio();
 
  private:
   void RunPhase(FramePhase phase);

@@ -1,9 +1,11 @@
-// Where a recording's sound comes from. There is no microphone on a headless machine, so
-// the host picks a source: silence of the recorded length (the default), or a WAV file.
-// Messages are stored as 16-bit PCM WAV.
+// Where a recording's sound comes from: the default capture device, or on a machine
+// without one (tests, CI) a WAV file or silence of the recorded length. A source hands its
+// sound over as WAV; the SDK encodes it into the message.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ struct Clip {
 class AudioSource {
  public:
   virtual ~AudioSource() = default;
+  // The recording starts (on the SDK's callback thread, right after StartRecord). False
+  // with a reason when there is nothing to record from; the stop answer then fails.
+  virtual bool Begin(std::string& /*error*/) { return true; }
+  // The recording was dropped (Logout) after a successful Begin.
+  virtual void Abort() {}
   // Gives the sound of a recording that lasted recordedMs. False with a reason when there
   // is none to give. Runs on the SDK's callback thread.
   virtual bool Capture(std::uint32_t recordedMs, Clip& out, std::string& error) = 0;
@@ -45,6 +52,32 @@ class WavFileSource final : public AudioSource {
 
  private:
   std::string _path;
+};
+
+// The default capture device through SDL, as 16-bit mono at kVoiceRate (SDL converts from
+// what the device gives). Opened at Begin, closed at Capture; at most maxMs are kept.
+class SdlCaptureSource final : public AudioSource {
+ public:
+  explicit SdlCaptureSource(std::uint32_t maxMs = 60000);
+  ~SdlCaptureSource() override;
+  bool Begin(std::string& error) override;
+  void Abort() override;
+  bool Capture(std::uint32_t recordedMs, Clip& out, std::string& error) override;
+
+  struct Buffer {
+    std::mutex mutex;
+    std::vector<std::int16_t> samples;
+    std::size_t max = 0;
+  };
+
+ private:
+  void Close();
+
+  std::uint32_t _maxMs;
+  std::uint32_t _device = 0;
+  bool _sdlAudio = false;  // this source holds a reference on SDL's audio subsystem
+  std::string _beginError;
+  std::shared_ptr<Buffer> _buffer;
 };
 
 struct WavInfo {

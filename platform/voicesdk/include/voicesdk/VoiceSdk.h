@@ -10,10 +10,11 @@
 //   sdk.StopRecord(onStop, onUpload, onSpeech);
 //   sdk.StartPlay(url, "", "", onPlayEnd);
 //
-// What this SDK does not have: a microphone (the sound comes from the configured
-// AudioSource), a network service (uploads go through the configured Transport) and speech
-// to text (a speech answer succeeds with an empty text and says so in its message).
-// Durations are in milliseconds.
+// The sound comes from the configured AudioSource (the capture device, or a WAV file where
+// there is none), is encoded into Ogg Opus, written to the save path, uploaded through the
+// configured Transport and recognised by the configured Recogniser; playback downloads,
+// decodes and hands the sound to the configured Player. All of that runs on the callback
+// thread. Durations are in milliseconds.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,8 @@
 #include <vector>
 
 #include "voicesdk/AudioSource.h"
+#include "voicesdk/Player.h"
+#include "voicesdk/Recogniser.h"
 #include "voicesdk/Transport.h"
 
 namespace voicesdk {
@@ -44,12 +47,9 @@ enum ResultCode : int {
   kUploadFailed = 7,
   kPlayFailed = 8,
   kStopped = 9,
+  kNotRecognised = 10,  // the recogniser heard no words, or could not run
 };
 const char* ResultText(int code);
-
-// The message of a successful speech answer: the text is empty because there is nothing
-// here that could recognise speech.
-inline constexpr const char* kNoSpeechToText = "speech to text is not available: the text is empty";
 
 using LoginHandler = std::function<void(int code, const std::string& message)>;
 using StopRecordHandler = std::function<void(std::uint32_t durationMs, const std::string& filePath,
@@ -61,8 +61,11 @@ using SpeechHandler = std::function<void(const std::string& ext, int code, const
 using PlayHandler = std::function<void(int code, std::uint32_t durationMs)>;
 
 struct Settings {
-  std::shared_ptr<AudioSource> source;   // null: SilenceSource
-  std::shared_ptr<Transport> transport;  // null: a DirectoryStore in "<init path>/store"
+  std::shared_ptr<AudioSource> source;     // null: SilenceSource
+  std::shared_ptr<Transport> transport;    // null: a DirectoryStore in "<init path>/store"
+  std::shared_ptr<Recogniser> recogniser;  // null: a SphinxRecogniser with the general model
+  std::shared_ptr<Player> player;          // null: nothing is heard (the answers are the same)
+  int bitrate = 24000;                     // of the Opus encoding, bits per second
   // Playback lasts as long as the message (the handler comes at its end); off, it ends at
   // once after the message was read.
   bool realtimePlayback = true;
@@ -138,6 +141,9 @@ class VoiceSdk {
   Settings _settings;
   std::shared_ptr<AudioSource> _source;
   std::shared_ptr<Transport> _transport;
+  std::shared_ptr<Recogniser> _recogniser;
+  std::shared_ptr<Player> _player;
+  int _bitrate = 24000;
   bool _realtime = true;
   bool _initialised = false;
   bool _loggedIn = false;
@@ -148,6 +154,12 @@ class VoiceSdk {
   std::string _recordExt;
   int _recordSpeech = 0;
   Clock::time_point _recordStart;
+  // What the source's Begin said, read by the stop job that follows it on the same thread.
+  struct RecordStart {
+    bool ok = false;
+    std::string error;
+  };
+  std::shared_ptr<RecordStart> _recordBegun;
 
   std::unique_ptr<Playback> _play;
   // Counts StartPlay, StopPlay and Logout: a playback whose message is still being read

@@ -1,0 +1,80 @@
+// The mixer across threads: voices started from another thread while an audio thread
+// renders (the SDL callback's place), and the same through SDL's dummy driver.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "AudioTestUtil.h"
+#include "engine/AudioMixer.h"
+#include "engine/Engine.h"
+
+namespace {
+
+using engine::AudioMixer;
+using engine::AudioMixerOptions;
+using engine::AudioOutput;
+
+TEST(MixerThreads, VoicesStartedOnAnotherThreadArePlayedAndEndOnTheMainThread) {
+  AudioMixerOptions o;
+  o.output = AudioOutput::Manual;
+  AudioMixer mixer(o);
+  // A constant clip: the voices add without cancelling, so the sum of everything that came
+  // out tells whether each voice played whole, once.
+  auto clip = engine::AudioClip::FromSamples("dc", std::vector<float>(480, 0.001f), 1, 48000);
+  std::atomic<bool> done{false};
+  double sum = 0.0;  // the audio thread's, read after the join
+  std::thread audio([&] {
+    std::vector<float> buf(2 * 256);
+    while (!done.load()) {
+      mixer.Render(buf.data(), 256);
+      for (std::size_t i = 0; i < 256; ++i) sum += buf[i * 2];
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const auto mainThread = std::this_thread::get_id();
+  std::atomic<int> ended{0};
+  bool endedOnMain = true;
+  std::thread producer([&] {
+    for (int i = 0; i < 200; ++i) {
+      while (mixer.PlayClip(clip, 0.5f, [&] {
+        endedOnMain = endedOnMain && std::this_thread::get_id() == mainThread;
+        ended.fetch_add(1);
+      }) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // every voice taken: wait for some to end
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ended.load() < 200 && std::chrono::steady_clock::now() < deadline) {
+    mixer.Pump(0.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  producer.join();
+  done = true;
+  audio.join();
+  EXPECT_EQ(ended.load(), 200);
+  EXPECT_TRUE(endedOnMain);
+  EXPECT_NEAR(sum, 200 * 480 * 0.001 * 0.5, 1e-3);
+  EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST(MixerThreads, AnEngineOnSdlsDummyDriverPlaysAndEndsAVoice) {
+  engine::EngineOptions options;
+  options.clock = engine::ClockKind::Real;
+  options.audio.output = AudioOutput::Device;
+  options.audio.driver = "dummy";
+  engine::Engine eng(options);
+  auto& mixer = eng.audio();
+  ASSERT_EQ(mixer.output(), AudioOutput::Device) << mixer.deviceError();
+  EXPECT_EQ(mixer.driverName(), "dummy");
+  bool ended = false;
+  const auto id = mixer.PlayClip(audiotest::SineClip(440, 0.05), 1.0f, [&] { ended = true; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ended && std::chrono::steady_clock::now() < deadline) eng.RunFrame();
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+}  // namespace
