@@ -69,6 +69,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std
   _state->activeScene = std::make_shared<Scene>("Main");
   _state->scenes = {_state->activeScene, _state->persistentScene};
   _state->preferences = std::make_unique<PreferenceStore>(_options.persistentDataPath);
+  _state->audio = std::make_unique<AudioMixer>(_options.audio);
   Log::SetFrame(0);
 }
 
@@ -100,10 +101,7 @@ AssetSystem& Engine::assets() {
   return *_state->assets;
 }
 
-AudioMixer& Engine::audio() {
-  if (!_state->audio) _state->audio = std::make_unique<AudioMixer>(_options.audio);
-  return *_state->audio;
-}
+AudioMixer& Engine::audio() { return *_state->audio; }
 
 bool Engine::WaitForLoads(double timeoutSeconds) { return !_state->assets || _state->assets->WaitIdle(timeoutSeconds); }
 
@@ -189,7 +187,7 @@ void Engine::RunFrame() {
   s.inEndOfFrame = false;
   ProcessDestroys();
   // Voices that ended hand their end callbacks to the main thread here.
-  if (s.audio) s.audio->Pump(dt);
+  s.audio->Pump(dt);
 
   // Per-frame lists are compacted in place: nothing is allocated in steady state.
   std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });

@@ -150,7 +150,8 @@ class Engine {
   PreferenceStore& preferences();
   NetworkThread& network();
   AssetSystem& assets();
-  // The mixer every sound goes through; made on first use with options().audio.
+  // The mixer every sound goes through, made with the engine from options().audio. The
+  // reference may be used from any thread while the engine exists (see AudioMixer).
   AudioMixer& audio();
 
  private:
