@@ -95,8 +95,8 @@ struct Engine::State {
 
   std::unique_ptr<PreferenceStore> preferences;
   std::unique_ptr<NetworkThread> network;
-  std::unique_ptr<AssetSystem> assets;
-  std::unique_ptr<AudioMixer> audio;  // bundles, resources and the loader thread, made on first use
+  std::unique_ptr<AssetSystem> assets;  // bundles, resources and the loader thread, made on first use
+  std::unique_ptr<AudioMixer> audio;
 };
 
 }  // namespace engine

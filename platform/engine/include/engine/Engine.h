@@ -16,6 +16,7 @@
 // load is never done in the frame that started it. Under the virtual clock the frame
 // first waits for the loader thread, and after the end of the frame for the network
 // work in flight (AddIdleBarrier).
+// After the end of the frame the mixer hands back the voices that ended (their onEnd).
 // Objects destroyed during a phase go between phases; delayed destroys go when their
 // game time has come.
 #pragma once
