@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AudioTestUtil.h"
+#include "engine/Application.h"
 #include "engine/AudioMixer.h"
 #include "engine/Engine.h"
 #include "testsupport/TestSupport.h"
@@ -70,6 +71,7 @@ TEST(MixerThreads, AnEngineOnSdlsDummyDriverPlaysAndEndsAVoice) {
   options.audio.output = AudioOutput::Device;
   options.audio.driver = "dummy";
   engine::Engine eng(options);
+  engine::Application::SetTargetFrameRate(60);  // paced frames, not a spin
   auto& mixer = eng.audio();
   ASSERT_EQ(mixer.output(), AudioOutput::Device) << mixer.deviceError();
   EXPECT_EQ(mixer.driverName(), "dummy");
@@ -92,6 +94,7 @@ TEST(MixerThreads, SdlsDiskDriverWritesTheMixedToneToItsFile) {
     options.audio.driver = "disk";
     options.audio.bufferFrames = 512;
     engine::Engine eng(options);
+    engine::Application::SetTargetFrameRate(60);
     auto& mixer = eng.audio();
     ASSERT_EQ(mixer.output(), AudioOutput::Device) << mixer.deviceError();
     bool ended = false;
