@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
   std::string clock = "real";
   std::string network = "wifi";
   std::string platform = "android";
+  std::string audio = "none";
   std::string hostFile;
   std::vector<std::string> messages;
   std::string logFile;
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--platform", platform, "platform the engine reports")
       ->check(CLI::IsMember({"android", "iphone"}))
+      ->capture_default_str();
+  cli.add_option("--audio", audio, "sound output: none, or SDL's default device or the SDL driver named")
+      ->check(CLI::IsMember({"none", "device", "alsa", "pulseaudio", "pipewire", "dummy", "disk"}))
       ->capture_default_str();
   cli.add_option("--host", hostFile, "JSON file with the host activity's answers");
   cli.add_option("--message", messages, "FRAME:TEXT, a native message delivered at a frame");
@@ -291,6 +295,8 @@ int main(int argc, char** argv) {
   options.persistentDataPath = std::filesystem::absolute(data).string();
   options.screenWidth = screenWidth;
   options.screenHeight = screenHeight;
+  if (audio != "none") options.audio.output = engine::AudioOutput::Device;
+  if (audio != "none" && audio != "device") options.audio.driver = audio;
 
   CatchQuitSignals();
   int status = 0;

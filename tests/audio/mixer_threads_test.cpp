@@ -4,12 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "AudioTestUtil.h"
+#include "engine/Application.h"
 #include "engine/AudioMixer.h"
 #include "engine/Engine.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 
@@ -66,6 +71,7 @@ TEST(MixerThreads, AnEngineOnSdlsDummyDriverPlaysAndEndsAVoice) {
   options.audio.output = AudioOutput::Device;
   options.audio.driver = "dummy";
   engine::Engine eng(options);
+  engine::Application::SetTargetFrameRate(60);  // paced frames, not a spin
   auto& mixer = eng.audio();
   ASSERT_EQ(mixer.output(), AudioOutput::Device) << mixer.deviceError();
   EXPECT_EQ(mixer.driverName(), "dummy");
@@ -75,6 +81,43 @@ TEST(MixerThreads, AnEngineOnSdlsDummyDriverPlaysAndEndsAVoice) {
   while (!ended && std::chrono::steady_clock::now() < deadline) eng.RunFrame();
   EXPECT_TRUE(ended);
   EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+TEST(MixerThreads, SdlsDiskDriverWritesTheMixedToneToItsFile) {
+  testsupport::TempDir dir;
+  const std::string file = (dir.Path() / "out.raw").string();
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  {
+    engine::EngineOptions options;
+    options.clock = engine::ClockKind::Real;
+    options.audio.output = AudioOutput::Device;
+    options.audio.driver = "disk";
+    options.audio.bufferFrames = 512;
+    engine::Engine eng(options);
+    engine::Application::SetTargetFrameRate(60);
+    auto& mixer = eng.audio();
+    ASSERT_EQ(mixer.output(), AudioOutput::Device) << mixer.deviceError();
+    bool ended = false;
+    mixer.PlayClip(audiotest::SineClip(440, 0.1, 22050), 0.5f, [&] { ended = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended && std::chrono::steady_clock::now() < deadline) eng.RunFrame();
+    EXPECT_TRUE(ended);
+  }  // the device is closed: the file is complete
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream in(file, std::ios::binary);
+  // The device's format: 32-bit floats, stereo, 48 kHz.
+  in.seekg(0, std::ios::end);
+  const auto bytes = static_cast<std::size_t>(in.tellg());
+  ASSERT_GT(bytes, 4800u * 8);
+  std::vector<float> out(bytes / sizeof(float));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(bytes));
+  const long onset = audiotest::Onset(out);
+  ASSERT_GE(onset, 0);
+  const auto from = static_cast<std::size_t>(onset);
+  EXPECT_NEAR(audiotest::Rms(out, 0, from, from + 4700), 0.5 * 0.5 / std::sqrt(2.0), 0.005);
+  EXPECT_NEAR(audiotest::Frequency(out, from, from + 4700), 440.0, 1.0);
+  EXPECT_LT(audiotest::Rms(out, 0, from + 4810, out.size() / 2), 1e-6);  // 0.1 s, then silence
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std
   _state->screenWidth = _options.screenWidth;
   _state->screenHeight = _options.screenHeight;
   SetRenderer(nullptr);
+  _state->audio = std::make_unique<AudioMixer>(_options.audio);
   Log::SetFrame(0);
 }
 
@@ -104,10 +105,7 @@ AssetSystem& Engine::assets() {
   return *_state->assets;
 }
 
-AudioMixer& Engine::audio() {
-  if (!_state->audio) _state->audio = std::make_unique<AudioMixer>(_options.audio);
-  return *_state->audio;
-}
+AudioMixer& Engine::audio() { return *_state->audio; }
 
 bool Engine::WaitForLoads(double timeoutSeconds) { return !_state->assets || _state->assets->WaitIdle(timeoutSeconds); }
 
@@ -194,7 +192,7 @@ void Engine::RunFrame() {
   s.inEndOfFrame = false;
   ProcessDestroys();
   // Voices that ended hand their end callbacks to the main thread here.
-  if (s.audio) s.audio->Pump(dt);
+  s.audio->Pump(dt);
 
   // Per-frame lists are compacted in place: nothing is allocated in steady state.
   std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });

@@ -90,7 +90,13 @@ void AddEngineComponentTypes(std::map<std::string, ComponentFactory, std::less<>
     c.SetLoop(p.Bool("loop", c.loop()));
     c.SetVolume(Num(p, "volume", c.volume()));
     c.playOnAwake = p.Bool("playOnAwake", c.playOnAwake);
+    c.SetPitch(Num(p, "pitch", c.pitch()));
+    c.SetSpatialBlend(Num(p, "spatialBlend", c.spatialBlend()));
+    c.SetMaxDistance(Num(p, "maxDistance", c.maxDistance()));
+    c.SetMinDistance(Num(p, "minDistance", c.minDistance()));
+    if (Int(p, "rolloffMode", 0) == 1) c.rolloffMode = AudioRolloffMode::Linear;
   });
+  Add<AudioListener>(map, AudioListener::kTypeName, [](AudioListener&, const TemplateProperties&) {});
   Add<RectTransform>(map, RectTransform::kTypeName, [](RectTransform& c, const TemplateProperties& p) {
     c.pivot = Vec<2>(p, "pivot", c.pivot);
     c.sizeDelta = Vec<2>(p, "sizeDelta", c.sizeDelta);

@@ -116,8 +116,8 @@ struct Engine::State {
 
   std::unique_ptr<PreferenceStore> preferences;
   std::unique_ptr<NetworkThread> network;
-  std::unique_ptr<AssetSystem> assets;
-  std::unique_ptr<AudioMixer> audio;  // made on first use  // bundles, resources and the loader thread, made on first use
+  std::unique_ptr<AssetSystem> assets;  // bundles, resources and the loader thread, made on first use
+  std::unique_ptr<AudioMixer> audio;
 };
 
 }  // namespace engine

@@ -217,7 +217,12 @@ void Stage::SetSoundVolume(float volume) { Ctx().soundVolume = std::clamp(volume
 void Stage::PlayOneShotSound(const std::shared_ptr<engine::Object>& clip, float volumeScale) {
   if (!engine::IsAlive(clip)) return;
   Context& c = Ctx();
-  if (c.soundPlayer) c.soundPlayer(clip, c.soundVolume * volumeScale);
+  if (c.soundPlayer) {
+    c.soundPlayer(clip, c.soundVolume * volumeScale);
+    return;
+  }
+  auto audio = std::dynamic_pointer_cast<engine::AudioClip>(clip);
+  if (audio && engine::Engine::Exists()) engine::Engine::Current().audio().PlayClip(audio, c.soundVolume * volumeScale);
 }
 
 std::shared_ptr<engine::GameObject> Stage::gameObject() { return Ctx().stageObject; }

@@ -440,7 +440,8 @@ using ComponentFactory = std::function<std::shared_ptr<Component>(GameObject&, c
 // BoxCollider (center, size), CapsuleCollider (center, radius, height, direction), Camera
 // (clearFlags, backgroundColor, cullingMask, orthographic, fieldOfView, orthographicSize,
 // nearClipPlane, farClipPlane, depth), MeshFilter (mesh), MeshRenderer (materials, or
-// material alone), AudioSource (clip, loop, volume, playOnAwake), RectTransform (pivot,
+// material alone), AudioSource (clip, loop, volume, playOnAwake, pitch, spatialBlend,
+// minDistance, maxDistance, rolloffMode), AudioListener, RectTransform (pivot,
 // sizeDelta), Canvas (renderMode; its world camera is set by code), Selectable
 // (interactable) and Graphic (raycastTarget).
 class ComponentRegistry {

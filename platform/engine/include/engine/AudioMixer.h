@@ -8,7 +8,8 @@
 // apply the commands one buffer later rather than wait. Voices that ended are handed back
 // through a lock-free ring, and Pump (the engine calls it once a frame, on the main
 // thread) runs their onEnd and lets go of their clips: a clip is never freed on the audio
-// thread and never while it is read.
+// thread and never while it is read. Voices still playing when the mixer goes get no
+// onEnd.
 //
 // Outputs. Device opens SDL's default playback device (SDL_AUDIODRIVER, or the driver
 // named in the options: "dummy" and "disk" need no sound card); when none can be opened

@@ -18,6 +18,7 @@
 // load is never done in the frame that started it. Under the virtual clock the frame
 // first waits for the loader thread, and after the end of the frame for the network
 // work in flight (AddIdleBarrier).
+// After the end of the frame the mixer hands back the voices that ended (their onEnd).
 // Objects destroyed during a phase go between phases; delayed destroys go when their
 // game time has come.
 #pragma once
@@ -163,7 +164,8 @@ class Engine {
   PreferenceStore& preferences();
   NetworkThread& network();
   AssetSystem& assets();
-  // The mixer every sound goes through; made on first use with options().audio.
+  // The mixer every sound goes through, made with the engine from options().audio. The
+  // reference may be used from any thread while the engine exists (see AudioMixer).
   AudioMixer& audio();
 
  private:

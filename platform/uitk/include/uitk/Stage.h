@@ -58,8 +58,9 @@ class Stage {
   static GObject* focus();
   static void SetFocus(GObject* object);
 
-  // One-shot sounds: the volume is soundVolume times the scale. The engine has no audio
-  // output yet: sounds go to the player set here, and to nothing without one.
+  // One-shot sounds: the volume is soundVolume times the scale. They go to the player set
+  // here or, without one, to the engine's mixer (an AudioClip with samples; anything else
+  // is silent).
   using SoundPlayer = std::function<void(const std::shared_ptr<engine::Object>& clip, float volume)>;
   static void SetSoundPlayer(SoundPlayer player);
   static float soundVolume();
