@@ -31,7 +31,7 @@ NAV_HEADER = 16
 MAX_SEED = 256 * 1024
 
 TARGETS = ["json", "config", "filelist", "bundle", "bundle_content", "asset_table", "ui_package", "wire",
-           "unzip", "navmesh", "text"]
+           "unzip", "navmesh", "text", "audio"]
 
 
 class Corpus:
@@ -195,6 +195,32 @@ def text_seeds(corpus):
         corpus.add("text", headers[0] + SEP + b"cut font" + SEP + dejavu.read_bytes()[:4096])
 
 
+def wav_bytes(fmt_tag, bits, channels, rate, frames):
+    """A small RIFF/WAVE file of a rising ramp in the given sample format."""
+    width = bits // 8
+    body = bytearray()
+    for i in range(frames * channels):
+        v = (i % 64) / 64.0 - 0.5
+        if fmt_tag == 3:
+            body += struct.pack("<f" if bits == 32 else "<d", v)
+        elif bits == 8:
+            body += struct.pack("<B", int((v + 1) * 127))
+        else:
+            body += int(v * (2 ** (bits - 1) - 1)).to_bytes(width, "little", signed=True)
+    fmt = struct.pack("<HHIIHH", fmt_tag, channels, rate, rate * channels * width, channels * width, bits)
+    chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(body)) + bytes(body)
+    return b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks
+
+
+def audio_seeds(corpus):
+    """Each WAV sample format the decoder reads, and the Ogg Vorbis clip of the audio suite."""
+    for tag, bits in [(1, 8), (1, 16), (1, 24), (1, 32), (3, 32), (3, 64)]:
+        corpus.add("audio", wav_bytes(tag, bits, 2 if bits == 16 else 1, 22050, 64))
+    ogg = ROOT / "tests" / "audio" / "data" / "tone440.ogg"
+    if ogg.exists():
+        corpus.add("audio", ogg.read_bytes())
+
+
 def json_seeds(corpus):
     for text in ['{"version":5' + "0" * 400 + "}", '{"a":1e-400,"b":-0.0,"c":18446744073709551616}',
                  '[' * 300 + ']' * 300, '{"a":"\\ud800"}', '\xef\xbb\xbf{"bom":true}', '{"k":1,"k":2}',
@@ -238,6 +264,7 @@ def main():
     unzip_seeds(corpus)
     json_seeds(corpus)
     text_seeds(corpus)
+    audio_seeds(corpus)
     missing = [t for t in TARGETS if not corpus.counts.get(t)]
     for t in TARGETS:
         print(f"seeds: {t:15} {corpus.counts.get(t, 0)}")
