@@ -206,9 +206,10 @@ TEST_F(DownloadMgrTest, ComparisonWaitsAFrameAfterEvery1001CountedLines) {
   // 2510 counted lines: a wait after lines 1001 and 2002, and one at the end.
   EXPECT_EQ(framesToCompare(), 3);
   EXPECT_EQ(mgr.TaskCount(), 2500u);
-  // With a budget that every slice of 64 lines exceeds, it yields after each of them.
+  // With a budget that every slice exceeds, it yields after each page of 512 installed
+  // rows (600 rows: two pages, one wait) and after each 64 counted lines.
   ResDownloadMgr::CompareFrameBudgetMs = 1e-6;
-  EXPECT_EQ(framesToCompare(), 2510 / 64 + 1);
+  EXPECT_EQ(framesToCompare(), 1 + 2510 / 64 + 1);
   EXPECT_EQ(mgr.TaskCount(), 2500u);
   ResDownloadMgr::CompareFrameBudgetMs = budget;
 }

@@ -110,6 +110,16 @@ bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
   return true;
 }
 
+std::size_t ResDownloadMgr::TaskMap::ReleaseFront(std::size_t n) {
+  std::size_t done = 0;
+  while (done < n && !_order.empty()) {
+    _index.erase(_order.front()->bundleName);
+    _order.pop_front();
+    ++done;
+  }
+  return done;
+}
+
 void ResDownloadMgr::TaskMap::Remove(const std::string& name) {
   const auto it = _index.find(name);
   if (it == _index.end()) return;
@@ -262,7 +272,38 @@ void ResDownloadMgr::StartCompareFileList() {
   AppInterface::Start(CompareFileListCoroutine(++_compareGeneration));
 }
 
+void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadline) {
+  // In steps of 64, the clock read between them: freeing 50,000 tasks at once would
+  // stall a frame for several milliseconds.
+  while (!_retiredTaskMaps.empty() || !_retiredKeys.empty()) {
+    if (!_retiredTaskMaps.empty()) {
+      if (_retiredTaskMaps.back().ReleaseFront(64) < 64) _retiredTaskMaps.pop_back();
+    } else {
+      auto& keys = _retiredKeys.back();
+      const std::size_t n = std::min<std::size_t>(keys.size(), 256);
+      keys.resize(keys.size() - n);
+      if (keys.empty()) _retiredKeys.pop_back();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return;
+  }
+}
+
 engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generation) {
+  using Clock = std::chrono::steady_clock;
+  const double budget = CompareFrameBudgetMs;
+  // Every slice, the first included, ends once it has spent the budget.
+  auto sliceStart = Clock::now();
+  auto deadline =
+      budget > 0
+          ? sliceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budget))
+          : Clock::time_point::max();
+  const auto nextSlice = [&] {
+    sliceStart = Clock::now();
+    if (budget > 0)
+      deadline =
+          sliceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budget));
+  };
+
   const auto data = _fileListData;  // kept alive even if a new file list replaces it
   const auto resUrl = GameConfig::GetServerConfig("res_url");
   if (!data || !resUrl) {
@@ -272,19 +313,28 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     co_return;
   }
   const std::string baseUrl = *resUrl + "android/";
+  // The previous tasks are freed a slice at a time, by this routine and any later one.
+  if (!_taskMap.empty()) _retiredTaskMaps.push_back(std::move(_taskMap));
   _taskMap = TaskMap();
   AssetPathCache& paths = AssetPathCache::Instance();
+
+  // The installed CRCs, read once into memory (in slices of their own).
+  const std::shared_ptr<InstalledCrcs> installed = paths.BeginReadInstalledCrcs();
+  for (;;) {
+    ReleaseRetired(deadline);
+    if (paths.ReadInstalledCrcs(*installed, deadline)) break;  // at least a page a slice
+    co_await engine::NextFrame{};
+    if (generation != _compareGeneration) co_return;
+    nextSlice();
+  }
 
   std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
   text = StripBom(text);
   std::string decoded;  // a line with bytes that are not UTF-8, read as the text decoder would
   std::string name;     // reused for the lookups
+  std::vector<std::string> keys;
   int counter = 0;
-  using Clock = std::chrono::steady_clock;
-  const double budget = CompareFrameBudgetMs;
-  auto sliceStart = Clock::now();
   std::size_t pos = 0;
-  paths.BeginLookupBatch();  // one read transaction per slice, ended before each yield
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
@@ -310,8 +360,8 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     }
     if (count == 5) {
       name.assign(f[0]);
-      const auto installed = paths.GetFileCrc(name);
-      if (installed && *installed == f[3]) continue;  // current: neither a task nor counted
+      const auto current = installed->Find(name);
+      if (current && *current == f[3]) continue;  // current: neither a task nor counted
       if (!_taskMap.Contains(name)) {
         auto task = std::make_shared<ResDownloadTask>();
         task->bundleName = name;
@@ -321,34 +371,38 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
         task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
+        keys.push_back(name);
         _taskMap.Add(std::move(task));
       }
     }
     ++counter;
     // The clock is read every 64 counted lines: often enough for the budget, rarely enough
     // to cost nothing.
-    const bool overBudget = budget > 0 && (counter & 63) == 0 &&
-                            std::chrono::duration<double, std::milli>(Clock::now() - sliceStart).count() > budget;
+    const bool overBudget = budget > 0 && (counter & 63) == 0 && Clock::now() >= deadline;
     if (counter > 1000 || overBudget) {
       counter = 0;
-      paths.EndLookupBatch();
       co_await engine::NextFrame{};
       if (generation != _compareGeneration) co_return;
-      sliceStart = Clock::now();
-      paths.BeginLookupBatch();
+      nextSlice();
+      ReleaseRetired(sliceStart + (deadline - sliceStart) / 4);
     }
   }
-  paths.EndLookupBatch();
   co_await engine::NextFrame{};
   if (generation != _compareGeneration) co_return;
+  nextSlice();
 
-  std::vector<std::string> keys;
-  keys.reserve(_taskMap.size());
-  for (const auto& task : _taskMap) keys.push_back(task->bundleName);
+  if (_taskKeys) _retiredKeys.push_back(std::move(*_taskKeys));
   _taskKeys = std::move(keys);
   _isCompareFileListFinish = true;
   _isCompareFileListSuccess = true;
   _hasNewFileNeedDownload = !_taskMap.empty();
+  // What is left of the old tasks goes in the frames after.
+  for (;;) {
+    ReleaseRetired(deadline);
+    if (_retiredTaskMaps.empty() && _retiredKeys.empty()) break;
+    co_await engine::NextFrame{};
+    nextSlice();
+  }
 }
 
 // --- batches and priorities ---------------------------------------------------------------
@@ -382,9 +436,9 @@ void ResDownloadMgr::SetCoroutineNum(std::int32_t num) {
 void ResDownloadMgr::AddPriority(const std::string& bundleName, std::int32_t priority) {
   // Kept within the type: a script adding a large priority twice must not overflow it.
   if (const auto task = _taskMap.Find(bundleName))
-    task->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::int64_t{task->priority} + priority, std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max()));
+    task->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{task->priority} + priority,
+                                                                        std::numeric_limits<std::int32_t>::min(),
+                                                                        std::numeric_limits<std::int32_t>::max()));
 }
 
 void ResDownloadMgr::AddPriorityByPath(const std::string& path, std::int32_t priority) {
@@ -403,7 +457,9 @@ bool ResDownloadMgr::NeedDownload(const std::string& bundleName) const { return 
 bool ResDownloadMgr::InsertDownloadTask(const std::string& bundleName) {
   const auto task = _taskMap.Find(bundleName);
   if (!task) return false;
-  if (task->isDownloading) return true;
+  // Still waiting in the silent queue (which can hold many): it moves to the key one.
+  if (task->isDownloading && !(_silentDownloader && _silentDownloader->Withdraw(task))) return true;
+  task->isDownloading = false;
   std::erase(_silentTaskList, task);
   if (std::find(_keyTaskList.begin(), _keyTaskList.end(), task) == _keyTaskList.end()) _keyTaskList.push_back(task);
   return true;
@@ -449,29 +505,52 @@ void ResDownloadMgr::RemoveFileFinishCallback(const FileFinishDelegate& callback
 
 // --- the hand-over routine and the reports ----------------------------------------------------
 
-void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list) {
-  if (list.empty() || downloader.IsFullWork()) return;
-  const ResDownloadTaskPtr task = list.back();
-  // A task that is with a downloader already, or that has finished and left the map
-  // meanwhile (it may sit in both lists), is not handed over again.
-  if (task->isDownloading || _taskMap.Find(task->bundleName) != task) {
-    list.pop_back();
+void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list,
+                              std::chrono::steady_clock::time_point deadline) {
+  const std::int32_t threads = downloader.ThreadNum();
+  if (list.empty() || threads <= 0) return;
+  std::int32_t limit = 1;  // without a budget: one task, to a free worker
+  if (DownloadFrameBudgetMs > 0) {
+    // About two frames' worth, and at least two tasks per worker.
+    limit =
+        std::clamp(2 * downloader.LastReportedNum(), 2 * threads, MaxOutstandingTasks) - downloader.OutstandingNum();
+  } else if (downloader.IsFullWork()) {
     return;
   }
-  if (downloader.AddDownloadTask(task)) {
-    task->isDownloading = true;
+  _handOverBatch.clear();
+  while (!list.empty() && static_cast<std::int32_t>(_handOverBatch.size()) < limit) {
+    ResDownloadTaskPtr task = std::move(list.back());
     list.pop_back();
+    // A task that is with a downloader already, or that has finished and left the map
+    // meanwhile (it may sit in both lists), is not handed over again.
+    if (task->isDownloading || _taskMap.Find(task->bundleName) != task) continue;
+    _handOverBatch.push_back(std::move(task));
+    if (std::chrono::steady_clock::now() >= deadline) break;
   }
+  if (_handOverBatch.empty()) return;
+  if (downloader.AddDownloadTasks(_handOverBatch.data(), _handOverBatch.size()) == 0) {
+    // The lock was busy: back onto the list in their order, for the next frame.
+    for (auto it = _handOverBatch.rbegin(); it != _handOverBatch.rend(); ++it) list.push_back(std::move(*it));
+  } else {
+    for (const auto& task : _handOverBatch) task->isDownloading = true;
+  }
+  _handOverBatch.clear();
 }
 
 engine::Routine ResDownloadMgr::Update(std::uint64_t generation) {
+  using Clock = std::chrono::steady_clock;
   while (generation == _startGeneration) {
-    _keyDownloader->Update();
+    // One budget for the frame; the key downloader goes first. A budget of 0 leaves each
+    // step its minimum of one.
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double, std::milli>(std::max(0.0, DownloadFrameBudgetMs)));
+    _keyDownloader->Update(deadline);
     if (generation != _startGeneration) break;  // a listener stopped the manager
-    HandOver(*_keyDownloader, _keyTaskList);
-    _silentDownloader->Update();
+    HandOver(*_keyDownloader, _keyTaskList, deadline);
+    _silentDownloader->Update(deadline);
     if (generation != _startGeneration) break;
-    HandOver(*_silentDownloader, _silentTaskList);
+    HandOver(*_silentDownloader, _silentTaskList, deadline);
     co_await engine::NextFrame{};
   }
 }

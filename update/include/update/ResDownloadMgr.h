@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -57,8 +58,9 @@ class FileFinishDelegate
   }
 
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, FileFinishDelegate> && std::is_constructible_v<Function, F>)
-  FileFinishDelegate(F&& f) : Function(std::forward<F>(f)), _token(std::make_shared<char>()) {}
+  requires(!std::is_same_v<std::decay_t<F>, FileFinishDelegate> && std::is_constructible_v<Function, F>)
+      FileFinishDelegate(F&& f)
+      : Function(std::forward<F>(f)), _token(std::make_shared<char>()) {}
 
   friend bool operator==(const FileFinishDelegate& a, const FileFinishDelegate& b) {
     if (a._token || b._token) return a._token == b._token;
@@ -78,7 +80,18 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // The comparison waits a frame after every 1001 counted lines, and also as soon as it
   // has spent this many milliseconds of one frame (0: no such limit), so that a slow
   // database cannot stall a frame. A setting.
-  static inline double CompareFrameBudgetMs = 4.0;
+  static inline double CompareFrameBudgetMs = 3.0;
+  // The milliseconds of a frame that the hand-over routine spends handing tasks to the
+  // downloaders and recording and reporting finished files (key downloader first, then
+  // the silent one; each gets at least one of each per frame). 0 or less: one hand-over
+  // and one report per downloader per frame, and a hand-over only to a free worker. A
+  // setting.
+  static inline double DownloadFrameBudgetMs = 2.0;
+  // The most tasks a downloader holds at once (queued, in flight or awaiting their
+  // report). Within it, the routine keeps about two frames' worth queued, so the workers
+  // never run dry between frames, and a priority raised meanwhile still counts for the
+  // rest.
+  static constexpr std::int32_t MaxOutstandingTasks = 2048;
 
   ResDownloadMgr();
   ~ResDownloadMgr();
@@ -166,6 +179,8 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     void Remove(const std::string& name);
     std::size_t size() const { return _order.size(); }
     bool empty() const { return _order.empty(); }
+    // Forgets up to n tasks from the front; the number forgotten.
+    std::size_t ReleaseFront(std::size_t n);
     auto begin() const { return _order.begin(); }
     auto end() const { return _order.end(); }
 
@@ -178,7 +193,10 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   engine::Routine GetFileListCoroutine(float delay, std::uint64_t generation);
   engine::Routine CompareFileListCoroutine(std::uint64_t generation);
   engine::Routine Update(std::uint64_t generation);
-  void HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list);
+  void HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list,
+                std::chrono::steady_clock::time_point deadline);
+  // Frees old tasks and names of earlier comparisons until the deadline (at least 64).
+  void ReleaseRetired(std::chrono::steady_clock::time_point deadline);
   void OnDownloadData(std::int64_t count, std::int32_t tag);
   void OnDownloadFinish(const std::string& bundleName, bool isSuccess);
 
@@ -201,6 +219,11 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   bool _isCompareFileListSuccess = false;
   bool _hasNewFileNeedDownload = false;
   std::uint64_t _compareGeneration = 0;
+
+  // The task maps and name lists of earlier comparisons, freed a slice at a time.
+  std::vector<TaskMap> _retiredTaskMaps;
+  std::vector<std::vector<std::string>> _retiredKeys;
+  std::vector<ResDownloadTaskPtr> _handOverBatch;
 
   std::unique_ptr<ResDownloader2> _silentDownloader;
   std::vector<ResDownloadTaskPtr> _silentTaskList;
