@@ -357,6 +357,12 @@ TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (server.Requests("/android/late/file.ab") == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Its folder exists by now (the body goes into a temporary file in it): the link takes
+  // the folder's place.
+  while (!fs::is_directory(data.Path() / "late") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(fs::is_directory(data.Path() / "late"));
+  fs::rename(data.Path() / "late", data.Path() / "late.moved");
   fs::create_directory_symlink(outside.Path(), data.Path() / "late");
   for (const auto& t : refused) Add(d, t);
   Add(d, ok);
@@ -383,6 +389,7 @@ TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
   EXPECT_TRUE(fs::is_empty(data.Path() / "real"));
   EXPECT_TRUE(fs::is_symlink(data.Path() / "flink.ab"));
   EXPECT_TRUE(fs::is_symlink(data.Path() / "late"));
+  EXPECT_TRUE(fs::is_empty(data.Path() / "late.moved"));  // its temporary file went too
 }
 
 TEST(ResServicePaths, OnlyRelativePathsBelowTheDirectoryAreSafe) {

@@ -14,13 +14,20 @@ namespace client {
 
 std::string_view ToString(ResServiceState state) {
   switch (state) {
-    case ResServiceState::None: return "None";
-    case ResServiceState::Clear: return "Clear";
-    case ResServiceState::CheckSize: return "CheckSize";
-    case ResServiceState::Download: return "Download";
-    case ResServiceState::CheckCrc: return "CheckCrc";
-    case ResServiceState::Complete: return "Complete";
-    case ResServiceState::Error: return "Error";
+    case ResServiceState::None:
+      return "None";
+    case ResServiceState::Clear:
+      return "Clear";
+    case ResServiceState::CheckSize:
+      return "CheckSize";
+    case ResServiceState::Download:
+      return "Download";
+    case ResServiceState::CheckCrc:
+      return "CheckCrc";
+    case ResServiceState::Complete:
+      return "Complete";
+    case ResServiceState::Error:
+      return "Error";
   }
   return "?";
 }
@@ -36,6 +43,8 @@ bool IsRedirect(long code) { return code == 301 || code == 302 || code == 303 ||
 // What one attempt's callbacks share with Send. Kept on Send's stack.
 struct ResService::Transfer {
   ResService* self = nullptr;
+  RootedFile file;       // the temporary file the body goes into as it arrives
+  bool refused = false;  // a link on the way: logged, and no attempt can mend it
   bool headersDone = false;
   bool lengthMismatch = false;  // a quiet failure: the expected length check, not a fault to log
   std::string error;            // why a callback aborted the transfer
@@ -56,8 +65,6 @@ void ResService::Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::
   _writableDir = std::move(writableDir);
   _savePath = _writableDir;
   if (_task) _savePath += _task->filePath;
-  _buffer.reset();
-  _bufferSize = 0;
   _recvLength = 0;
   _state.store(ResServiceState::None, std::memory_order_relaxed);
   _maxRetryCount = maxRetryCount;
@@ -72,8 +79,6 @@ void ResService::Reset() {
   _task.reset();
   _writableDir.clear();
   _savePath.clear();
-  _buffer.reset();
-  _bufferSize = 0;
   _recvLength = 0;
   _expectLength = 0;
   _crc = GameTool::CrcStart;
@@ -180,14 +185,21 @@ bool ResService::Send() {
       tr->lengthMismatch = true;
       return 0;  // nothing of the body is read
     }
-    try {
-      if (s->_bufferSize != s->_expectLength) {
-        s->_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(s->_expectLength));
-        s->_bufferSize = s->_expectLength;
+    // The body goes straight into a temporary file beside the target as it arrives (the
+    // target itself is replaced only once the whole file has checked out).
+    if (!tr->file.IsOpen()) {
+      RootedError result = RootedError::None;
+      std::string why;
+      tr->file = RootedFile::Create(s->_writableDir, s->_task->filePath, result, why);
+      if (result == RootedError::Link) {
+        s->LogRefused(why);
+        tr->refused = true;
+        return 0;
       }
-    } catch (const std::bad_alloc&) {
-      tr->error = "cannot allocate " + std::to_string(s->_expectLength) + " bytes";
-      return 0;
+      if (result != RootedError::None) {
+        tr->error = why;
+        return 0;
+      }
     }
     tr->headersDone = true;
     s->_state.store(ResServiceState::Download, std::memory_order_relaxed);
@@ -202,13 +214,16 @@ bool ResService::Send() {
       tr->error = "a body arrived without a final response";
       return 0;
     }
-    // The buffer holds exactly the announced length; whatever would go past it ends the
-    // attempt instead of writing beyond the end.
-    if (static_cast<std::int64_t>(n) > s->_bufferSize - s->_recvLength) {
+    // The file takes exactly the announced length; whatever would go past it ends the
+    // attempt instead.
+    if (static_cast<std::int64_t>(n) > s->_expectLength - s->_recvLength) {
       tr->error = "the body is longer than its announced length";
       return 0;
     }
-    std::memcpy(s->_buffer.get() + s->_recvLength, data, n);
+    // A full disk ends the attempt here; the temporary file goes with it.
+    if (!tr->file.Write(data, n, tr->error)) return 0;
+    s->_crc =
+        GameTool::GetCRC32(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), n), s->_crc);
     s->_recvLength += static_cast<std::int64_t>(n);
     tr->lastByte = SteadyClock::now();
     if (s->_recvCallback && n > 0) s->_recvCallback(*s->_task, static_cast<std::int64_t>(n), s->_task->tag);
@@ -260,6 +275,12 @@ bool ResService::Send() {
 
   const CURLcode rc = curl_easy_perform(curl);
 
+  if (t.refused) {
+    _hopeless = true;
+    TakeBack();
+    _state.store(ResServiceState::Error, std::memory_order_relaxed);
+    return false;
+  }
   if (t.lengthMismatch) {
     LogMismatch(_expectLength < 0 ? "no announced length" : std::to_string(_expectLength) + " bytes announced",
                 "not read");
@@ -271,6 +292,7 @@ bool ResService::Send() {
     // here means the final response never came (a redirect without a target, say).
     t.error = "no final response";
   }
+  if (rc != CURLE_OK || !t.error.empty()) t.file.Discard();
   if (rc != CURLE_OK || !t.error.empty()) {
     std::string what = !t.error.empty() ? t.error : (errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(rc));
     engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), what);
@@ -282,8 +304,8 @@ bool ResService::Send() {
   }
 
   _state.store(ResServiceState::CheckCrc, std::memory_order_relaxed);
-  _crc = GameTool::GetCRC32(std::span<const std::uint8_t>(_buffer.get(), static_cast<std::size_t>(_recvLength)), _crc);
   if (_recvLength != _task->fileSize || _crc != _task->crc32) {
+    t.file.Discard();
     LogMismatch(std::to_string(_recvLength) + " bytes", std::to_string(_crc));
     TakeBack();
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
@@ -291,7 +313,7 @@ bool ResService::Send() {
   }
 
   std::string error;
-  if (!Store(error)) {
+  if (!Store(t.file, error)) {
     if (!error.empty())
       engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), error);
     TakeBack();
@@ -302,9 +324,17 @@ bool ResService::Send() {
   return true;
 }
 
-bool ResService::Store(std::string& error) {
-  const RootedError result =
-      RootedFile::WriteFile(_writableDir, _task->filePath, _buffer.get(), static_cast<std::size_t>(_recvLength), error);
+bool ResService::Store(RootedFile& file, std::string& error) {
+  // A file of size 0 had no body to open it.
+  RootedError result = RootedError::None;
+  if (!file.IsOpen()) file = RootedFile::Create(_writableDir, _task->filePath, result, error);
+  // The folders were opened when the answer began; a link put in the place of one of
+  // them meanwhile is refused as one found then would have been.
+  if (result == RootedError::None) result = RootedFile::Check(_writableDir, _task->filePath, error);
+  if (result != RootedError::None) file.Discard();
+  // Flushed, then renamed over the target, then the folder flushed: durable before the
+  // main thread records it.
+  if (result == RootedError::None) result = file.Commit(error);
   if (result == RootedError::Link) {
     // Logged here, once, rather than as a failed attempt: no further attempt is made.
     LogRefused(error);
