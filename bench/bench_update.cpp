@@ -129,6 +129,7 @@ void BM_CompareFileList(benchmark::State& state) {
   double frames = 0;
   double longest = 0;
   double total = 0;
+  double over4 = 0;
   for (auto _ : state) {
     mgr.StartCompareFileList();
     int n = 0;
@@ -137,6 +138,7 @@ void BM_CompareFileList(benchmark::State& state) {
       world.engine->RunFrame();
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       longest = std::max(longest, ms);
+      if (ms > 4) ++over4;
       total += ms;
       ++n;
     }
@@ -146,6 +148,7 @@ void BM_CompareFileList(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["frame_ms_max"] = longest;
   state.counters["frame_ms_mean"] = total / (frames * static_cast<double>(state.iterations()));
+  state.counters["frames_over_4ms"] = over4;
   state.counters["lines"] = kLines;
 }
 BENCHMARK(BM_CompareFileList)->Unit(benchmark::kMillisecond)->Iterations(5);

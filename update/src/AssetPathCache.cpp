@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -20,9 +21,10 @@ constexpr const char* kSelectCrcSql = "SELECT Crc FROM ResInfo WHERE BundleName=
 constexpr const char* kReplaceRowSql =
     "INSERT OR REPLACE INTO ResInfo(BundleName,FilePath,Crc,Version) VALUES(?,?,?,?)";
 constexpr const char* kDeleteRowsSql = "DELETE FROM ResInfo";
-constexpr const char* kFirstCrcPageSql = "SELECT BundleName,Crc FROM ResInfo ORDER BY BundleName LIMIT 512";
-constexpr const char* kNextCrcPageSql =
-    "SELECT BundleName,Crc FROM ResInfo WHERE BundleName>? ORDER BY BundleName LIMIT 512";
+// In the table's own order (rowid): a page is a run of neighbouring table pages, where the
+// name index would cost a table lookup per row. A row replaced meanwhile gets a new, higher
+// rowid, so it is read (again) later, never skipped.
+constexpr const char* kCrcPageSql = "SELECT rowid,BundleName,Crc FROM ResInfo WHERE rowid>? ORDER BY rowid LIMIT 512";
 constexpr std::size_t kCrcPageRows = 512;
 
 std::string PackagedDir() { return engine::Application::streamingAssetsPath() + "/android/"; }
@@ -249,8 +251,17 @@ std::optional<std::string_view> InstalledCrcs::Find(const std::string& bundleNam
   return std::nullopt;
 }
 
-std::shared_ptr<InstalledCrcs> AssetPathCache::BeginReadInstalledCrcs() {
-  auto crcs = std::make_shared<InstalledCrcs>();
+bool InstalledCrcs::ReleaseSome(std::size_t n) {
+  for (; n > 0 && !_rows.empty(); --n) _rows.erase(_rows.begin());
+  return !_rows.empty();
+}
+
+std::shared_ptr<InstalledCrcs> AssetPathCache::BeginReadInstalledCrcs(std::shared_ptr<InstalledCrcs> spare) {
+  auto crcs = spare ? std::move(spare) : std::make_shared<InstalledCrcs>();
+  crcs->_rows.clear();
+  crcs->_afterRowId = 0;
+  crcs->_started = false;
+  crcs->_complete = false;
   crcs->_packaged = &_bundleCrcInternalMap;
   _liveCrcs = crcs;
   return crcs;
@@ -262,8 +273,13 @@ bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_
       crcs._complete = true;
       break;
     }
-    auto reader = crcs._started ? _sqlTool->ExecuteQuery(kNextCrcPageSql, {crcs._after})
-                                : _sqlTool->ExecuteQuery(kFirstCrcPageSql);
+    if (!crcs._started) {
+      // Sized once: growing a map of tens of thousands of names rehashes all of them in
+      // one go, a pause of its own.
+      if (auto count = _sqlTool->ExecuteQuery("SELECT count(*) FROM ResInfo"); count && count->Read())
+        crcs._rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, count->GetInt64(0))));
+    }
+    auto reader = _sqlTool->ExecuteQuery(kCrcPageSql, {crcs._afterRowId});
     crcs._started = true;
     if (!reader) {
       // Logged by the tool; what was read stands, the rest answers from the packaged list.
@@ -273,10 +289,10 @@ bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_
     std::size_t rows = 0;
     while (reader->Read()) {
       ++rows;
-      crcs._after = reader->GetString(0);
-      // A row written since the reading began is newer than the page.
-      if (!crcs._rows.contains(crcs._after))
-        crcs._rows.emplace(crcs._after, InstalledCrcs::Row{reader->GetString(1), reader->IsDBNull(1)});
+      crcs._afterRowId = reader->GetInt64(0);
+      // The row as the page has it: a row recorded after the page was read arrives
+      // through UpdateDBCache, and a page read after that has the same row.
+      crcs._rows.insert_or_assign(reader->GetString(1), InstalledCrcs::Row{reader->GetString(2), reader->IsDBNull(2)});
     }
     if (rows < kCrcPageRows) crcs._complete = true;
     if (std::chrono::steady_clock::now() >= deadline) break;

@@ -274,15 +274,29 @@ void ResDownloadMgr::StartCompareFileList() {
 
 void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadline) {
   // In steps of 64, the clock read between them: freeing 50,000 tasks at once would
-  // stall a frame for several milliseconds.
-  while (!_retiredTaskMaps.empty() || !_retiredKeys.empty()) {
+  // stall a frame for several milliseconds. The emptied containers are kept as spares
+  // for the next comparison rather than freed: freeing a large block right after many
+  // small ones makes the allocator consolidate all of them at once, a pause of tens of
+  // milliseconds.
+  while (!_retiredTaskMaps.empty() || !_retiredKeys.empty() || !_retiredCrcs.empty()) {
     if (!_retiredTaskMaps.empty()) {
-      if (_retiredTaskMaps.back().ReleaseFront(64) < 64) _retiredTaskMaps.pop_back();
+      if (_retiredTaskMaps.back().ReleaseFront(64) < 64) {
+        _spareTaskMap = std::move(_retiredTaskMaps.back());
+        _retiredTaskMaps.pop_back();
+      }
+    } else if (!_retiredCrcs.empty()) {
+      if (!_retiredCrcs.back() || !_retiredCrcs.back()->ReleaseSome(256)) {
+        if (_retiredCrcs.back()) _spareCrcs = std::move(_retiredCrcs.back());
+        _retiredCrcs.pop_back();
+      }
     } else {
       auto& keys = _retiredKeys.back();
       const std::size_t n = std::min<std::size_t>(keys.size(), 256);
       keys.resize(keys.size() - n);
-      if (keys.empty()) _retiredKeys.pop_back();
+      if (keys.empty()) {
+        _spareKeys = std::move(keys);
+        _retiredKeys.pop_back();
+      }
     }
     if (std::chrono::steady_clock::now() >= deadline) return;
   }
@@ -315,16 +329,29 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   const std::string baseUrl = *resUrl + "android/";
   // The previous tasks are freed a slice at a time, by this routine and any later one.
   if (!_taskMap.empty()) _retiredTaskMaps.push_back(std::move(_taskMap));
-  _taskMap = TaskMap();
+  _taskMap = std::move(_spareTaskMap);  // empty, perhaps with the buckets of an earlier one
+  _spareTaskMap = TaskMap();
   AssetPathCache& paths = AssetPathCache::Instance();
 
   // The installed CRCs, read once into memory (in slices of their own).
-  const std::shared_ptr<InstalledCrcs> installed = paths.BeginReadInstalledCrcs();
+  std::shared_ptr<InstalledCrcs> installed = paths.BeginReadInstalledCrcs(std::move(_spareCrcs));
+  _spareCrcs.reset();
+  std::vector<std::string> keys = std::move(_spareKeys);
+  keys.clear();
+  _spareKeys.clear();
+  // A newer comparison took over: what this one built is freed in slices like the rest.
+  const auto retire = [&] {
+    _retiredCrcs.push_back(std::move(installed));
+    _retiredKeys.push_back(std::move(keys));
+  };
   for (;;) {
-    ReleaseRetired(deadline);
+    ReleaseRetired(sliceStart + (deadline - sliceStart) / 2);
     if (paths.ReadInstalledCrcs(*installed, deadline)) break;  // at least a page a slice
     co_await engine::NextFrame{};
-    if (generation != _compareGeneration) co_return;
+    if (generation != _compareGeneration) {
+      retire();
+      co_return;
+    }
     nextSlice();
   }
 
@@ -332,7 +359,13 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   text = StripBom(text);
   std::string decoded;  // a line with bytes that are not UTF-8, read as the text decoder would
   std::string name;     // reused for the lookups
-  std::vector<std::string> keys;
+  {
+    // Sized for every line at once (a count of line ends, far below the budget), so that
+    // neither the map nor the names grow, and move everything, in the middle of a slice.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    _taskMap.Reserve(lines);
+    keys.reserve(lines);
+  }
   int counter = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -382,24 +415,32 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     if (counter > 1000 || overBudget) {
       counter = 0;
       co_await engine::NextFrame{};
-      if (generation != _compareGeneration) co_return;
+      if (generation != _compareGeneration) {
+        retire();
+        co_return;
+      }
       nextSlice();
       ReleaseRetired(sliceStart + (deadline - sliceStart) / 4);
     }
   }
   co_await engine::NextFrame{};
-  if (generation != _compareGeneration) co_return;
+  if (generation != _compareGeneration) {
+    retire();
+    co_return;
+  }
   nextSlice();
 
   if (_taskKeys) _retiredKeys.push_back(std::move(*_taskKeys));
   _taskKeys = std::move(keys);
+  _retiredCrcs.push_back(std::move(installed));
   _isCompareFileListFinish = true;
   _isCompareFileListSuccess = true;
   _hasNewFileNeedDownload = !_taskMap.empty();
-  // What is left of the old tasks goes in the frames after.
-  for (;;) {
+  // What is left of the old tasks goes in the frames after (by a newer comparison, once
+  // one runs: one routine frees at a time).
+  while (generation == _compareGeneration) {
     ReleaseRetired(deadline);
-    if (_retiredTaskMaps.empty() && _retiredKeys.empty()) break;
+    if (_retiredTaskMaps.empty() && _retiredKeys.empty() && _retiredCrcs.empty()) break;
     co_await engine::NextFrame{};
     nextSlice();
   }

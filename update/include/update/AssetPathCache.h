@@ -40,6 +40,9 @@ class InstalledCrcs {
   std::optional<std::string_view> Find(const std::string& bundleName) const;
   bool IsComplete() const { return _complete; }
   std::size_t RowCount() const { return _rows.size(); }
+  // Frees up to n rows (the reading is over; a map of tens of thousands of names freed at
+  // once is a pause of its own); false once none is left. The buckets stay, for reuse.
+  bool ReleaseSome(std::size_t n);
 
  private:
   friend class AssetPathCache;
@@ -49,7 +52,7 @@ class InstalledCrcs {
   };
   std::unordered_map<std::string, Row> _rows;
   const std::unordered_map<std::string, std::string>* _packaged = nullptr;
-  std::string _after;  // the last name read: the next page starts past it
+  std::int64_t _afterRowId = 0;  // the last row read: the next page starts past it
   bool _started = false;
   bool _complete = false;
 };
@@ -102,11 +105,12 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   void EndLookupBatch();
 
   // A reading of the installed CRCs for one comparison. ReadInstalledCrcs reads pages of
-  // rows (in the order of the name index, each page a query of its own, so no statement
-  // stays open across frames) until all are read or the deadline has passed, checking
+  // rows (in rowid order, each page a query of its own, so no statement stays open
+  // across frames) until all are read or the deadline has passed, checking
   // the clock after each page of 512 rows; true once complete. Without a database it is complete at
   // once and answers from the packaged list.
-  std::shared_ptr<InstalledCrcs> BeginReadInstalledCrcs();
+  // A spare (an earlier reading, emptied) is reused with its buckets.
+  std::shared_ptr<InstalledCrcs> BeginReadInstalledCrcs(std::shared_ptr<InstalledCrcs> spare = nullptr);
   bool ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_clock::time_point deadline);
 
   // The records of one frame share one write transaction (one commit, hence one sync of

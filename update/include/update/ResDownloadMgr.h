@@ -30,6 +30,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Routine.h"
+#include "update/AssetPathCache.h"
 #include "update/ResDownloadTask.h"
 #include "update/ResDownloader2.h"
 
@@ -179,6 +180,7 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     void Remove(const std::string& name);
     std::size_t size() const { return _order.size(); }
     bool empty() const { return _order.empty(); }
+    void Reserve(std::size_t n) { _index.reserve(n); }
     // Forgets up to n tasks from the front; the number forgotten.
     std::size_t ReleaseFront(std::size_t n);
     auto begin() const { return _order.begin(); }
@@ -223,6 +225,11 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // The task maps and name lists of earlier comparisons, freed a slice at a time.
   std::vector<TaskMap> _retiredTaskMaps;
   std::vector<std::vector<std::string>> _retiredKeys;
+  std::vector<std::shared_ptr<InstalledCrcs>> _retiredCrcs;
+  // Emptied ones, kept with their storage for the next comparison.
+  TaskMap _spareTaskMap;
+  std::vector<std::string> _spareKeys;
+  std::shared_ptr<InstalledCrcs> _spareCrcs;
   std::vector<ResDownloadTaskPtr> _handOverBatch;
 
   std::unique_ptr<ResDownloader2> _silentDownloader;
