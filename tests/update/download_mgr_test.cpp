@@ -3,6 +3,8 @@
 #include <limits>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ namespace {
 
 class DownloadMgrTest : public updatetest::EngineFixture {
  protected:
-  DownloadMgrTest() {
+  explicit DownloadMgrTest(bool virtualWaitsForNetwork = true) : EngineFixture(virtualWaitsForNetwork) {
     GameConfig::ClearServerConfig();
     GameConfig::SetServerConfig("version_url", server.Url("/v/"));
     GameConfig::SetServerConfig("res_url", server.Url("/r/"));
@@ -388,3 +390,141 @@ TEST_F(DownloadMgrTest, ZeroSilentThreadsPauseTheBatchButNotUrgentDownloads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of the given count and size, served under /r/android/, and their list (priority
+// falling with the index, so the hand-over takes them in index order).
+std::string ServeMany(ContentServer& server, int count, std::size_t size) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".ab";
+    const std::string body(size, static_cast<char>('a' + i % 26));
+    server.Put("/r/android/" + name, body);
+    list += FileListLine(name, name, body, count - i) + "\n";
+  }
+  return list;
+}
+
+// Restores a setting at the end of a test.
+struct BudgetGuard {
+  double download = ResDownloadMgr::DownloadFrameBudgetMs;
+  double compare = ResDownloadMgr::CompareFrameBudgetMs;
+  ~BudgetGuard() {
+    ResDownloadMgr::DownloadFrameBudgetMs = download;
+    ResDownloadMgr::CompareFrameBudgetMs = compare;
+  }
+};
+
+}  // namespace
+
+// The frame budget lets a batch of small files go in a few frames (the rule of one
+// hand-over and one report per frame would take at least one frame per file), reported
+// one by one with the same arguments, counted and recorded, and handed over in the order
+// of falling priority. A budget of 0 keeps that old rule.
+TEST_F(DownloadMgrTest, ABatchOfSmallFilesGoesInAFewFramesInTheOrderOfPriority) {
+  BudgetGuard guard;
+  constexpr int kCount = 60;
+  const std::string list = ServeMany(server, kCount, 2000);
+  Compare(list);
+  mgr.Start();
+  std::vector<std::string> reported;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string& url, bool ok) {
+    EXPECT_TRUE(ok) << name;
+    EXPECT_EQ(url, server.Url("/r/android/" + name));
+    reported.push_back(name);
+  });
+  mgr.StartDownload(0);
+  const int frames = RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), kCount);
+  EXPECT_EQ(mgr.DownloadCurLength(), kCount * 2000);
+  EXPECT_EQ(mgr.DataCurLength(), kCount * 2000);
+  EXPECT_LE(frames, kCount / 4);
+  ASSERT_EQ(reported.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(mgr.TaskCount(), 0u);
+  // Two workers take the queue in order: a file reaches the server at most one place away
+  // from its turn.
+  std::vector<std::string> arrivals;
+  for (const auto& path : server.RequestLog())
+    if (path.rfind("/r/android/m", 0) == 0) arrivals.push_back(path.substr(std::string("/r/android/").size()));
+  ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const auto at = std::find(arrivals.begin(), arrivals.end(), "m" + std::to_string(i) + ".ab") - arrivals.begin();
+    EXPECT_LE(std::abs(static_cast<int>(at) - i), 1) << i;
+    EXPECT_TRUE(AssetPathCache::Instance().GetFileCrc("m" + std::to_string(i) + ".ab").has_value());
+  }
+
+  // Without a budget: one report per frame at most.
+  AssetPathCache::Instance().DropDB();
+  AssetPathCache::Instance().ClearPathCache();
+  ResDownloadMgr::DownloadFrameBudgetMs = 0;
+  mgr.StartCompareFileList();
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  mgr.StartDownload(0);
+  const int slowFrames = RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), kCount);
+  EXPECT_GE(slowFrames, kCount);
+}
+
+// A row recorded while a comparison runs counts in it, as the lookups per line did; the
+// tasks of the comparison before are freed a slice at a time, not in one go.
+TEST_F(DownloadMgrTest, AComparisonSeesRowsRecordedMeanwhileAndFreesTheOldTasksInSlices) {
+  BudgetGuard guard;
+  std::string list;
+  for (int i = 0; i < 3000; ++i) list += "o" + std::to_string(i) + ".ab|o.ab|1|5|0\n";
+  list += "late.ab|late.ab|1|77|0\n";
+  Compare(list);
+  ASSERT_EQ(mgr.TaskCount(), 3001u);
+  const std::weak_ptr<client::ResDownloadTask> oldLast = mgr.FindTask("late.ab");
+  const std::weak_ptr<client::ResDownloadTask> oldFirst = mgr.FindTask("o0.ab");
+
+  ResDownloadMgr::CompareFrameBudgetMs = 1e-6;  // every slice ends after its first step
+  mgr.StartCompareFileList();
+  RunFrames(1);
+  EXPECT_FALSE(mgr.IsCompareFileListFinish());
+  EXPECT_TRUE(oldFirst.expired());
+  EXPECT_FALSE(oldLast.expired());  // still waiting for its slice
+  ASSERT_TRUE(AssetPathCache::Instance().UpdateDBCache("late.ab", "late.ab", "77", 1));
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  EXPECT_TRUE(mgr.IsCompareFileListSuccess());
+  EXPECT_EQ(mgr.TaskCount(), 3000u);
+  EXPECT_FALSE(mgr.NeedDownload("late.ab"));
+  RunUntil([&] { return oldLast.expired(); }, 5);
+  EXPECT_TRUE(oldLast.expired());
+}
+
+// Frames that go on while a transfer stalls, as under the real clock.
+class RealPaceDownloadMgrTest : public DownloadMgrTest {
+ protected:
+  RealPaceDownloadMgrTest() : DownloadMgrTest(false) {}
+};
+
+// The silent queue may hold many tasks; an urgent one among them leaves it for the key
+// downloader instead of waiting its turn, and one silent thread means one transfer at a
+// time even with tasks queued.
+TEST_F(RealPaceDownloadMgrTest, AnUrgentFileQueuedForTheSilentDownloaderMovesToTheKeyOne) {
+  std::string list = ServeMany(server, 6, 100);
+  server.Put("/r/android/slow.ab", std::string(40, 's'));
+  server.SetFault("/r/android/slow.ab", {.kind = Fault::Trickle, .bytes = 4, .intervalMs = 60});
+  list = FileListLine("slow.ab", "slow.ab", std::string(40, 's'), 100) + "\n" + list;
+  Compare(list);
+  mgr.Start();
+  mgr.SetCoroutineNum(1);
+  std::vector<std::string> reported;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string&, bool ok) {
+    EXPECT_TRUE(ok) << name;
+    reported.push_back(name);
+  });
+  mgr.StartDownload(0);
+  // Two tasks per thread are handed over: the slow one, in flight, and m0, queued.
+  RunUntil([&] { return server.Requests("/r/android/slow.ab") == 1 && mgr.FindTask("m0.ab")->isDownloading; });
+  ASSERT_TRUE(mgr.FindTask("m0.ab")->isDownloading);
+  EXPECT_EQ(server.Requests("/r/android/m0.ab"), 0);  // one thread: it waits
+  EXPECT_TRUE(mgr.InsertDownloadTask("m0.ab"));
+  RunUntil([&] { return !mgr.NeedDownload("m0.ab"); });
+  EXPECT_EQ(reported, std::vector<std::string>{"m0.ab"});  // before the slow one ended
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), 7);
+  EXPECT_EQ(server.Requests("/r/android/m0.ab"), 1);
+  EXPECT_EQ(reported.size(), 7u);
+}

@@ -62,7 +62,7 @@ void ResDownloader2::Stop() {
   for (auto& t : _threads)
     if (t.joinable()) t.join();
   _threads.clear();
-  _threadNum = 0;
+  _threadNum.store(0, std::memory_order_relaxed);
   _workingThreadNum.store(0, std::memory_order_release);
   // The workers are gone, so nothing queued or finished will be reported any more; the
   // update manager forgets that those tasks were downloading.
@@ -80,7 +80,14 @@ void ResDownloader2::Stop() {
   _recvMap.clear();
 }
 
-void ResDownloader2::SetThreadNum(std::int32_t num) { _threadNum = std::min(num, MaxThreadNum); }
+void ResDownloader2::SetThreadNum(std::int32_t num) {
+  {
+    std::lock_guard lock(_lock);
+    _threadNum.store(std::min(num, MaxThreadNum), std::memory_order_relaxed);
+  }
+  _downloadEvent.notify_all();  // queued tasks may go now
+  _idleSignal.notify_all();     // or may not: a virtual frame stops waiting for them
+}
 
 bool ResDownloader2::QueueLocked(const ResDownloadTaskPtr& task) {
   if (!_queuedNames.insert(task->bundleName).second) return false;
@@ -154,12 +161,16 @@ void ResDownloader2::DownloadThreadFunc() {
   // would turn into a spin whenever the lock is busy while tasks wait.)
   std::unique_lock lock(_lock);
   while (_isWorking.load(std::memory_order_acquire)) {
-    if (_taskQueue.empty()) {
+    const auto mayTake = [this] {
+      return !_taskQueue.empty() &&
+             _workingThreadNum.load(std::memory_order_relaxed) < _threadNum.load(std::memory_order_relaxed);
+    };
+    if (!mayTake()) {
       // Asleep counts from here to the wake-up, both under the lock, so that WaitIdle
       // sees a worker as asleep only when it will not touch the lock again by itself.
       ++_sleeping;
       _idleSignal.notify_all();
-      _downloadEvent.wait(lock, [this] { return !_taskQueue.empty() || !_isWorking.load(std::memory_order_acquire); });
+      _downloadEvent.wait(lock, [&] { return mayTake() || !_isWorking.load(std::memory_order_acquire); });
       --_sleeping;
       continue;
     }
@@ -200,6 +211,8 @@ void ResDownloader2::DownloadThreadFunc() {
     lock.lock();
     _resFinishList.push_back(std::move(task));
     _workingThreadNum.fetch_sub(1, std::memory_order_acq_rel);
+    // A worker held back by the thread count may take the next task now.
+    if (!_taskQueue.empty()) _downloadEvent.notify_one();
   }
 }
 

@@ -65,9 +65,10 @@ class ResDownloader2 {
   // about a second) rather than waited out; its task is not reported.
   void Stop();
 
-  // min(num, MaxThreadNum); 0 or less stops further hand-overs.
+  // min(num, MaxThreadNum) workers fetch at once; 0 or less stops further hand-overs, and
+  // tasks still queued wait until it rises again.
   void SetThreadNum(std::int32_t num);
-  std::int32_t ThreadNum() const { return _threadNum; }
+  std::int32_t ThreadNum() const { return _threadNum.load(std::memory_order_relaxed); }
   // Queues the task unless it is queued already (true either way), or returns false at
   // once when the lock is busy.
   bool AddDownloadTask(const ResDownloadTaskPtr& task);
@@ -89,7 +90,7 @@ class ResDownloader2 {
 
   std::int32_t GetTaskNum() const { return _queuedCount.load(std::memory_order_relaxed); }
   std::int64_t WorkingThreadNum() const { return _workingThreadNum.load(std::memory_order_acquire); }
-  bool IsFullWork() const { return WorkingThreadNum() >= _threadNum; }
+  bool IsFullWork() const { return WorkingThreadNum() >= ThreadNum(); }
   bool IsRunning() const { return !_threads.empty(); }
 
   // Blocks until nothing is queued and every worker is asleep (so every handed-over task
@@ -103,7 +104,9 @@ class ResDownloader2 {
   bool QueueLocked(const ResDownloadTaskPtr& task);
 
   std::atomic<bool> _isWorking{true};
-  std::int32_t _threadNum;
+  // How many workers may fetch at once (the others sleep even with tasks queued); written
+  // under _lock, so that a sleeping worker never misses a rise.
+  std::atomic<std::int32_t> _threadNum;
   std::atomic<std::int64_t> _workingThreadNum{0};
   std::int32_t _retryCount;
   std::string _writableDir;
