@@ -420,9 +420,15 @@ TEST_F(DownloaderTest, QueueingRecordingAndThreadCounts) {
   EXPECT_TRUE(d.AddDownloadTask(t));  // already queued: true, and queued once
   EXPECT_EQ(d.GetTaskNum(), 1);
   d.Start();
+  // No thread may fetch: the task stays queued.
+  UpdateUntilReported(d, 1, 0.3);
+  EXPECT_TRUE(finished.empty());
+  EXPECT_EQ(server.Requests("/android/dup.ab"), 0);
+  EXPECT_EQ(d.GetTaskNum(), 1);
   // With the database closed the stored file cannot be recorded: it reaches the finish
   // callback as failed.
   AssetPathCache::Instance().CloseDB();
+  d.SetThreadNum(1);
   UpdateUntilReported(d, 1);
   EXPECT_FALSE(finished["dup"]);
   EXPECT_EQ(server.Requests("/android/dup.ab"), 1);
