@@ -528,3 +528,22 @@ TEST_F(RealPaceDownloadMgrTest, AnUrgentFileQueuedForTheSilentDownloaderMovesToT
   EXPECT_EQ(server.Requests("/r/android/m0.ab"), 1);
   EXPECT_EQ(reported.size(), 7u);
 }
+
+// The rate is smoothed over wall time and gives the seconds left for what is planned.
+TEST_F(RealPaceDownloadMgrTest, TheRateAndTheSecondsLeftFollowTheTransfer) {
+  const std::string body(200, 'r');
+  server.Put("/r/android/r.ab", body);
+  server.SetFault("/r/android/r.ab", {.kind = Fault::Trickle, .bytes = 10, .intervalMs = 50});  // 200 bytes/s
+  Compare(FileListLine("r.ab", "r.ab", body, 0) + "\n");
+  mgr.Start();
+  mgr.StartDownload(0);
+  EXPECT_EQ(mgr.DownloadRate(), 0);
+  EXPECT_LT(mgr.DownloadSecondsLeft(), 0);  // not known yet
+  RunUntil([&] { return mgr.DataCurLength() >= 120; });
+  ASSERT_LT(mgr.DownloadCurNum(), 1);
+  EXPECT_GT(mgr.DownloadRate(), 100);
+  EXPECT_LT(mgr.DownloadRate(), 400);
+  const double expected = static_cast<double>(200 - mgr.DataCurLength()) / mgr.DownloadRate();
+  EXPECT_NEAR(mgr.DownloadSecondsLeft(), expected, 1e-9);
+  RunUntil([&] { return mgr.DownloadCurNum() == 1; });
+}

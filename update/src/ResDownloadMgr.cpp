@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <string_view>
@@ -455,6 +456,10 @@ void ResDownloadMgr::StartDownload(std::int32_t priority) {
   _downloadTotalLength = 0;
   _downloadCurNum = 0;
   _downloadTotalNum = 0;
+  _rate = 0;
+  _rateKnown = false;
+  _rateBytes = 0;
+  _rateTime = std::chrono::steady_clock::now();
   _silentTaskList.clear();
   for (const auto& task : _taskMap) {
     if (task->isDownloading || task->priority < priority) continue;
@@ -592,8 +597,28 @@ engine::Routine ResDownloadMgr::Update(std::uint64_t generation) {
     _silentDownloader->Update(deadline);
     if (generation != _startGeneration) break;
     HandOver(*_silentDownloader, _silentTaskList, deadline);
+    SampleRate();
     co_await engine::NextFrame{};
   }
+}
+
+void ResDownloadMgr::SampleRate() {
+  if (_downloadTag == 0 || _downloadCurNum >= _downloadTotalNum) return;  // no batch running
+  const auto now = std::chrono::steady_clock::now();
+  const double dt = std::chrono::duration<double>(now - _rateTime).count();
+  if (dt < 0.25) return;
+  const double instant = static_cast<double>(_dataCurLength - _rateBytes) / dt;
+  const double tau = std::max(RateSmoothingSeconds, 1e-3);
+  _rate = _rateKnown ? _rate + (1.0 - std::exp(-dt / tau)) * (instant - _rate) : std::max(0.0, instant);
+  _rate = std::max(0.0, _rate);
+  _rateKnown = true;
+  _rateBytes = _dataCurLength;
+  _rateTime = now;
+}
+
+double ResDownloadMgr::DownloadSecondsLeft() const {
+  if (!_rateKnown || _rate <= 0) return -1;
+  return static_cast<double>(std::max<std::int64_t>(0, _downloadTotalLength - _dataCurLength)) / _rate;
 }
 
 void ResDownloadMgr::OnDownloadData(std::int64_t count, std::int32_t tag) {

@@ -152,6 +152,13 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::int64_t DownloadTotalLength() const { return _downloadTotalLength; }
   std::int32_t DownloadCurNum() const { return _downloadCurNum; }
   std::int32_t DownloadTotalNum() const { return _downloadTotalNum; }
+  // The current batch's receiving rate in bytes per second, smoothed (an exponential
+  // average over about RateSmoothingSeconds of wall time, sampled at most four times a
+  // second), and the seconds left at that rate for the bytes still planned; both 0 until
+  // the first sample of the batch (seconds left: negative while no rate is known).
+  double DownloadRate() const { return _rate; }
+  double DownloadSecondsLeft() const;
+  static inline double RateSmoothingSeconds = 3.0;  // a setting
 
   ResDownloader2* SilentDownloader() const { return _silentDownloader.get(); }
   ResDownloader2* KeyDownloader() const { return _keyDownloader.get(); }
@@ -243,6 +250,11 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::int32_t _downloadCurNum = 0;
   std::int32_t _downloadTotalNum = 0;
   std::int32_t _downloadTag = 0;
+  void SampleRate();
+  double _rate = 0;
+  bool _rateKnown = false;
+  std::int64_t _rateBytes = 0;  // DataCurLength at the last sample
+  std::chrono::steady_clock::time_point _rateTime;
 
   std::vector<FileFinishDelegate> _fileFinishCallback;
   DependencyProvider _dependencyProvider;
