@@ -547,3 +547,34 @@ TEST_F(RealPaceDownloadMgrTest, TheRateAndTheSecondsLeftFollowTheTransfer) {
   EXPECT_NEAR(mgr.DownloadSecondsLeft(), expected, 1e-9);
   RunUntil([&] { return mgr.DownloadCurNum() == 1; });
 }
+
+// A batch that does not fit on the disk fetches nothing and ends as failed files, with
+// the figures in the log; once it fits, the next batch downloads.
+TEST_F(DownloadMgrTest, ABatchThatDoesNotFitOnTheDiskFailsWhole) {
+  const std::string list = ServeMany(server, 5, 1000);
+  Compare(list);
+  mgr.Start();
+  std::vector<std::string> failed;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string&, bool ok) {
+    if (!ok) failed.push_back(name);
+  });
+  const std::int64_t margin = ResDownloadMgr::FreeSpaceMargin;
+  ResDownloadMgr::FreeSpaceMargin = std::int64_t{1} << 60;  // more than any disk has
+  engine::LogCapture log;
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  ResDownloadMgr::FreeSpaceMargin = margin;
+  EXPECT_EQ(mgr.DownloadCurNum(), 5);
+  EXPECT_EQ(failed, (std::vector<std::string>{"m0.ab", "m1.ab", "m2.ab", "m3.ab", "m4.ab"}));
+  EXPECT_EQ(mgr.LastSpaceNeeded(), 5000 + (std::int64_t{1} << 60));
+  EXPECT_GT(mgr.LastSpaceFree(), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not enough free space for the download: " +
+                                                        std::to_string(mgr.LastSpaceNeeded()) + " bytes needed"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::to_string(mgr.LastSpaceFree()) + " bytes free in "));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(server.Requests("/r/android/m" + std::to_string(i) + ".ab"), 0);
+  EXPECT_EQ(mgr.TaskCount(), 5u);
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.LastSpaceNeeded(), 0);
+  EXPECT_EQ(mgr.TaskCount(), 0u);
+}

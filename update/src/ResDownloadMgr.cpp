@@ -7,10 +7,13 @@
 #include <limits>
 #include <string_view>
 
+#include <sys/statvfs.h>
+
 #include <fmt/format.h>
 
 #include "core/AppInterface.h"
 #include "core/GameConfig.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "update/AssetPathCache.h"
 #include "update/HttpRequest.h"
@@ -461,6 +464,7 @@ void ResDownloadMgr::StartDownload(std::int32_t priority) {
   _rateBytes = 0;
   _rateTime = std::chrono::steady_clock::now();
   _silentTaskList.clear();
+  _spaceRefused.clear();
   for (const auto& task : _taskMap) {
     if (task->isDownloading || task->priority < priority) continue;
     ++_downloadTotalNum;
@@ -473,6 +477,25 @@ void ResDownloadMgr::StartDownload(std::int32_t priority) {
   std::reverse(_silentTaskList.begin(), _silentTaskList.end());
   std::stable_sort(_silentTaskList.begin(), _silentTaskList.end(),
                    [](const ResDownloadTaskPtr& a, const ResDownloadTaskPtr& b) { return a->priority < b->priority; });
+
+  _spaceNeeded = 0;
+  _spaceFree = 0;
+  if (_silentTaskList.empty()) return;
+  const std::string dir = engine::Application::persistentDataPath();
+  struct statvfs fs {};
+  if (dir.empty() || ::statvfs(dir.c_str(), &fs) != 0) return;  // unknown: the writes will tell
+  const std::int64_t available = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+  const std::int64_t needed = _downloadTotalLength + std::max<std::int64_t>(0, FreeSpaceMargin);
+  if (needed <= available) return;
+  _spaceNeeded = needed;
+  _spaceFree = available;
+  engine::Log::Error(
+      "ResDownloadMgr: not enough free space for the download: {} bytes needed ({} planned and a margin of {}), {} "
+      "bytes free in {}; its {} files fail",
+      needed, _downloadTotalLength, needed - _downloadTotalLength, available, dir, _silentTaskList.size());
+  // Reported in the hand-over routine, in the order they would have gone.
+  _spaceRefused = std::move(_silentTaskList);
+  _silentTaskList.clear();
 }
 
 void ResDownloadMgr::SetCoroutineNum(std::int32_t num) {
@@ -597,6 +620,14 @@ engine::Routine ResDownloadMgr::Update(std::uint64_t generation) {
     _silentDownloader->Update(deadline);
     if (generation != _startGeneration) break;
     HandOver(*_silentDownloader, _silentTaskList, deadline);
+    // A batch refused for space ends as failed files, within the budget (at least one).
+    while (!_spaceRefused.empty()) {
+      const ResDownloadTaskPtr task = std::move(_spaceRefused.back());
+      _spaceRefused.pop_back();
+      if (_taskMap.Find(task->bundleName) == task && !task->isDownloading) OnDownloadFinish(task->bundleName, false);
+      if (generation != _startGeneration || Clock::now() >= deadline) break;
+    }
+    if (generation != _startGeneration) break;
     SampleRate();
     co_await engine::NextFrame{};
   }

@@ -127,7 +127,16 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   bool HasNewFileNeedDownload() const { return _hasNewFileNeedDownload; }
 
   // A new batch of every task of at least this priority that is not downloading now.
+  // When its planned bytes plus FreeSpaceMargin exceed the free space of the writable
+  // directory, nothing is fetched: the error line names both figures and every file of
+  // the batch is reported as failed (as the hand-over routine reaches it), so the batch
+  // ends as one whose files all failed.
   void StartDownload(std::int32_t priority);
+  static inline std::int64_t FreeSpaceMargin = std::int64_t{32} << 20;  // a setting
+  // The last batch refused for space: the bytes it needed (planned plus margin) and the
+  // bytes free; both 0 when the last batch fitted.
+  std::int64_t LastSpaceNeeded() const { return _spaceNeeded; }
+  std::int64_t LastSpaceFree() const { return _spaceFree; }
   // The silent downloader's thread count (0 pauses silent hand-overs).
   void SetCoroutineNum(std::int32_t num);
   void AddPriority(const std::string& bundleName, std::int32_t priority);
@@ -238,6 +247,9 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::vector<std::string> _spareKeys;
   std::shared_ptr<InstalledCrcs> _spareCrcs;
   std::vector<ResDownloadTaskPtr> _handOverBatch;
+  std::vector<ResDownloadTaskPtr> _spaceRefused;  // reported as failed by the routine
+  std::int64_t _spaceNeeded = 0;
+  std::int64_t _spaceFree = 0;
 
   std::unique_ptr<ResDownloader2> _silentDownloader;
   std::vector<ResDownloadTaskPtr> _silentTaskList;
