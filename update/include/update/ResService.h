@@ -89,6 +89,12 @@ class ResService {
   void LogMismatch(const std::string& received, const std::string& receivedCrc) const;
   void LogRefused(const std::string& why) const;
   void TakeBack();
+  // The name of the partial file beside the target (empty: too long to have one).
+  std::string PartName() const;
+  // The CRC register after the first length bytes of the partial file; false when they
+  // cannot be read.
+  bool ResumeCrc(const RootedFile& file, std::int64_t length);
+  static void ParseContentRange(std::string_view line, std::int64_t& start, std::int64_t& total);
   bool Stopping() const { return _working != nullptr && !_working->load(std::memory_order_relaxed); }
 
   ResDownloadTaskPtr _task;
