@@ -43,8 +43,8 @@ TEST(ResumeKill, AKilledDownloadNeverLeavesAFileThatFailsItsCrc) {
   server.SetFault("/android/big.ab", {.kind = Fault::Trickle, .bytes = 8192, .intervalMs = 6});
   testsupport::TempDir data;
   const std::string crc = std::to_string(updatetest::ResourceCrc(body));
-  const std::vector<std::string> args = {RESUME_CHILD, data.Str(), server.Url("/android/big.ab"), "big.ab",
-                                         std::to_string(body.size()), crc};
+  const std::vector<std::string> args = {
+      RESUME_CHILD, data.Str(), server.Url("/android/big.ab"), "big.ab", std::to_string(body.size()), crc};
   std::mt19937 random(12345);
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
