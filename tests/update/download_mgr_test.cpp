@@ -578,3 +578,39 @@ TEST_F(DownloadMgrTest, ABatchThatDoesNotFitOnTheDiskFailsWhole) {
   EXPECT_EQ(mgr.LastSpaceNeeded(), 0);
   EXPECT_EQ(mgr.TaskCount(), 0u);
 }
+
+// "res_url" may name several base URLs: the file list and each file come from the next
+// one when the first fails, the log says which served a file, and the listeners see the
+// file's URL on the first as before.
+TEST_F(DownloadMgrTest, MirrorsServeWhatTheFirstBaseCannot) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(updatetest::ClosedPort()) + "/r/";
+  GameConfig::SetServerConfig("res_url", dead + "; " + server.Url("/r/"));
+  const std::string list = ServeMany(server, 3, 500);
+  server.Put("/r/android/filelist_0.db", updatetest::Compress(list));
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  ASSERT_TRUE(mgr.IsGetFileListSuccess());
+  mgr.StartCompareFileList();
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  ASSERT_EQ(mgr.TaskCount(), 3u);
+  mgr.Start();
+  std::vector<std::string> urls;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string& url, bool ok) {
+    EXPECT_TRUE(ok) << name;
+    urls.push_back(url);
+  });
+  engine::LogCapture log;
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.TaskCount(), 0u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".ab";
+    EXPECT_EQ(testsupport::ReadFile(data.Path() / name), std::string(500, static_cast<char>('a' + i)));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[ResService:Send] " + name + " served by mirror 2 of 2: " +
+                                                         server.Url("/r/android/" + name)));
+  }
+  EXPECT_EQ(urls.size(), 3u);
+  for (const auto& url : urls) EXPECT_EQ(url.rfind(dead, 0), 0u) << url;
+  // One base, as before: no mirror line.
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "served by mirror 1"));
+}

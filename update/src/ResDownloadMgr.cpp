@@ -93,6 +93,21 @@ std::string_view StripBom(std::string_view s) {
   return s;
 }
 
+// The base URLs of "res_url": one, or several separated by ';' or white space (mirrors,
+// tried in that order).
+std::vector<std::string> ResourceBases(const std::string& text) {
+  std::vector<std::string> bases;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("; \t\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) bases.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (bases.empty()) bases.push_back(text);  // as it was: an empty base stays one
+  return bases;
+}
+
 struct Outcome {
   std::optional<std::vector<std::uint8_t>> body;
   std::string error;
@@ -238,7 +253,10 @@ engine::Routine ResDownloadMgr::GetFileListCoroutine(float delay, std::uint64_t 
     _isGetFileListSuccess = false;
     co_return;
   }
-  const std::string url = *base + "android/" + fmt::format("filelist_{}.db", _newVersion);
+  // With mirrors, each attempt asks the next one.
+  const std::vector<std::string> bases = ResourceBases(*base);
+  const std::string& mirror = bases[static_cast<std::size_t>(_getFileListRetryCount) % bases.size()];
+  const std::string url = mirror + "android/" + fmt::format("filelist_{}.db", _newVersion);
   auto outcome = std::make_shared<Outcome>();
   // Built in a statement of its own: GCC 12 destroys temporaries of a co_await
   // full-expression twice when the routine resumes.
@@ -330,7 +348,14 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     _isCompareFileListSuccess = false;
     co_return;
   }
-  const std::string baseUrl = *resUrl + "android/";
+  std::shared_ptr<const std::vector<std::string>> mirrors;
+  std::string baseUrl;
+  {
+    std::vector<std::string> bases = ResourceBases(*resUrl);
+    for (auto& b : bases) b += "android/";
+    baseUrl = bases.front();
+    if (bases.size() > 1) mirrors = std::make_shared<const std::vector<std::string>>(std::move(bases));
+  }
   // The previous tasks are freed a slice at a time, by this routine and any later one.
   if (!_taskMap.empty()) _retiredTaskMaps.push_back(std::move(_taskMap));
   _taskMap = std::move(_spareTaskMap);  // empty, perhaps with the buckets of an earlier one
@@ -405,6 +430,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
         task->filePath.assign(f[1]);
         task->url = baseUrl;
         task->url += HttpRequest::EscapeUrlPath(f[1]);
+        task->mirrors = mirrors;
         task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);

@@ -118,6 +118,8 @@ void ResService::Execute() {
   _isSuccess = false;
   _retryCount = 0;
   _hopeless = false;
+  _linkRefused = false;
+  if (_task) _url = _task->url;
   bool ok = false;
   std::string why;
   if (!_task || _task->fileSize < 0 || !IsSafeRelativePath(_task->filePath)) {
@@ -129,10 +131,24 @@ void ResService::Execute() {
     LogRefused(why);
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
   } else {
-    do {
-      ++_retryCount;
-      ok = Send();
-    } while (!ok && !_hopeless && _retryCount < _maxRetryCount && !Stopping());
+    // Each mirror gets the attempts in turn (their URLs share the path after the base);
+    // only a link refusal, or a stop, ends the round early.
+    const auto& mirrors = _task->mirrors;
+    const std::size_t count = mirrors && _task->url.starts_with((*mirrors)[0]) ? mirrors->size() : 1;
+    for (std::size_t k = 0; k < count && !ok && !_linkRefused && !Stopping(); ++k) {
+      _url = k == 0 ? _task->url : (*mirrors)[k] + _task->url.substr((*mirrors)[0].size());
+      if (k > 0)
+        engine::Log::Warning("[ResService:Send] {} failed on mirror {} of {}; trying {}", _task->bundleName, k, count,
+                             _url);
+      _retryCount = 0;
+      _hopeless = false;
+      do {
+        ++_retryCount;
+        ok = Send();
+      } while (!ok && !_hopeless && _retryCount < _maxRetryCount && !Stopping());
+      if (ok && count > 1)
+        engine::Log::Info("[ResService:Send] {} served by mirror {} of {}: {}", _task->bundleName, k + 1, count, _url);
+    }
   }
   if (_task) _task->result = ok;
   _isSuccess = ok;
@@ -154,7 +170,7 @@ bool ResService::Send() {
   if (_curl == nullptr) _curl = curl_easy_init();
   CURL* curl = static_cast<CURL*>(_curl);
   if (curl == nullptr) {
-    engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()),
+    engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _url, ToString(state()),
                          "cannot create an HTTP transfer");
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
     return false;
@@ -177,7 +193,7 @@ bool ResService::Send() {
       return false;
     }
     if (result != RootedError::None) {
-      engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), why);
+      engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _url, ToString(state()), why);
       _state.store(ResServiceState::Error, std::memory_order_relaxed);
       return false;
     }
@@ -187,7 +203,7 @@ bool ResService::Send() {
     } else if (have > 0) {
       _crc = GameTool::CrcStart;
       if (!t.file.Truncate(why)) {
-        engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), why);
+        engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _url, ToString(state()), why);
         _state.store(ResServiceState::Error, std::memory_order_relaxed);
         return false;
       }
@@ -323,7 +339,7 @@ bool ResService::Send() {
     return 0;
   };
 
-  curl_easy_setopt(curl, CURLOPT_URL, _task->url.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -377,7 +393,7 @@ bool ResService::Send() {
   }
   if (rc != CURLE_OK || !t.error.empty()) {
     std::string what = !t.error.empty() ? t.error : (errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(rc));
-    engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), what);
+    engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _url, ToString(state()), what);
     // A URL that libcurl will not send (a malformed one, another scheme) stays so.
     if (rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL) _hopeless = true;
     TakeBack();
@@ -397,7 +413,7 @@ bool ResService::Send() {
   std::string error;
   if (!Store(t.file, error)) {
     if (!error.empty())
-      engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _task->url, ToString(state()), error);
+      engine::Log::Warning("[ResService:Send] {} {} {} {}", _task->bundleName, _url, ToString(state()), error);
     TakeBack();
     _state.store(ResServiceState::Error, std::memory_order_relaxed);
     return false;
@@ -481,13 +497,14 @@ void ResService::LogMismatch(const std::string& received, const std::string& rec
   engine::Log::Warning(
       "[ResService:Send] {} {} {} length or CRC mismatch: expected {} bytes with CRC {}, received {} with CRC {} "
       "(attempt {} of {})",
-      _task->bundleName, _task->url, ToString(state()), _task->fileSize, _task->crc32, received, receivedCrc,
-      _retryCount, _maxRetryCount);
+      _task->bundleName, _url, ToString(state()), _task->fileSize, _task->crc32, received, receivedCrc, _retryCount,
+      _maxRetryCount);
 }
 
-void ResService::LogRefused(const std::string& why) const {
+void ResService::LogRefused(const std::string& why) {
+  _linkRefused = true;
   engine::Log::Warning("[ResService:Send] {} {} refused: {} in the writable directory, so {} is not written",
-                       _task->bundleName, _task->url, why, _task->filePath);
+                       _task->bundleName, _url, why, _task->filePath);
 }
 
 }  // namespace client

@@ -87,7 +87,7 @@ class ResService {
   bool Send();
   bool Store(RootedFile& file, std::string& error);
   void LogMismatch(const std::string& received, const std::string& receivedCrc) const;
-  void LogRefused(const std::string& why) const;
+  void LogRefused(const std::string& why);
   void TakeBack();
   // The name of the partial file beside the target (empty: too long to have one).
   std::string PartName() const;
@@ -107,7 +107,9 @@ class ResService {
   std::atomic<ResServiceState> _state{ResServiceState::None};
   bool _isDone = false;
   bool _isSuccess = false;
-  bool _hopeless = false;  // the last attempt failed in a way that another cannot mend
+  bool _hopeless = false;     // the last attempt failed in a way that another cannot mend
+  bool _linkRefused = false;  // a link in the writable directory: no mirror can mend it
+  std::string _url;           // of the mirror being tried
   std::int32_t _maxRetryCount = 0;
   std::int32_t _retryCount = 0;
   const std::atomic<bool>* _working = nullptr;
