@@ -5,16 +5,21 @@
 // (the frame budget at the target rate of 45 is 22 ms). Reference: the same lines split
 // and looked up in a std::unordered_map in one pass, the least any comparison can do.
 //
-// Download: 200 files of 1 MiB from a loopback server (keep-alive) through the update
-// manager's silent downloader (two workers, length and CRC checks, a flushed temporary
-// file renamed over the target, a database row per file, one hand-over and one report per
-// frame on a virtual clock). Reference: libcurl's multi interface fetching the same files
-// into plain files with two parallel transfers, without checks.
+// Download: 200 files of 1 MiB and 10,000 of 4 KiB from nginx on loopback (keep-alive)
+// through the update manager (two silent workers, length and CRC checks, a flushed
+// temporary file renamed over the target, a database row per file, hand-over and reports
+// within the frame budget), on the virtual clock and on the real clock at 45 frames a
+// second. Reference: libcurl's multi interface fetching the same files into plain files
+// with two parallel transfers and an fsync per file, without checks.
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
-#include <unistd.h>
 #include <curl/curl.h>
-#include <httplib.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +32,7 @@
 
 #include "core/AppInterface.h"
 #include "core/GameConfig.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -61,14 +67,19 @@ struct World {
   std::unique_ptr<engine::Engine> engine;
   std::shared_ptr<Entry> entry;
 
-  explicit World(const std::string& name) {
+  explicit World(const std::string& name, bool realClock = false) {
     root = fs::temp_directory_path() / fmt::format("bench_update_{}_{}", name, ::getpid());
     fs::remove_all(root);
     fs::create_directories(root / "data");
     engine::Log::SetEnabled(false);
-    engine = std::make_unique<engine::Engine>(engine::EngineOptions{.persistentDataPath = (root / "data").string()});
+    engine = std::make_unique<engine::Engine>(
+        engine::EngineOptions{.clock = realClock ? engine::ClockKind::Real : engine::ClockKind::Virtual,
+                              .persistentDataPath = (root / "data").string()});
+    engine::Application::SetTargetFrameRate(45);
     entry = engine::GameObject::Create("GameClient")->AddComponent<Entry>();
-    client::AppInterface::StartCoroutine = [c = entry.get()](engine::Routine r) { return c->StartCoroutine(std::move(r)); };
+    client::AppInterface::StartCoroutine = [c = entry.get()](engine::Routine r) {
+      return c->StartCoroutine(std::move(r));
+    };
     client::AssetPathCache::Instance().InitDB();
   }
   ~World() {
@@ -118,6 +129,7 @@ void BM_CompareFileList(benchmark::State& state) {
   double frames = 0;
   double longest = 0;
   double total = 0;
+  double over4 = 0;
   for (auto _ : state) {
     mgr.StartCompareFileList();
     int n = 0;
@@ -126,6 +138,7 @@ void BM_CompareFileList(benchmark::State& state) {
       world.engine->RunFrame();
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       longest = std::max(longest, ms);
+      if (ms > 4) ++over4;
       total += ms;
       ++n;
     }
@@ -135,6 +148,7 @@ void BM_CompareFileList(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["frame_ms_max"] = longest;
   state.counters["frame_ms_mean"] = total / (frames * static_cast<double>(state.iterations()));
+  state.counters["frames_over_4ms"] = over4;
   state.counters["lines"] = kLines;
 }
 BENCHMARK(BM_CompareFileList)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -166,57 +180,117 @@ BENCHMARK(BM_CompareReference_SplitAndHashLookup)->Unit(benchmark::kMillisecond)
 
 // --- the download -------------------------------------------------------------------------
 
-constexpr int kFiles = 200;
-constexpr std::size_t kFileSize = 1 << 20;
+// The file sets: 200 files of 1 MiB, and 10,000 of 4 KiB.
+struct FileSet {
+  const char* name;
+  int count;
+  std::size_t size;
+};
+constexpr FileSet kSets[] = {{"200x1MiB", 200, std::size_t{1} << 20}, {"10000x4KiB", 10000, 4096}};
 
-struct Server {
-  httplib::Server http;
-  std::vector<std::string> files;
+std::string FileBody(int set, int i) {
+  std::string body(kSets[set].size, '\0');
+  for (std::size_t k = 0; k < body.size(); k += 64) body[k] = static_cast<char>(set * 31 + i + k / 64);
+  return body;
+}
+
+// nginx on loopback serving both sets as static files (keep-alive), in a child process
+// with its own prefix directory. Made once for the run.
+struct Nginx {
+  fs::path dir;
   int port = 0;
-  std::thread thread;
-  Server() {
-    for (int i = 0; i < kFiles; ++i) {
-      std::string body(kFileSize, '\0');
-      for (std::size_t k = 0; k < body.size(); k += 64) body[k] = static_cast<char>(i + k / 64);
-      files.push_back(std::move(body));
+  pid_t pid = -1;
+  std::vector<std::vector<std::uint64_t>> crcs;
+
+  Nginx() {
+    dir = fs::temp_directory_path() / fmt::format("bench_update_nginx_{}", ::getpid());
+    fs::remove_all(dir);
+    for (int set = 0; set < 2; ++set) {
+      crcs.emplace_back();
+      for (int i = 0; i < kSets[set].count; ++i) {
+        const std::string body = FileBody(set, i);
+        WriteFile(dir / "www" / kSets[set].name / "android" / fmt::format("f{}.bin", i), body);
+        crcs.back().push_back(Crc(body));
+      }
     }
-    http.Get(R"(/android/f(\d+)\.bin)", [this](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(files[std::stoul(req.matches[1])], "application/octet-stream");
-    });
-    http.set_keep_alive_max_count(100000);
-    http.set_keep_alive_timeout(1);
-    port = http.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { http.listen_after_bind(); });
+    {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof a;
+      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+      port = ntohs(a.sin_port);
+      ::close(fd);
+    }
+    const std::string p = dir.string();
+    WriteFile(dir / "conf/nginx.conf",
+              fmt::format("daemon off;\nmaster_process off;\npid {0}/nginx.pid;\nerror_log {0}/error.log;\n"
+                          "events {{ worker_connections 64; }}\nhttp {{\n  access_log off;\n  sendfile on;\n"
+                          "  keepalive_requests 1000000;\n  client_body_temp_path {0}/tb;\n  proxy_temp_path {0}/tp;\n"
+                          "  fastcgi_temp_path {0}/tf;\n  uwsgi_temp_path {0}/tu;\n  scgi_temp_path {0}/ts;\n"
+                          "  server {{\n    listen 127.0.0.1:{1};\n    root {0}/www;\n  }}\n}}\n",
+                          p, port));
+    pid = ::fork();
+    if (pid == 0) {
+      const std::string conf = p + "/conf/nginx.conf";
+      const std::string log = p + "/error.log";
+      ::execl("/usr/sbin/nginx", "nginx", "-p", p.c_str(), "-c", conf.c_str(), "-e", log.c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 250; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<std::uint16_t>(port));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      ::close(fd);
+      if (up) break;
+      ::usleep(20000);
+    }
   }
-  ~Server() {
-    http.stop();
-    thread.join();
+  ~Nginx() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+    fs::remove_all(dir);
   }
-  std::string Base() const { return fmt::format("http://127.0.0.1:{}/", port); }
+  std::string Base(int set) const { return fmt::format("http://127.0.0.1:{}/{}/", port, kSets[set].name); }
 };
 
-Server& TheServer() {
-  static Server server;
+Nginx& TheNginx() {
+  static Nginx server;
   return server;
 }
 
-void BM_Download200x1MiB_SilentDownloader(benchmark::State& state) {
-  Server& server = TheServer();
-  World world("download");
+// The whole batch through the update manager: the comparison (untimed), then StartDownload
+// until every file is reported, with the manager's defaults (frame budget, two silent
+// workers, length and CRC checks, each file flushed and renamed into place, its row
+// recorded). Args: the file set, and the clock (0 virtual, 1 real at 45 frames a second).
+void BM_Download_UpdateManager(benchmark::State& state) {
+  const int set = static_cast<int>(state.range(0));
+  const bool real = state.range(1) != 0;
+  Nginx& server = TheNginx();
+  const FileSet& fileSet = kSets[set];
+  World world(fmt::format("download{}", set), real);
   std::string list;
-  for (int i = 0; i < kFiles; ++i)
-    list += fmt::format("f{0}|f{0}.bin|{1}|{2}|0\n", i, kFileSize, Crc(server.files[i]));
-  world.Bases(server.Base());
+  for (int i = 0; i < fileSet.count; ++i)
+    list += fmt::format("f{0}|f{0}.bin|{1}|{2}|0\n", i, fileSet.size, server.crcs[set][i]);
+  world.Bases(server.Base(set));
   const auto packed = client::ZipUtility::ZipData(std::vector<std::uint8_t>(list.begin(), list.end()));
   // The list is read from a file; the resources come from the server.
   WriteFile(world.root / "list/android/filelist_0.db", std::string(packed.begin(), packed.end()));
   client::GameConfig::SetServerConfig("res_url", "file://" + (world.root / "list").string() + "/");
   client::ResDownloadMgr mgr;
   world.LoadList(mgr);
-  client::GameConfig::SetServerConfig("res_url", server.Base());
+  client::GameConfig::SetServerConfig("res_url", server.Base(set));
   mgr.Start();
 
   double frames = 0;
+  double longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     client::AssetPathCache::Instance().DropDB();
@@ -228,58 +302,105 @@ void BM_Download200x1MiB_SilentDownloader(benchmark::State& state) {
     mgr.StartDownload(0);
     int n = 0;
     while (mgr.DownloadCurNum() < mgr.DownloadTotalNum()) {
+      const auto t0 = Clock::now();
       world.engine->RunFrame();
       ++n;
+      // Under the real clock a frame's time includes its paced sleep; the work is what
+      // the routine spends (the manager's update step), so only the virtual frames say
+      // something here.
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     frames = n;
     if (mgr.TaskCount() != 0) state.SkipWithError("some files failed");
   }
   mgr.Stop();
+  state.SetLabel(fmt::format("{} {}", fileSet.name, real ? "real clock, 45 fps" : "virtual clock"));
   state.counters["frames"] = frames;
-  state.counters["MiB/s"] = benchmark::Counter(static_cast<double>(kFiles) * state.iterations(),
-                                               benchmark::Counter::kIsRate);
+  if (!real) state.counters["frame_ms_max"] = longest;
+  state.counters["files/s"] =
+      benchmark::Counter(static_cast<double>(fileSet.count) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["MiB/s"] = benchmark::Counter(
+      static_cast<double>(fileSet.count * fileSet.size) / (1 << 20) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Download200x1MiB_SilentDownloader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Download_UpdateManager)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
-void BM_DownloadReference_CurlTwoParallel(benchmark::State& state) {
-  Server& server = TheServer();
+// Reference: libcurl's multi interface fetching the same files with two parallel
+// transfers into plain files, each file flushed to disk (fsync) once complete; no checks,
+// no database, no frames.
+void BM_DownloadReference_CurlTwoParallelFsync(benchmark::State& state) {
+  const int set = static_cast<int>(state.range(0));
+  const FileSet& fileSet = kSets[set];
+  Nginx& server = TheNginx();
   const fs::path dir = fs::temp_directory_path() / fmt::format("bench_update_curl_{}", ::getpid());
   fs::create_directories(dir);
   curl_global_init(CURL_GLOBAL_DEFAULT);
+  struct Out {
+    int fd = -1;
+    std::string url;
+  };
+  const auto write = +[](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {
+    const std::size_t n = size * count;
+    return ::write(static_cast<Out*>(user)->fd, data, n) == static_cast<ssize_t>(n) ? n : 0;
+  };
   for (auto _ : state) {
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 2L);
-    std::vector<std::FILE*> outs(kFiles, nullptr);
-    std::vector<std::string> urls(kFiles);
-    for (int i = 0; i < kFiles; ++i) {
-      urls[i] = fmt::format("{}android/f{}.bin", server.Base(), i);
-      outs[i] = std::fopen((dir / fmt::format("f{}.bin", i)).c_str(), "wb");
+    std::vector<Out> outs(static_cast<std::size_t>(fileSet.count));
+    int next = 0;
+    int running = 0;
+    // At most two transfers at a time, a new one added as each ends (as curl --parallel
+    // --parallel-max 2 does).
+    const auto add = [&] {
+      Out& o = outs[static_cast<std::size_t>(next)];
+      o.url = fmt::format("{}android/f{}.bin", server.Base(set), next);
+      o.fd = ::open((dir / fmt::format("f{}.bin", next)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       CURL* e = curl_easy_init();
-      curl_easy_setopt(e, CURLOPT_URL, urls[i].c_str());
-      curl_easy_setopt(e, CURLOPT_WRITEDATA, outs[i]);  // the default writer: fwrite
+      curl_easy_setopt(e, CURLOPT_URL, o.url.c_str());
+      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, write);
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, &o);
+      curl_easy_setopt(e, CURLOPT_PRIVATE, &o);
       curl_multi_add_handle(multi, e);
-    }
-    int running = 1;
-    while (running > 0) {
+      ++next;
+    };
+    while (next < fileSet.count && next < 2) add();
+    do {
       curl_multi_perform(multi, &running);
-      if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-      if (msg->msg == CURLMSG_DONE) {
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
         if (msg->data.result != CURLE_OK) state.SkipWithError("a transfer failed");
+        Out* o = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &o);
+        ::fsync(o->fd);
+        ::close(o->fd);
         curl_multi_remove_handle(multi, msg->easy_handle);
         curl_easy_cleanup(msg->easy_handle);
+        if (next < fileSet.count) add();
       }
-    }
-    for (auto* f : outs) std::fclose(f);
+      if (running > 0 || next < fileSet.count) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    } while (running > 0 || next < fileSet.count);
     curl_multi_cleanup(multi);
   }
   fs::remove_all(dir);
-  state.counters["MiB/s"] = benchmark::Counter(static_cast<double>(kFiles) * state.iterations(),
-                                               benchmark::Counter::kIsRate);
+  state.SetLabel(fileSet.name);
+  state.counters["files/s"] =
+      benchmark::Counter(static_cast<double>(fileSet.count) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["MiB/s"] = benchmark::Counter(
+      static_cast<double>(fileSet.count * fileSet.size) / (1 << 20) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DownloadReference_CurlTwoParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DownloadReference_CurlTwoParallelFsync)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -21,6 +22,39 @@ constexpr std::int32_t kBootDownloadThreads = 3;
 
 float Megabytes(std::int64_t bytes) { return static_cast<float>(bytes) / 1024.0f / 1024.0f; }
 
+// The megabytes, the percentage and, once known, the rate and the time left.
+void ShowProgress(const ResDownloadMgr& mgr, std::int64_t received, std::int64_t total, int& loggedTenth) {
+  UpdateStateScreen& screen = UpdateStateScreen::Current();
+  if (received > total) {
+    // More than planned (a server that sends longer files): "please wait" rather than a
+    // percentage above 100.
+    screen.SetLoadingText(std::string(GameConstants::LoadingWords[11]));
+    return;
+  }
+  const std::array<double, 2> megabytes{Megabytes(received), Megabytes(total)};
+  std::string text = FormatN2Placeholders(GameConstants::LoadingWords[6], megabytes);
+  // The smoothed rate and the seconds left, once known, after the megabytes.
+  const double secondsLeft = mgr.DownloadSecondsLeft();
+  std::string rateLog;
+  if (secondsLeft >= 0) {
+    const std::array<double, 1> rate{Megabytes(static_cast<std::int64_t>(mgr.DownloadRate()))};
+    std::string more = FormatN2Placeholders(GameConstants::LoadingWords[13], rate);
+    const auto seconds = static_cast<std::int64_t>(std::ceil(secondsLeft));
+    if (const auto at = more.find("{1}"); at != std::string::npos) more.replace(at, 3, std::to_string(seconds));
+    text += more;
+    rateLog = fmt::format(", {:.2f} MB/s, {} s left", rate[0], seconds);
+  }
+  screen.SetLoadingText(text);
+  const float percent = static_cast<float>(received) * 100.0f / static_cast<float>(total);
+  screen.SetLoadingPercent(percent);
+  const int tenth = static_cast<int>(received * 10 / total);
+  if (tenth != loggedTenth) {
+    loggedTenth = tenth;
+    engine::Log::Info(fmt::format("UpdateResState : {:.2f} MB / {:.2f} MB ({:.0f}%){}", megabytes[0], megabytes[1],
+                                  std::floor(percent), rateLog));
+  }
+}
+
 }  // namespace
 
 void UpdateResState::StateEnter() {
@@ -32,36 +66,23 @@ void UpdateResState::StateEnter() {
   mgr.StartDownload(GameConfig::GetClientConfigInt("DownloadPriority", 0));
   DataCurLength = 0;
   DownloadTotalLength = mgr.DownloadTotalLength() > 0 ? mgr.DownloadTotalLength() : 1;
-  _loggedTenth = -1;
+  // The log starts from the plan (the first tenth): a batch may well finish within the
+  // frame of its first data.
+  engine::Log::Info(fmt::format("UpdateResState : {:.2f} MB / {:.2f} MB (0%)", 0.0, Megabytes(DownloadTotalLength)));
+  _loggedTenth = 0;
 }
 
 void UpdateResState::StateUpdate() {
   const ResDownloadMgr& mgr = ResDownloadMgr::Instance();
-  // A failed file counts as finished too, so this is always reached.
-  if (mgr.DownloadCurNum() >= mgr.DownloadTotalNum()) {
-    GameStateMachine::Instance().ChangeState(GameStateID::Loading);
-    return;
-  }
+  // A failed file counts as finished too, so this is always reached. The last figures are
+  // shown first: a batch may well finish within one frame.
+  const bool finished = mgr.DownloadCurNum() >= mgr.DownloadTotalNum();
   const std::int64_t received = mgr.DataCurLength();
-  if (received == DataCurLength) return;
-  DataCurLength = received;
-  UpdateStateScreen& screen = UpdateStateScreen::Current();
-  if (received > DownloadTotalLength) {
-    // More than planned (a server that sends longer files): "please wait" rather than a
-    // percentage above 100.
-    screen.SetLoadingText(std::string(GameConstants::LoadingWords[11]));
-    return;
+  if (received != DataCurLength) {
+    DataCurLength = received;
+    ShowProgress(mgr, received, DownloadTotalLength, _loggedTenth);
   }
-  const std::array<double, 2> megabytes{Megabytes(received), Megabytes(DownloadTotalLength)};
-  screen.SetLoadingText(FormatN2Placeholders(GameConstants::LoadingWords[6], megabytes));
-  const float percent = static_cast<float>(received) * 100.0f / static_cast<float>(DownloadTotalLength);
-  screen.SetLoadingPercent(percent);
-  const int tenth = static_cast<int>(received * 10 / DownloadTotalLength);
-  if (tenth != _loggedTenth) {
-    _loggedTenth = tenth;
-    engine::Log::Info(fmt::format("UpdateResState : {:.2f} MB / {:.2f} MB ({:.0f}%)", megabytes[0], megabytes[1],
-                                  std::floor(percent)));
-  }
+  if (finished) GameStateMachine::Instance().ChangeState(GameStateID::Loading);
 }
 
 void UpdateResState::StateQuit() {

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ namespace {
 
 class DownloadMgrTest : public updatetest::EngineFixture {
  protected:
-  DownloadMgrTest() {
+  explicit DownloadMgrTest(bool virtualWaitsForNetwork = true) : EngineFixture(virtualWaitsForNetwork) {
     GameConfig::ClearServerConfig();
     GameConfig::SetServerConfig("version_url", server.Url("/v/"));
     GameConfig::SetServerConfig("res_url", server.Url("/r/"));
@@ -209,9 +211,10 @@ TEST_F(DownloadMgrTest, ComparisonWaitsAFrameAfterEvery1001CountedLines) {
   // 2510 counted lines: a wait after lines 1001 and 2002, and one at the end.
   EXPECT_EQ(framesToCompare(), 3);
   EXPECT_EQ(mgr.TaskCount(), 2500u);
-  // With a budget that every slice of 64 lines exceeds, it yields after each of them.
+  // With a budget that every slice exceeds, it yields after each page of 512 installed
+  // rows (600 rows: two pages, one wait) and after each 64 counted lines.
   ResDownloadMgr::CompareFrameBudgetMs = 1e-6;
-  EXPECT_EQ(framesToCompare(), 2510 / 64 + 1);
+  EXPECT_EQ(framesToCompare(), 1 + 2510 / 64 + 1);
   EXPECT_EQ(mgr.TaskCount(), 2500u);
   ResDownloadMgr::CompareFrameBudgetMs = budget;
 }
@@ -390,3 +393,227 @@ TEST_F(DownloadMgrTest, ZeroSilentThreadsPauseTheBatchButNotUrgentDownloads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of the given count and size, served under /r/android/, and their list (priority
+// falling with the index, so the hand-over takes them in index order).
+std::string ServeMany(ContentServer& server, int count, std::size_t size) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".ab";
+    const std::string body(size, static_cast<char>('a' + i % 26));
+    server.Put("/r/android/" + name, body);
+    list += FileListLine(name, name, body, count - i) + "\n";
+  }
+  return list;
+}
+
+// Restores a setting at the end of a test.
+struct BudgetGuard {
+  double download = ResDownloadMgr::DownloadFrameBudgetMs;
+  double compare = ResDownloadMgr::CompareFrameBudgetMs;
+  ~BudgetGuard() {
+    ResDownloadMgr::DownloadFrameBudgetMs = download;
+    ResDownloadMgr::CompareFrameBudgetMs = compare;
+  }
+};
+
+}  // namespace
+
+// The frame budget lets a batch of small files go in a few frames (the rule of one
+// hand-over and one report per frame would take at least one frame per file), reported
+// one by one with the same arguments, counted and recorded, and handed over in the order
+// of falling priority. A budget of 0 keeps that old rule.
+TEST_F(DownloadMgrTest, ABatchOfSmallFilesGoesInAFewFramesInTheOrderOfPriority) {
+  BudgetGuard guard;
+  constexpr int kCount = 60;
+  const std::string list = ServeMany(server, kCount, 2000);
+  Compare(list);
+  mgr.Start();
+  std::vector<std::string> reported;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string& url, bool ok) {
+    EXPECT_TRUE(ok) << name;
+    EXPECT_EQ(url, server.Url("/r/android/" + name));
+    reported.push_back(name);
+  });
+  mgr.StartDownload(0);
+  const int frames = RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), kCount);
+  EXPECT_EQ(mgr.DownloadCurLength(), kCount * 2000);
+  EXPECT_EQ(mgr.DataCurLength(), kCount * 2000);
+  EXPECT_LE(frames, kCount / 4);
+  ASSERT_EQ(reported.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(mgr.TaskCount(), 0u);
+  // Two workers take the queue in order: a file reaches the server at most one place away
+  // from its turn.
+  std::vector<std::string> arrivals;
+  for (const auto& path : server.RequestLog())
+    if (path.rfind("/r/android/m", 0) == 0) arrivals.push_back(path.substr(std::string("/r/android/").size()));
+  ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const auto at = std::find(arrivals.begin(), arrivals.end(), "m" + std::to_string(i) + ".ab") - arrivals.begin();
+    EXPECT_LE(std::abs(static_cast<int>(at) - i), 1) << i;
+    EXPECT_TRUE(AssetPathCache::Instance().GetFileCrc("m" + std::to_string(i) + ".ab").has_value());
+  }
+
+  // Without a budget: one report per frame at most.
+  AssetPathCache::Instance().DropDB();
+  AssetPathCache::Instance().ClearPathCache();
+  ResDownloadMgr::DownloadFrameBudgetMs = 0;
+  mgr.StartCompareFileList();
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  mgr.StartDownload(0);
+  const int slowFrames = RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), kCount);
+  EXPECT_GE(slowFrames, kCount);
+}
+
+// A row recorded while a comparison runs counts in it, as the lookups per line did; the
+// tasks of the comparison before are freed a slice at a time, not in one go.
+TEST_F(DownloadMgrTest, AComparisonSeesRowsRecordedMeanwhileAndFreesTheOldTasksInSlices) {
+  BudgetGuard guard;
+  std::string list;
+  for (int i = 0; i < 3000; ++i) list += "o" + std::to_string(i) + ".ab|o.ab|1|5|0\n";
+  list += "late.ab|late.ab|1|77|0\n";
+  Compare(list);
+  ASSERT_EQ(mgr.TaskCount(), 3001u);
+  const std::weak_ptr<client::ResDownloadTask> oldLast = mgr.FindTask("late.ab");
+  const std::weak_ptr<client::ResDownloadTask> oldFirst = mgr.FindTask("o0.ab");
+
+  ResDownloadMgr::CompareFrameBudgetMs = 1e-6;  // every slice ends after its first step
+  mgr.StartCompareFileList();
+  RunFrames(1);
+  EXPECT_FALSE(mgr.IsCompareFileListFinish());
+  EXPECT_TRUE(oldFirst.expired());
+  EXPECT_FALSE(oldLast.expired());  // still waiting for its slice
+  ASSERT_TRUE(AssetPathCache::Instance().UpdateDBCache("late.ab", "late.ab", "77", 1));
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  EXPECT_TRUE(mgr.IsCompareFileListSuccess());
+  EXPECT_EQ(mgr.TaskCount(), 3000u);
+  EXPECT_FALSE(mgr.NeedDownload("late.ab"));
+  RunUntil([&] { return oldLast.expired(); }, 5);
+  EXPECT_TRUE(oldLast.expired());
+}
+
+// Frames that go on while a transfer stalls, as under the real clock.
+class RealPaceDownloadMgrTest : public DownloadMgrTest {
+ protected:
+  RealPaceDownloadMgrTest() : DownloadMgrTest(false) {}
+};
+
+// The silent queue may hold many tasks; an urgent one among them leaves it for the key
+// downloader instead of waiting its turn, and one silent thread means one transfer at a
+// time even with tasks queued.
+TEST_F(RealPaceDownloadMgrTest, AnUrgentFileQueuedForTheSilentDownloaderMovesToTheKeyOne) {
+  std::string list = ServeMany(server, 6, 100);
+  server.Put("/r/android/slow.ab", std::string(40, 's'));
+  server.SetFault("/r/android/slow.ab", {.kind = Fault::Trickle, .bytes = 4, .intervalMs = 60});
+  list = FileListLine("slow.ab", "slow.ab", std::string(40, 's'), 100) + "\n" + list;
+  Compare(list);
+  mgr.Start();
+  mgr.SetCoroutineNum(1);
+  std::vector<std::string> reported;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string&, bool ok) {
+    EXPECT_TRUE(ok) << name;
+    reported.push_back(name);
+  });
+  mgr.StartDownload(0);
+  // Two tasks per thread are handed over: the slow one, in flight, and m0, queued.
+  RunUntil([&] { return server.Requests("/r/android/slow.ab") == 1 && mgr.FindTask("m0.ab")->isDownloading; });
+  ASSERT_TRUE(mgr.FindTask("m0.ab")->isDownloading);
+  EXPECT_EQ(server.Requests("/r/android/m0.ab"), 0);  // one thread: it waits
+  EXPECT_TRUE(mgr.InsertDownloadTask("m0.ab"));
+  RunUntil([&] { return !mgr.NeedDownload("m0.ab"); });
+  EXPECT_EQ(reported, std::vector<std::string>{"m0.ab"});  // before the slow one ended
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.DownloadCurNum(), 7);
+  EXPECT_EQ(server.Requests("/r/android/m0.ab"), 1);
+  EXPECT_EQ(reported.size(), 7u);
+}
+
+// The rate is smoothed over wall time and gives the seconds left for what is planned.
+TEST_F(RealPaceDownloadMgrTest, TheRateAndTheSecondsLeftFollowTheTransfer) {
+  const std::string body(200, 'r');
+  server.Put("/r/android/r.ab", body);
+  server.SetFault("/r/android/r.ab", {.kind = Fault::Trickle, .bytes = 10, .intervalMs = 50});  // 200 bytes/s
+  Compare(FileListLine("r.ab", "r.ab", body, 0) + "\n");
+  mgr.Start();
+  mgr.StartDownload(0);
+  EXPECT_EQ(mgr.DownloadRate(), 0);
+  EXPECT_LT(mgr.DownloadSecondsLeft(), 0);  // not known yet
+  RunUntil([&] { return mgr.DataCurLength() >= 120; });
+  ASSERT_LT(mgr.DownloadCurNum(), 1);
+  EXPECT_GT(mgr.DownloadRate(), 100);
+  EXPECT_LT(mgr.DownloadRate(), 400);
+  const double expected = static_cast<double>(200 - mgr.DataCurLength()) / mgr.DownloadRate();
+  EXPECT_NEAR(mgr.DownloadSecondsLeft(), expected, 1e-9);
+  RunUntil([&] { return mgr.DownloadCurNum() == 1; });
+}
+
+// A batch that does not fit on the disk fetches nothing and ends as failed files, with
+// the figures in the log; once it fits, the next batch downloads.
+TEST_F(DownloadMgrTest, ABatchThatDoesNotFitOnTheDiskFailsWhole) {
+  const std::string list = ServeMany(server, 5, 1000);
+  Compare(list);
+  mgr.Start();
+  std::vector<std::string> failed;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string&, bool ok) {
+    if (!ok) failed.push_back(name);
+  });
+  const std::int64_t margin = ResDownloadMgr::FreeSpaceMargin;
+  ResDownloadMgr::FreeSpaceMargin = std::int64_t{1} << 60;  // more than any disk has
+  engine::LogCapture log;
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  ResDownloadMgr::FreeSpaceMargin = margin;
+  EXPECT_EQ(mgr.DownloadCurNum(), 5);
+  EXPECT_EQ(failed, (std::vector<std::string>{"m0.ab", "m1.ab", "m2.ab", "m3.ab", "m4.ab"}));
+  EXPECT_EQ(mgr.LastSpaceNeeded(), 5000 + (std::int64_t{1} << 60));
+  EXPECT_GT(mgr.LastSpaceFree(), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not enough free space for the download: " +
+                                                        std::to_string(mgr.LastSpaceNeeded()) + " bytes needed"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::to_string(mgr.LastSpaceFree()) + " bytes free in "));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(server.Requests("/r/android/m" + std::to_string(i) + ".ab"), 0);
+  EXPECT_EQ(mgr.TaskCount(), 5u);
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.LastSpaceNeeded(), 0);
+  EXPECT_EQ(mgr.TaskCount(), 0u);
+}
+
+// "res_url" may name several base URLs: the file list and each file come from the next
+// one when the first fails, the log says which served a file, and the listeners see the
+// file's URL on the first as before.
+TEST_F(DownloadMgrTest, MirrorsServeWhatTheFirstBaseCannot) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(updatetest::ClosedPort()) + "/r/";
+  GameConfig::SetServerConfig("res_url", dead + "; " + server.Url("/r/"));
+  const std::string list = ServeMany(server, 3, 500);
+  server.Put("/r/android/filelist_0.db", updatetest::Compress(list));
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  ASSERT_TRUE(mgr.IsGetFileListSuccess());
+  mgr.StartCompareFileList();
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  ASSERT_EQ(mgr.TaskCount(), 3u);
+  mgr.Start();
+  std::vector<std::string> urls;
+  mgr.AddFileFinishCallback([&](const std::string& name, const std::string& url, bool ok) {
+    EXPECT_TRUE(ok) << name;
+    urls.push_back(url);
+  });
+  engine::LogCapture log;
+  mgr.StartDownload(0);
+  RunUntil([&] { return mgr.DownloadCurNum() == mgr.DownloadTotalNum(); });
+  EXPECT_EQ(mgr.TaskCount(), 0u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".ab";
+    EXPECT_EQ(testsupport::ReadFile(data.Path() / name), std::string(500, static_cast<char>('a' + i)));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[ResService:Send] " + name + " served by mirror 2 of 2: " +
+                                                         server.Url("/r/android/" + name)));
+  }
+  EXPECT_EQ(urls.size(), 3u);
+  for (const auto& url : urls) EXPECT_EQ(url.rfind(dead, 0), 0u) << url;
+  // One base, as before: no mirror line.
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "served by mirror 1"));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -158,8 +159,18 @@ TEST_F(DownloaderTest, ServerFaultsFailTheTaskAndLeaveNothingBehind) {
     EXPECT_EQ(testsupport::ReadFile(Saved(t->filePath)), "previous copy");
     EXPECT_EQ(AssetPathCache::Instance().GetFileCrc(c.name), std::nullopt);
   }
+  // Besides the previous copies only the bytes of the bodies cut short stay, as partial
+  // files for a resume; the others left nothing.
   std::vector<std::string> files = StrayFiles();
-  EXPECT_EQ(files.size(), tasks.size()) << "only the previous copies remain";
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> expected;
+  for (const auto& t : tasks) {
+    expected.push_back(t->filePath);
+    if (t->bundleName == "short" || t->bundleName == "stallbody")
+      expected.push_back(t->filePath + "." + std::to_string(t->crc32) + ".gcpart");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
   // Two stalls of two attempts each, 0.8 s apiece and two workers, with about a second of
   // the library's own granularity on top: well under the 30 s a missing time-out would take.
   EXPECT_LT(seconds, 12.0);
@@ -357,6 +368,12 @@ TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (server.Requests("/android/late/file.ab") == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Its folder exists by now (the body goes into a temporary file in it): the link takes
+  // the folder's place.
+  while (!fs::is_directory(data.Path() / "late") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(fs::is_directory(data.Path() / "late"));
+  fs::rename(data.Path() / "late", data.Path() / "late.moved");
   fs::create_directory_symlink(outside.Path(), data.Path() / "late");
   for (const auto& t : refused) Add(d, t);
   Add(d, ok);
@@ -383,6 +400,7 @@ TEST_F(DownloaderTest, APlantedLinkIsRefusedAndNothingLandsOutside) {
   EXPECT_TRUE(fs::is_empty(data.Path() / "real"));
   EXPECT_TRUE(fs::is_symlink(data.Path() / "flink.ab"));
   EXPECT_TRUE(fs::is_symlink(data.Path() / "late"));
+  EXPECT_TRUE(fs::is_empty(data.Path() / "late.moved"));  // its temporary file went too
 }
 
 TEST(ResServicePaths, OnlyRelativePathsBelowTheDirectoryAreSafe) {
@@ -413,9 +431,15 @@ TEST_F(DownloaderTest, QueueingRecordingAndThreadCounts) {
   EXPECT_TRUE(d.AddDownloadTask(t));  // already queued: true, and queued once
   EXPECT_EQ(d.GetTaskNum(), 1);
   d.Start();
+  // No thread may fetch: the task stays queued.
+  UpdateUntilReported(d, 1, 0.3);
+  EXPECT_TRUE(finished.empty());
+  EXPECT_EQ(server.Requests("/android/dup.ab"), 0);
+  EXPECT_EQ(d.GetTaskNum(), 1);
   // With the database closed the stored file cannot be recorded: it reaches the finish
   // callback as failed.
   AssetPathCache::Instance().CloseDB();
+  d.SetThreadNum(1);
   UpdateUntilReported(d, 1);
   EXPECT_FALSE(finished["dup"]);
   EXPECT_EQ(server.Requests("/android/dup.ab"), 1);
@@ -494,6 +518,50 @@ TEST_F(StalledDownloaderTest, StopDoesNotWaitOutAStalledServer) {
   EXPECT_FALSE(d.IsRunning());
   EXPECT_EQ(server.Requests("/android/stall.ab"), 1);  // no further attempt once stopping
   EXPECT_FALSE(fs::exists(Saved("stall.ab")));
+}
+
+}  // namespace
+
+namespace {
+
+// A body cut short leaves its bytes as a partial file beside the target; the next attempt
+// (or the next start, from a partial file already there) asks for the rest with a Range
+// request, and the whole file's CRC decides. A partial file whose bytes are wrong fails
+// that check once and is dropped; the attempt after it starts over.
+TEST_F(DownloaderTest, ACutDownloadResumesWithARangeRequest) {
+  const std::string body = Body(64 * 1024, 'z');
+  const struct Case {
+    const char* name;
+    FaultSpec fault;       // of the first request only
+    std::string leftover;  // a partial file from an earlier start
+    std::vector<std::string> ranges;
+  } cases[] = {
+      {"cut", {.kind = Fault::ShortBody, .bytes = 20000, .times = 1}, "", {"", "bytes=20000-"}},
+      {"earlier", {}, body.substr(0, 30000), {"bytes=30000-"}},
+      {"wrongbytes", {}, std::string(30000, '?'), {"bytes=30000-", ""}},
+      // The whole file comes back: the partial file starts over, in the same attempt.
+      {"ignored", {.kind = Fault::IgnoreRange}, std::string(30000, '?'), {"bytes=30000-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResDownloader2 d(1, 2);
+    finished.clear();
+    net.clear();
+    Watch(d);
+    const std::string path = std::string("r/") + c.name + ".ab";
+    auto t = Serve(c.name, path, body, c.fault);
+    const std::string part = path + "." + std::to_string(t->crc32) + ".gcpart";
+    if (!c.leftover.empty()) data.Write(part, c.leftover);
+    d.Start();
+    Add(d, t);
+    UpdateUntilReported(d, 1);
+    d.Stop();
+    EXPECT_TRUE(finished[c.name]);
+    EXPECT_EQ(testsupport::ReadFile(Saved(path)), body);
+    EXPECT_EQ(server.Ranges("/android/" + path), c.ranges);
+    EXPECT_EQ(net[1], static_cast<std::int64_t>(body.size()));  // the resumed bytes count once
+    EXPECT_FALSE(fs::exists(data.Path() / part));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,11 @@ constexpr const char* kSelectCrcSql = "SELECT Crc FROM ResInfo WHERE BundleName=
 constexpr const char* kReplaceRowSql =
     "INSERT OR REPLACE INTO ResInfo(BundleName,FilePath,Crc,Version) VALUES(?,?,?,?)";
 constexpr const char* kDeleteRowsSql = "DELETE FROM ResInfo";
+// In the table's own order (rowid): a page is a run of neighbouring table pages, where the
+// name index would cost a table lookup per row. A row replaced meanwhile gets a new, higher
+// rowid, so it is read (again) later, never skipped.
+constexpr const char* kCrcPageSql = "SELECT rowid,BundleName,Crc FROM ResInfo WHERE rowid>? ORDER BY rowid LIMIT 512";
+constexpr std::size_t kCrcPageRows = 512;
 
 std::string PackagedDir() { return engine::Application::streamingAssetsPath() + "/android/"; }
 std::string WritableDir() { return engine::Application::persistentDataPath() + "/"; }
@@ -121,7 +127,20 @@ void AssetPathCache::InitDB() {
     return;
   }
   _sqlTool = OpenDatabase(WritableDir() + _dbName);
-  if (_sqlTool) CreateDB();
+  if (!_sqlTool) return;
+  // Write-ahead logging: a frame's records commit with one append and one sync of the log
+  // instead of the rollback journal's several syncs, and readers never wait for them.
+  // With synchronous=NORMAL the log is synced at checkpoints, not at every commit: a power
+  // cut may lose the last few records, never the database; a file whose record is lost is
+  // fetched again (its copy on disk was flushed before it was recorded). A read-only file
+  // keeps its mode (the change is refused quietly: the open already warned).
+  if (auto reader = _sqlTool->ExecuteQuery("PRAGMA journal_mode"); reader && reader->Read()) {
+    const bool wal = reader->GetString(0) == "wal";
+    reader->Close();
+    if (!wal && !_sqlTool->IsReadOnly()) _sqlTool->ExecuteCmd("PRAGMA journal_mode=WAL");
+  }
+  _sqlTool->ExecuteCmd("PRAGMA synchronous=NORMAL");
+  CreateDB();
 }
 
 void AssetPathCache::CreateDB() {
@@ -189,7 +208,96 @@ bool AssetPathCache::UpdateDBCache(const std::string& bundleName, const std::str
                                    std::int32_t version) {
   _bundlePathMap.insert_or_assign(bundleName, (version > 0 ? WritableDir() : PackagedDir()) + filePath);
   if (!IsDBOpen()) return false;
-  return _sqlTool->ExecuteCmd(kReplaceRowSql, {bundleName, filePath, crc, std::int64_t{version}});
+  const bool ok = _sqlTool->ExecuteCmd(kReplaceRowSql, {bundleName, filePath, crc, std::int64_t{version}});
+  if (ok) {
+    if (const auto live = _liveCrcs.lock()) {
+      // Inside a batch the row counts once the batch commits.
+      if (_inRecordBatch) {
+        _batchRows.emplace_back(bundleName, crc);
+      } else {
+        live->_rows.insert_or_assign(bundleName, InstalledCrcs::Row{crc, false});
+      }
+    }
+  }
+  return ok;
+}
+
+void AssetPathCache::BeginRecordBatch() {
+  if (_inRecordBatch || _inLookupBatch || !IsDBOpen()) return;
+  _inRecordBatch = _sqlTool->ExecuteCmd("BEGIN IMMEDIATE");
+}
+
+bool AssetPathCache::EndRecordBatch() {
+  if (!std::exchange(_inRecordBatch, false)) return true;
+  bool ok = IsDBOpen() && _sqlTool->ExecuteCmd("COMMIT");
+  if (!ok && IsDBOpen()) _sqlTool->ExecuteCmd("ROLLBACK");
+  if (ok) {
+    if (const auto live = _liveCrcs.lock())
+      for (auto& [name, crc] : _batchRows)
+        live->_rows.insert_or_assign(std::move(name), InstalledCrcs::Row{std::move(crc), false});
+  }
+  _batchRows.clear();
+  return ok;
+}
+
+std::optional<std::string_view> InstalledCrcs::Find(const std::string& bundleName) const {
+  if (const auto it = _rows.find(bundleName); it != _rows.end()) {
+    if (it->second.isNull) return std::nullopt;
+    return std::string_view(it->second.crc);
+  }
+  if (_packaged != nullptr) {
+    if (const auto it = _packaged->find(bundleName); it != _packaged->end()) return std::string_view(it->second);
+  }
+  return std::nullopt;
+}
+
+bool InstalledCrcs::ReleaseSome(std::size_t n) {
+  for (; n > 0 && !_rows.empty(); --n) _rows.erase(_rows.begin());
+  return !_rows.empty();
+}
+
+std::shared_ptr<InstalledCrcs> AssetPathCache::BeginReadInstalledCrcs(std::shared_ptr<InstalledCrcs> spare) {
+  auto crcs = spare ? std::move(spare) : std::make_shared<InstalledCrcs>();
+  crcs->_rows.clear();
+  crcs->_afterRowId = 0;
+  crcs->_started = false;
+  crcs->_complete = false;
+  crcs->_packaged = &_bundleCrcInternalMap;
+  _liveCrcs = crcs;
+  return crcs;
+}
+
+bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_clock::time_point deadline) {
+  while (!crcs._complete) {
+    if (!IsDBOpen()) {
+      crcs._complete = true;
+      break;
+    }
+    if (!crcs._started) {
+      // Sized once: growing a map of tens of thousands of names rehashes all of them in
+      // one go, a pause of its own.
+      if (auto count = _sqlTool->ExecuteQuery("SELECT count(*) FROM ResInfo"); count && count->Read())
+        crcs._rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, count->GetInt64(0))));
+    }
+    auto reader = _sqlTool->ExecuteQuery(kCrcPageSql, {crcs._afterRowId});
+    crcs._started = true;
+    if (!reader) {
+      // Logged by the tool; what was read stands, the rest answers from the packaged list.
+      crcs._complete = true;
+      break;
+    }
+    std::size_t rows = 0;
+    while (reader->Read()) {
+      ++rows;
+      crcs._afterRowId = reader->GetInt64(0);
+      // The row as the page has it: a row recorded after the page was read arrives
+      // through UpdateDBCache, and a page read after that has the same row.
+      crcs._rows.insert_or_assign(reader->GetString(1), InstalledCrcs::Row{reader->GetString(2), reader->IsDBNull(2)});
+    }
+    if (rows < kCrcPageRows) crcs._complete = true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  return crcs._complete;
 }
 
 void AssetPathCache::ClearPathCache() { _bundlePathMap.clear(); }

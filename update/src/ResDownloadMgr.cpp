@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <string_view>
+
+#include <sys/statvfs.h>
 
 #include <fmt/format.h>
 
 #include "core/AppInterface.h"
 #include "core/GameConfig.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "update/AssetPathCache.h"
 #include "update/HttpRequest.h"
@@ -91,6 +95,21 @@ std::string_view StripBom(std::string_view s) {
   return s;
 }
 
+// The base URLs of "res_url": one, or several separated by ';' or white space (mirrors,
+// tried in that order).
+std::vector<std::string> ResourceBases(const std::string& text) {
+  std::vector<std::string> bases;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("; \t\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) bases.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (bases.empty()) bases.push_back(text);  // as it was: an empty base stays one
+  return bases;
+}
+
 struct Outcome {
   std::optional<std::vector<std::uint8_t>> body;
   std::string error;
@@ -110,6 +129,16 @@ bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
   _order.push_back(std::move(task));
   _index.emplace(_order.back()->bundleName, std::prev(_order.end()));
   return true;
+}
+
+std::size_t ResDownloadMgr::TaskMap::ReleaseFront(std::size_t n) {
+  std::size_t done = 0;
+  while (done < n && !_order.empty()) {
+    _index.erase(_order.front()->bundleName);
+    _order.pop_front();
+    ++done;
+  }
+  return done;
 }
 
 void ResDownloadMgr::TaskMap::Remove(const std::string& name) {
@@ -226,7 +255,10 @@ engine::Routine ResDownloadMgr::GetFileListCoroutine(float delay, std::uint64_t 
     _isGetFileListSuccess = false;
     co_return;
   }
-  const std::string url = *base + "android/" + fmt::format("filelist_{}.db", _newVersion);
+  // With mirrors, each attempt asks the next one.
+  const std::vector<std::string> bases = ResourceBases(*base);
+  const std::string& mirror = bases[static_cast<std::size_t>(_getFileListRetryCount) % bases.size()];
+  const std::string url = mirror + "android/" + fmt::format("filelist_{}.db", _newVersion);
   auto outcome = std::make_shared<Outcome>();
   // Built in a statement of its own: GCC 12 destroys temporaries of a co_await
   // full-expression twice when the routine resumes.
@@ -280,7 +312,52 @@ void ResDownloadMgr::StartCompareFileList() {
   AppInterface::Start(CompareFileListCoroutine(++_compareGeneration));
 }
 
+void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadline) {
+  // In steps of 64, the clock read between them: freeing 50,000 tasks at once would
+  // stall a frame for several milliseconds. The emptied containers are kept as spares
+  // for the next comparison rather than freed: freeing a large block right after many
+  // small ones makes the allocator consolidate all of them at once, a pause of tens of
+  // milliseconds.
+  while (!_retiredTaskMaps.empty() || !_retiredKeys.empty() || !_retiredCrcs.empty()) {
+    if (!_retiredTaskMaps.empty()) {
+      if (_retiredTaskMaps.back().ReleaseFront(64) < 64) {
+        _spareTaskMap = std::move(_retiredTaskMaps.back());
+        _retiredTaskMaps.pop_back();
+      }
+    } else if (!_retiredCrcs.empty()) {
+      if (!_retiredCrcs.back() || !_retiredCrcs.back()->ReleaseSome(256)) {
+        if (_retiredCrcs.back()) _spareCrcs = std::move(_retiredCrcs.back());
+        _retiredCrcs.pop_back();
+      }
+    } else {
+      auto& keys = _retiredKeys.back();
+      const std::size_t n = std::min<std::size_t>(keys.size(), 256);
+      keys.resize(keys.size() - n);
+      if (keys.empty()) {
+        _spareKeys = std::move(keys);
+        _retiredKeys.pop_back();
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return;
+  }
+}
+
 engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generation) {
+  using Clock = std::chrono::steady_clock;
+  const double budget = CompareFrameBudgetMs;
+  // Every slice, the first included, ends once it has spent the budget.
+  auto sliceStart = Clock::now();
+  auto deadline =
+      budget > 0
+          ? sliceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budget))
+          : Clock::time_point::max();
+  const auto nextSlice = [&] {
+    sliceStart = Clock::now();
+    if (budget > 0)
+      deadline =
+          sliceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budget));
+  };
+
   const auto data = _fileListData;  // kept alive even if a new file list replaces it
   const auto resUrl = GameConfig::GetServerConfig("res_url");
   if (!data || !resUrl) {
@@ -289,20 +366,55 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     _isCompareFileListSuccess = false;
     co_return;
   }
-  const std::string baseUrl = *resUrl + "android/";
-  _taskMap = TaskMap();
+  std::shared_ptr<const std::vector<std::string>> mirrors;
+  std::string baseUrl;
+  {
+    std::vector<std::string> bases = ResourceBases(*resUrl);
+    for (auto& b : bases) b += "android/";
+    baseUrl = bases.front();
+    if (bases.size() > 1) mirrors = std::make_shared<const std::vector<std::string>>(std::move(bases));
+  }
+  // The previous tasks are freed a slice at a time, by this routine and any later one.
+  if (!_taskMap.empty()) _retiredTaskMaps.push_back(std::move(_taskMap));
+  _taskMap = std::move(_spareTaskMap);  // empty, perhaps with the buckets of an earlier one
+  _spareTaskMap = TaskMap();
   AssetPathCache& paths = AssetPathCache::Instance();
+
+  // The installed CRCs, read once into memory (in slices of their own).
+  std::shared_ptr<InstalledCrcs> installed = paths.BeginReadInstalledCrcs(std::move(_spareCrcs));
+  _spareCrcs.reset();
+  std::vector<std::string> keys = std::move(_spareKeys);
+  keys.clear();
+  _spareKeys.clear();
+  // A newer comparison took over: what this one built is freed in slices like the rest.
+  const auto retire = [&] {
+    _retiredCrcs.push_back(std::move(installed));
+    _retiredKeys.push_back(std::move(keys));
+  };
+  for (;;) {
+    ReleaseRetired(sliceStart + (deadline - sliceStart) / 2);
+    if (paths.ReadInstalledCrcs(*installed, deadline)) break;  // at least a page a slice
+    co_await engine::NextFrame{};
+    if (generation != _compareGeneration) {
+      retire();
+      co_return;
+    }
+    nextSlice();
+  }
 
   std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
   text = StripBom(text);
   std::string decoded;  // a line with bytes that are not UTF-8, read as the text decoder would
   std::string name;     // reused for the lookups
+  {
+    // Sized for every line at once (a count of line ends, far below the budget), so that
+    // neither the map nor the names grow, and move everything, in the middle of a slice.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    _taskMap.Reserve(lines);
+    keys.reserve(lines);
+  }
   int counter = 0;
-  using Clock = std::chrono::steady_clock;
-  const double budget = CompareFrameBudgetMs;
-  auto sliceStart = Clock::now();
   std::size_t pos = 0;
-  paths.BeginLookupBatch();  // one read transaction per slice, ended before each yield
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
@@ -328,45 +440,58 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     }
     if (count == 5) {
       name.assign(f[0]);
-      const auto installed = paths.GetFileCrc(name);
-      if (installed && *installed == f[3]) continue;  // current: neither a task nor counted
+      const auto current = installed->Find(name);
+      if (current && *current == f[3]) continue;  // current: neither a task nor counted
       if (!_taskMap.Contains(name)) {
         auto task = std::make_shared<ResDownloadTask>();
         task->bundleName = name;
         task->filePath.assign(f[1]);
         task->url = baseUrl;
         task->url += HttpRequest::EscapeUrlPath(f[1]);
+        task->mirrors = mirrors;
         task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
+        keys.push_back(name);
         _taskMap.Add(std::move(task));
       }
     }
     ++counter;
     // The clock is read every 64 counted lines: often enough for the budget, rarely enough
     // to cost nothing.
-    const bool overBudget = budget > 0 && (counter & 63) == 0 &&
-                            std::chrono::duration<double, std::milli>(Clock::now() - sliceStart).count() > budget;
+    const bool overBudget = budget > 0 && (counter & 63) == 0 && Clock::now() >= deadline;
     if (counter > 1000 || overBudget) {
       counter = 0;
-      paths.EndLookupBatch();
       co_await engine::NextFrame{};
-      if (generation != _compareGeneration) co_return;
-      sliceStart = Clock::now();
-      paths.BeginLookupBatch();
+      if (generation != _compareGeneration) {
+        retire();
+        co_return;
+      }
+      nextSlice();
+      ReleaseRetired(sliceStart + (deadline - sliceStart) / 4);
     }
   }
-  paths.EndLookupBatch();
   co_await engine::NextFrame{};
-  if (generation != _compareGeneration) co_return;
+  if (generation != _compareGeneration) {
+    retire();
+    co_return;
+  }
+  nextSlice();
 
-  std::vector<std::string> keys;
-  keys.reserve(_taskMap.size());
-  for (const auto& task : _taskMap) keys.push_back(task->bundleName);
+  if (_taskKeys) _retiredKeys.push_back(std::move(*_taskKeys));
   _taskKeys = std::move(keys);
+  _retiredCrcs.push_back(std::move(installed));
   _isCompareFileListFinish = true;
   _isCompareFileListSuccess = true;
   _hasNewFileNeedDownload = !_taskMap.empty();
+  // What is left of the old tasks goes in the frames after (by a newer comparison, once
+  // one runs: one routine frees at a time).
+  while (generation == _compareGeneration) {
+    ReleaseRetired(deadline);
+    if (_retiredTaskMaps.empty() && _retiredKeys.empty() && _retiredCrcs.empty()) break;
+    co_await engine::NextFrame{};
+    nextSlice();
+  }
 }
 
 // --- batches and priorities ---------------------------------------------------------------
@@ -378,7 +503,12 @@ void ResDownloadMgr::StartDownload(std::int32_t priority) {
   _downloadTotalLength = 0;
   _downloadCurNum = 0;
   _downloadTotalNum = 0;
+  _rate = 0;
+  _rateKnown = false;
+  _rateBytes = 0;
+  _rateTime = std::chrono::steady_clock::now();
   _silentTaskList.clear();
+  _spaceRefused.clear();
   for (const auto& task : _taskMap) {
     if (task->isDownloading || task->priority < priority) continue;
     ++_downloadTotalNum;
@@ -391,6 +521,25 @@ void ResDownloadMgr::StartDownload(std::int32_t priority) {
   std::reverse(_silentTaskList.begin(), _silentTaskList.end());
   std::stable_sort(_silentTaskList.begin(), _silentTaskList.end(),
                    [](const ResDownloadTaskPtr& a, const ResDownloadTaskPtr& b) { return a->priority < b->priority; });
+
+  _spaceNeeded = 0;
+  _spaceFree = 0;
+  if (_silentTaskList.empty()) return;
+  const std::string dir = engine::Application::persistentDataPath();
+  struct statvfs fs {};
+  if (dir.empty() || ::statvfs(dir.c_str(), &fs) != 0) return;  // unknown: the writes will tell
+  const std::int64_t available = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+  const std::int64_t needed = _downloadTotalLength + std::max<std::int64_t>(0, FreeSpaceMargin);
+  if (needed <= available) return;
+  _spaceNeeded = needed;
+  _spaceFree = available;
+  engine::Log::Error(
+      "ResDownloadMgr: not enough free space for the download: {} bytes needed ({} planned and a margin of {}), {} "
+      "bytes free in {}; its {} files fail",
+      needed, _downloadTotalLength, needed - _downloadTotalLength, available, dir, _silentTaskList.size());
+  // Reported in the hand-over routine, in the order they would have gone.
+  _spaceRefused = std::move(_silentTaskList);
+  _silentTaskList.clear();
 }
 
 void ResDownloadMgr::SetCoroutineNum(std::int32_t num) {
@@ -400,9 +549,9 @@ void ResDownloadMgr::SetCoroutineNum(std::int32_t num) {
 void ResDownloadMgr::AddPriority(const std::string& bundleName, std::int32_t priority) {
   // Kept within the type: a script adding a large priority twice must not overflow it.
   if (const auto task = _taskMap.Find(bundleName))
-    task->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::int64_t{task->priority} + priority, std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max()));
+    task->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{task->priority} + priority,
+                                                                        std::numeric_limits<std::int32_t>::min(),
+                                                                        std::numeric_limits<std::int32_t>::max()));
 }
 
 void ResDownloadMgr::AddPriorityByPath(const std::string& path, std::int32_t priority) {
@@ -421,7 +570,9 @@ bool ResDownloadMgr::NeedDownload(const std::string& bundleName) const { return 
 bool ResDownloadMgr::InsertDownloadTask(const std::string& bundleName) {
   const auto task = _taskMap.Find(bundleName);
   if (!task) return false;
-  if (task->isDownloading) return true;
+  // Still waiting in the silent queue (which can hold many): it moves to the key one.
+  if (task->isDownloading && !(_silentDownloader && _silentDownloader->Withdraw(task))) return true;
+  task->isDownloading = false;
   std::erase(_silentTaskList, task);
   if (std::find(_keyTaskList.begin(), _keyTaskList.end(), task) == _keyTaskList.end()) _keyTaskList.push_back(task);
   return true;
@@ -467,31 +618,82 @@ void ResDownloadMgr::RemoveFileFinishCallback(const FileFinishDelegate& callback
 
 // --- the hand-over routine and the reports ----------------------------------------------------
 
-void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list) {
-  if (list.empty() || downloader.IsFullWork()) return;
-  const ResDownloadTaskPtr task = list.back();
-  // A task that is with a downloader already, or that has finished and left the map
-  // meanwhile (it may sit in both lists), is not handed over again.
-  if (task->isDownloading || _taskMap.Find(task->bundleName) != task) {
-    list.pop_back();
+void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list,
+                              std::chrono::steady_clock::time_point deadline) {
+  const std::int32_t threads = downloader.ThreadNum();
+  if (list.empty() || threads <= 0) return;
+  std::int32_t limit = 1;  // without a budget: one task, to a free worker
+  if (DownloadFrameBudgetMs > 0) {
+    // About two frames' worth, and at least two tasks per worker.
+    limit =
+        std::clamp(2 * downloader.LastReportedNum(), 2 * threads, MaxOutstandingTasks) - downloader.OutstandingNum();
+  } else if (downloader.IsFullWork()) {
     return;
   }
-  if (downloader.AddDownloadTask(task)) {
-    task->isDownloading = true;
+  _handOverBatch.clear();
+  while (!list.empty() && static_cast<std::int32_t>(_handOverBatch.size()) < limit) {
+    ResDownloadTaskPtr task = std::move(list.back());
     list.pop_back();
+    // A task that is with a downloader already, or that has finished and left the map
+    // meanwhile (it may sit in both lists), is not handed over again.
+    if (task->isDownloading || _taskMap.Find(task->bundleName) != task) continue;
+    _handOverBatch.push_back(std::move(task));
+    if (std::chrono::steady_clock::now() >= deadline) break;
   }
+  if (_handOverBatch.empty()) return;
+  if (downloader.AddDownloadTasks(_handOverBatch.data(), _handOverBatch.size()) == 0) {
+    // The lock was busy: back onto the list in their order, for the next frame.
+    for (auto it = _handOverBatch.rbegin(); it != _handOverBatch.rend(); ++it) list.push_back(std::move(*it));
+  } else {
+    for (const auto& task : _handOverBatch) task->isDownloading = true;
+  }
+  _handOverBatch.clear();
 }
 
 engine::Routine ResDownloadMgr::Update(std::uint64_t generation) {
+  using Clock = std::chrono::steady_clock;
   while (generation == _startGeneration) {
-    _keyDownloader->Update();
+    // One budget for the frame; the key downloader goes first. A budget of 0 leaves each
+    // step its minimum of one.
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double, std::milli>(std::max(0.0, DownloadFrameBudgetMs)));
+    _keyDownloader->Update(deadline);
     if (generation != _startGeneration) break;  // a listener stopped the manager
-    HandOver(*_keyDownloader, _keyTaskList);
-    _silentDownloader->Update();
+    HandOver(*_keyDownloader, _keyTaskList, deadline);
+    _silentDownloader->Update(deadline);
     if (generation != _startGeneration) break;
-    HandOver(*_silentDownloader, _silentTaskList);
+    HandOver(*_silentDownloader, _silentTaskList, deadline);
+    // A batch refused for space ends as failed files, within the budget (at least one).
+    while (!_spaceRefused.empty()) {
+      const ResDownloadTaskPtr task = std::move(_spaceRefused.back());
+      _spaceRefused.pop_back();
+      if (_taskMap.Find(task->bundleName) == task && !task->isDownloading) OnDownloadFinish(task->bundleName, false);
+      if (generation != _startGeneration || Clock::now() >= deadline) break;
+    }
+    if (generation != _startGeneration) break;
+    SampleRate();
     co_await engine::NextFrame{};
   }
+}
+
+void ResDownloadMgr::SampleRate() {
+  if (_downloadTag == 0 || _downloadCurNum >= _downloadTotalNum) return;  // no batch running
+  const auto now = std::chrono::steady_clock::now();
+  const double dt = std::chrono::duration<double>(now - _rateTime).count();
+  if (dt < 0.25) return;
+  const double instant = static_cast<double>(_dataCurLength - _rateBytes) / dt;
+  const double tau = std::max(RateSmoothingSeconds, 1e-3);
+  _rate = _rateKnown ? _rate + (1.0 - std::exp(-dt / tau)) * (instant - _rate) : std::max(0.0, instant);
+  _rate = std::max(0.0, _rate);
+  _rateKnown = true;
+  _rateBytes = _dataCurLength;
+  _rateTime = now;
+}
+
+double ResDownloadMgr::DownloadSecondsLeft() const {
+  if (!_rateKnown || _rate <= 0) return -1;
+  return static_cast<double>(std::max<std::int64_t>(0, _downloadTotalLength - _dataCurLength)) / _rate;
 }
 
 void ResDownloadMgr::OnDownloadData(std::int64_t count, std::int32_t tag) {

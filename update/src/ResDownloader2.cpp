@@ -21,6 +21,7 @@ ResDownloader2::ResDownloader2(std::int32_t threadNum, std::int32_t retryCount)
   (void)curlReady;
   _recvMap.reserve(8);
   _recvReport.reserve(8);
+  _reporting.reserve(64);
 }
 
 ResDownloader2::~ResDownloader2() { Stop(); }
@@ -45,7 +46,8 @@ void ResDownloader2::Start() {
   // (removing an id the engine does not know does nothing).
   auto& engine = engine::Engine::Current();
   engine.RemoveIdleBarrier(_barrierId);
-  _barrierId = engine.AddIdleBarrier("ResDownloader2", [this](double timeoutSeconds) { return WaitIdle(timeoutSeconds); });
+  _barrierId =
+      engine.AddIdleBarrier("ResDownloader2", [this](double timeoutSeconds) { return WaitIdle(timeoutSeconds); });
 }
 
 void ResDownloader2::Stop() {
@@ -60,29 +62,45 @@ void ResDownloader2::Stop() {
   for (auto& t : _threads)
     if (t.joinable()) t.join();
   _threads.clear();
-  _threadNum = 0;
+  _threadNum.store(0, std::memory_order_relaxed);
   _workingThreadNum.store(0, std::memory_order_release);
   // The workers are gone, so nothing queued or finished will be reported any more; the
   // update manager forgets that those tasks were downloading.
+  ++_stopCount;
+  _reportQueue.clear();
+  _reporting.clear();
+  _outstanding = 0;
   std::lock_guard lock(_lock);
   _workers = 0;
   _sleeping = 0;
   _taskQueue.clear();
+  _queuedNames.clear();
   _queuedCount.store(0, std::memory_order_relaxed);
   _resFinishList.clear();
   _recvMap.clear();
 }
 
-void ResDownloader2::SetThreadNum(std::int32_t num) { _threadNum = std::min(num, MaxThreadNum); }
+void ResDownloader2::SetThreadNum(std::int32_t num) {
+  {
+    std::lock_guard lock(_lock);
+    _threadNum.store(std::min(num, MaxThreadNum), std::memory_order_relaxed);
+  }
+  _downloadEvent.notify_all();  // queued tasks may go now
+  _idleSignal.notify_all();     // or may not: a virtual frame stops waiting for them
+}
+
+bool ResDownloader2::QueueLocked(const ResDownloadTaskPtr& task) {
+  if (!_queuedNames.insert(task->bundleName).second) return false;
+  _taskQueue.push_back(task);
+  ++_outstanding;
+  return true;
+}
 
 bool ResDownloader2::AddDownloadTask(const ResDownloadTaskPtr& task) {
   if (!task) return false;
   std::unique_lock lock(_lock, std::try_to_lock);
   if (!lock.owns_lock()) return false;
-  const bool queued = std::any_of(_taskQueue.begin(), _taskQueue.end(),
-                                  [&](const ResDownloadTaskPtr& t) { return t->bundleName == task->bundleName; });
-  if (queued) return true;
-  _taskQueue.push_back(task);
+  if (!QueueLocked(task)) return true;
   _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
   lock.unlock();
   // One task wants one worker; a busy worker finds it anyway when it comes back.
@@ -90,10 +108,40 @@ bool ResDownloader2::AddDownloadTask(const ResDownloadTaskPtr& task) {
   return true;
 }
 
+bool ResDownloader2::Withdraw(const ResDownloadTaskPtr& task) {
+  std::unique_lock lock(_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  const auto it = std::find(_taskQueue.begin(), _taskQueue.end(), task);
+  if (it == _taskQueue.end()) return false;
+  _taskQueue.erase(it);
+  _queuedNames.erase(task->bundleName);
+  _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
+  --_outstanding;
+  return true;
+}
+
+std::size_t ResDownloader2::AddDownloadTasks(const ResDownloadTaskPtr* tasks, std::size_t count) {
+  if (count == 0) return 0;
+  std::unique_lock lock(_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return 0;
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (tasks[i] && QueueLocked(tasks[i])) ++added;
+  _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
+  lock.unlock();
+  if (added == 1) {
+    _downloadEvent.notify_one();
+  } else if (added > 1) {
+    _downloadEvent.notify_all();
+  }
+  return count;
+}
+
 bool ResDownloader2::WaitIdle(double timeoutSeconds) {
   std::unique_lock lock(_lock);
   return _idleSignal.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)), [this] {
-    return !_isWorking.load(std::memory_order_acquire) || _workers == 0 || (_taskQueue.empty() && _sleeping == _workers);
+    return !_isWorking.load(std::memory_order_acquire) || _workers == 0 ||
+           (_taskQueue.empty() && _sleeping == _workers);
   });
 }
 
@@ -113,17 +161,22 @@ void ResDownloader2::DownloadThreadFunc() {
   // would turn into a spin whenever the lock is busy while tasks wait.)
   std::unique_lock lock(_lock);
   while (_isWorking.load(std::memory_order_acquire)) {
-    if (_taskQueue.empty()) {
+    const auto mayTake = [this] {
+      return !_taskQueue.empty() &&
+             _workingThreadNum.load(std::memory_order_relaxed) < _threadNum.load(std::memory_order_relaxed);
+    };
+    if (!mayTake()) {
       // Asleep counts from here to the wake-up, both under the lock, so that WaitIdle
       // sees a worker as asleep only when it will not touch the lock again by itself.
       ++_sleeping;
       _idleSignal.notify_all();
-      _downloadEvent.wait(lock, [this] { return !_taskQueue.empty() || !_isWorking.load(std::memory_order_acquire); });
+      _downloadEvent.wait(lock, [&] { return mayTake() || !_isWorking.load(std::memory_order_acquire); });
       --_sleeping;
       continue;
     }
     ResDownloadTaskPtr task = std::move(_taskQueue.front());
     _taskQueue.pop_front();
+    _queuedNames.erase(task->bundleName);
     _queuedCount.store(static_cast<std::int32_t>(_taskQueue.size()), std::memory_order_relaxed);
     _workingThreadNum.fetch_add(1, std::memory_order_acq_rel);
     lock.unlock();
@@ -131,8 +184,8 @@ void ResDownloader2::DownloadThreadFunc() {
     if (!ResService::IsSafeRelativePath(task->filePath)) {
       // A list entry that would write outside the writable directory (absolute, or
       // climbing out with ".."): nothing is fetched, no directory is made.
-      engine::Log::Warning("[ResDownloader2] {} refused: its path {} leaves the writable directory",
-                           task->bundleName, task->filePath);
+      engine::Log::Warning("[ResDownloader2] {} refused: its path {} leaves the writable directory", task->bundleName,
+                           task->filePath);
       task->result = false;
     } else {
       // The service makes the missing folders itself, once the file is verified, and
@@ -158,33 +211,65 @@ void ResDownloader2::DownloadThreadFunc() {
     lock.lock();
     _resFinishList.push_back(std::move(task));
     _workingThreadNum.fetch_sub(1, std::memory_order_acq_rel);
+    // A worker held back by the thread count may take the next task now.
+    if (!_taskQueue.empty()) _downloadEvent.notify_one();
   }
 }
 
-void ResDownloader2::Update() {
-  ResDownloadTaskPtr finished;
+void ResDownloader2::Update(std::chrono::steady_clock::time_point deadline) {
   {
     std::unique_lock lock(_lock, std::try_to_lock);
-    if (!lock.owns_lock()) return;  // a worker holds it; the next frame tries again
-    _recvReport.clear();
-    if (!_recvMap.empty()) {
-      if (_recvCallback) _recvReport.swap(_recvMap);
-      _recvMap.clear();  // without a data callback the counts have nowhere to go
+    if (lock.owns_lock()) {
+      _recvReport.clear();
+      if (!_recvMap.empty()) {
+        if (_recvCallback) _recvReport.swap(_recvMap);
+        _recvMap.clear();  // without a data callback the counts have nowhere to go
+      }
+      // Moved out whole, so the workers never wait for the records below.
+      while (!_resFinishList.empty()) {
+        _reportQueue.push_back(std::move(_resFinishList.front()));
+        _resFinishList.pop_front();
+      }
     }
-    if (!_resFinishList.empty()) {
-      finished = std::move(_resFinishList.front());
-      _resFinishList.pop_front();
-    }
+    // A busy lock (a worker holds it): the files taken in earlier frames still go.
   }
   for (const auto& [tag, count] : _recvReport)
     if (count != 0) _recvCallback(count, tag);
-  if (!finished) return;
-  if (finished->result) {
-    finished->result =
-        AssetPathCache::Instance().UpdateDBCache(finished->bundleName, finished->filePath,
-                                                 std::to_string(finished->crc32), 1);
+  _recvReport.clear();
+  _lastReported = 0;
+  if (_reportQueue.empty()) return;
+
+  // Recorded first, all in one transaction, and only then reported: a listener may look
+  // the file up, or start a comparison that reads the database.
+  AssetPathCache& paths = AssetPathCache::Instance();
+  _reporting.clear();
+  paths.BeginRecordBatch();
+  bool anyRecorded = false;
+  while (!_reportQueue.empty()) {
+    ResDownloadTaskPtr task = std::move(_reportQueue.front());
+    _reportQueue.pop_front();
+    if (task->result) {
+      task->result = paths.UpdateDBCache(task->bundleName, task->filePath, std::to_string(task->crc32), 1);
+      anyRecorded = anyRecorded || task->result;
+    }
+    _reporting.push_back(std::move(task));
+    if (std::chrono::steady_clock::now() >= deadline) break;
   }
-  if (_downloadFinishCallback) _downloadFinishCallback(finished->bundleName, finished->result);
+  if (!paths.EndRecordBatch() && anyRecorded) {
+    engine::Log::Error("[ResDownloader2] the records of {} files were not committed; they count as failed",
+                       _reporting.size());
+    for (const auto& task : _reporting) task->result = false;
+  }
+  _lastReported = static_cast<std::int32_t>(_reporting.size());
+  _outstanding -= _lastReported;
+  const std::uint32_t stops = _stopCount;
+  for (std::size_t i = 0; i < _reporting.size(); ++i) {
+    // By index, and the task held here: a listener may hand over more work meanwhile.
+    const ResDownloadTaskPtr task = _reporting[i];
+    if (_downloadFinishCallback) _downloadFinishCallback(task->bundleName, task->result);
+    if (_stopCount != stops) break;  // a listener stopped the downloader: nothing more is reported
+  }
+  _reporting.clear();
 }
 
 }  // namespace client

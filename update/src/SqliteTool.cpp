@@ -309,6 +309,8 @@ void SqliteTool::CloseDB() {
 
 bool SqliteTool::IsOpen() const { return _dbConnection && _dbConnection->IsOpen(); }
 
+bool SqliteTool::IsReadOnly() const { return IsOpen() && sqlite3_db_readonly(_dbConnection->db(), "main") == 1; }
+
 bool SqliteTool::CheckOpen(const char* what) {
   if (IsOpen()) return true;
   Fail(SQLITE_MISUSE, std::string(what) + " without an open database");

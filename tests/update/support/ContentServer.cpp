@@ -71,6 +71,12 @@ int ContentServer::Requests(const std::string& path) const {
   return it == _requests.end() ? 0 : it->second;
 }
 
+std::vector<std::string> ContentServer::Ranges(const std::string& path) const {
+  std::lock_guard lock(_mutex);
+  const auto it = _ranges.find(path);
+  return it == _ranges.end() ? std::vector<std::string>{} : it->second;
+}
+
 std::vector<std::string> ContentServer::RequestLog() const {
   std::lock_guard lock(_mutex);
   return _requestLog;
@@ -101,6 +107,7 @@ void ContentServer::Handle(const httplib::Request& req, httplib::Response& res) 
     std::lock_guard lock(_mutex);
     ++_requests[req.path];
     _requestLog.push_back(req.path);
+    _ranges[req.path].push_back(req.get_header_value("Range"));
     const auto file = _files.find(req.path);
     if (file != _files.end()) {
       found = true;
@@ -126,6 +133,16 @@ void ContentServer::Handle(const httplib::Request& req, httplib::Response& res) 
     case Fault::Corrupt:
       if (!shared->empty()) (*shared)[shared->size() / 2] ^= 0x5A;
       res.set_content(*shared, type);
+      return;
+    case Fault::IgnoreRange:
+      // The whole body with a plain 200, whatever range was asked for. The library would
+      // answer the range itself, so the request forgets it (this server's own request).
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.set_content_provider(size, type, [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset >= shared->size()) return false;
+        sink.write(shared->data() + offset, shared->size() - offset);
+        return true;
+      });
       return;
     case Fault::StallHeaders:
       WaitReleased(30000);

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,6 +243,82 @@ RootedFile RootedFile::Create(const std::string& root, std::string_view relative
   file._tmpName = std::move(tmp);
   file._shown = shown;
   return file;
+}
+
+RootedFile RootedFile::OpenPartial(const std::string& root, std::string_view relativePath, std::string_view partName,
+                                   bool create, RootedError& result, std::string& error) {
+  RootedFile file;
+  std::vector<std::string> parts;
+  result = Split(relativePath, true, parts, error);
+  if (result != RootedError::None) return file;
+  Fd dir;
+  result = OpenFolders(root, parts, parts.size() - 1, create, dir, error);
+  if (result != RootedError::None || dir.fd < 0) return file;  // a folder is missing: so is the file
+  const std::string shown = Shown(parts, parts.size());
+  result = CheckTarget(dir.fd, parts.back(), shown, error);
+  if (result != RootedError::None) return file;
+  const std::string name(partName);
+  const int fd = ::openat(dir.fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+  if (fd < 0 && !create && errno == ENOENT) return file;
+  if (fd < 0) {
+    result = errno == ELOOP ? RootedError::Link : RootedError::Io;
+    error = result == RootedError::Link
+                ? Shown(parts, parts.size() - 1) + (parts.size() > 1 ? "/" : "") + name + " is a symbolic link"
+                : "cannot open the partial file of " + shown + ": " + Errno();
+    return file;
+  }
+  // Held by another transfer of the same file (in this process or another): not shared.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "the partial file of " + shown + " is not a plain file";
+    result = RootedError::Io;
+    return file;
+  }
+  ::lseek(fd, 0, SEEK_END);
+  file._dirFd = dir.Release();
+  file._fd = fd;
+  file._name = parts.back();
+  file._tmpName = name;
+  file._shown = shown;
+  return file;
+}
+
+std::int64_t RootedFile::Size() const {
+  struct stat st {};
+  if (_fd < 0 || ::fstat(_fd, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool RootedFile::ReadAt(void* data, std::size_t size, std::int64_t offset) const {
+  auto* p = static_cast<std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t r = ::pread(_fd, p, size, static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    size -= static_cast<std::size_t>(r);
+    offset += r;
+  }
+  return true;
+}
+
+bool RootedFile::Truncate(std::string& error) {
+  if (_fd < 0 || ::ftruncate(_fd, 0) != 0 || ::lseek(_fd, 0, SEEK_SET) != 0) {
+    error = "cannot empty the partial file of " + _shown + ": " + Errno();
+    return false;
+  }
+  return true;
+}
+
+void RootedFile::Keep() {
+  if (_fd >= 0) ::close(std::exchange(_fd, -1));
+  if (_dirFd >= 0) ::close(std::exchange(_dirFd, -1));
+  _tmpName.clear();
 }
 
 RootedError RootedFile::Check(const std::string& root, std::string_view relativePath, std::string& error) {

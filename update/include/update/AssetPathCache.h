@@ -13,16 +13,49 @@
 // Main thread only: the downloaders report finished files on the main thread too.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "update/SqliteTool.h"
 
 namespace client {
+
+class AssetPathCache;
+
+// The installed CRC of every row of ResInfo, read once for a comparison so that each of
+// its lines costs a hash lookup instead of a query. Filled in steps by
+// AssetPathCache::ReadInstalledCrcs; rows that the cache records while it exists are
+// added as they are written, so it stays what GetFileCrc would answer.
+class InstalledCrcs {
+ public:
+  // As GetFileCrc: the row's CRC (none for a NULL one), else the packaged one, else none.
+  std::optional<std::string_view> Find(const std::string& bundleName) const;
+  bool IsComplete() const { return _complete; }
+  std::size_t RowCount() const { return _rows.size(); }
+  // Frees up to n rows (the reading is over; a map of tens of thousands of names freed at
+  // once is a pause of its own); false once none is left. The buckets stay, for reuse.
+  bool ReleaseSome(std::size_t n);
+
+ private:
+  friend class AssetPathCache;
+  struct Row {
+    std::string crc;
+    bool isNull = false;
+  };
+  std::unordered_map<std::string, Row> _rows;
+  const std::unordered_map<std::string, std::string>* _packaged = nullptr;
+  std::int64_t _afterRowId = 0;  // the last row read: the next page starts past it
+  bool _started = false;
+  bool _complete = false;
+};
 
 class AssetPathCache : public Singleton<AssetPathCache> {
  public:
@@ -71,6 +104,22 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   void BeginLookupBatch();
   void EndLookupBatch();
 
+  // A reading of the installed CRCs for one comparison. ReadInstalledCrcs reads pages of
+  // rows (in rowid order, each page a query of its own, so no statement stays open
+  // across frames) until all are read or the deadline has passed, checking
+  // the clock after each page of 512 rows; true once complete. Without a database it is complete at
+  // once and answers from the packaged list.
+  // A spare (an earlier reading, emptied) is reused with its buckets.
+  std::shared_ptr<InstalledCrcs> BeginReadInstalledCrcs(std::shared_ptr<InstalledCrcs> spare = nullptr);
+  bool ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_clock::time_point deadline);
+
+  // The records of one frame share one write transaction (one commit, hence one sync of
+  // the log, for all of them). Without a database, or inside another transaction, the
+  // records go one by one. EndRecordBatch answers whether the commit succeeded; when it
+  // fails the rows of the batch are gone.
+  void BeginRecordBatch();
+  bool EndRecordBatch();
+
   // Records a stored copy: caches its full path at once (packaged directory for version 0
   // or less, writable directory otherwise), then inserts or replaces its row. False when
   // no database is open or the statement fails; the cached path stays either way.
@@ -100,6 +149,9 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   bool _fileListRead = false;
   bool _startedAfterDamage = false;
   bool _inLookupBatch = false;
+  bool _inRecordBatch = false;
+  std::weak_ptr<InstalledCrcs> _liveCrcs;                       // the reading of the comparison under way
+  std::vector<std::pair<std::string, std::string>> _batchRows;  // for it, until the batch commits
 };
 
 }  // namespace client

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -29,6 +30,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Routine.h"
+#include "update/AssetPathCache.h"
 #include "update/ResDownloadTask.h"
 #include "update/ResDownloader2.h"
 
@@ -57,8 +59,9 @@ class FileFinishDelegate
   }
 
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, FileFinishDelegate> && std::is_constructible_v<Function, F>)
-  FileFinishDelegate(F&& f) : Function(std::forward<F>(f)), _token(std::make_shared<char>()) {}
+  requires(!std::is_same_v<std::decay_t<F>, FileFinishDelegate> && std::is_constructible_v<Function, F>)
+      FileFinishDelegate(F&& f)
+      : Function(std::forward<F>(f)), _token(std::make_shared<char>()) {}
 
   friend bool operator==(const FileFinishDelegate& a, const FileFinishDelegate& b) {
     if (a._token || b._token) return a._token == b._token;
@@ -78,7 +81,18 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // The comparison waits a frame after every 1001 counted lines, and also as soon as it
   // has spent this many milliseconds of one frame (0: no such limit), so that a slow
   // database cannot stall a frame. A setting.
-  static inline double CompareFrameBudgetMs = 4.0;
+  static inline double CompareFrameBudgetMs = 3.0;
+  // The milliseconds of a frame that the hand-over routine spends handing tasks to the
+  // downloaders and recording and reporting finished files (key downloader first, then
+  // the silent one; each gets at least one of each per frame). 0 or less: one hand-over
+  // and one report per downloader per frame, and a hand-over only to a free worker. A
+  // setting.
+  static inline double DownloadFrameBudgetMs = 2.0;
+  // The most tasks a downloader holds at once (queued, in flight or awaiting their
+  // report). Within it, the routine keeps about two frames' worth queued, so the workers
+  // never run dry between frames, and a priority raised meanwhile still counts for the
+  // rest.
+  static constexpr std::int32_t MaxOutstandingTasks = 2048;
 
   ResDownloadMgr();
   ~ResDownloadMgr();
@@ -113,7 +127,16 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   bool HasNewFileNeedDownload() const { return _hasNewFileNeedDownload; }
 
   // A new batch of every task of at least this priority that is not downloading now.
+  // When its planned bytes plus FreeSpaceMargin exceed the free space of the writable
+  // directory, nothing is fetched: the error line names both figures and every file of
+  // the batch is reported as failed (as the hand-over routine reaches it), so the batch
+  // ends as one whose files all failed.
   void StartDownload(std::int32_t priority);
+  static inline std::int64_t FreeSpaceMargin = std::int64_t{32} << 20;  // a setting
+  // The last batch refused for space: the bytes it needed (planned plus margin) and the
+  // bytes free; both 0 when the last batch fitted.
+  std::int64_t LastSpaceNeeded() const { return _spaceNeeded; }
+  std::int64_t LastSpaceFree() const { return _spaceFree; }
   // The silent downloader's thread count (0 pauses silent hand-overs).
   void SetCoroutineNum(std::int32_t num);
   void AddPriority(const std::string& bundleName, std::int32_t priority);
@@ -138,6 +161,13 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::int64_t DownloadTotalLength() const { return _downloadTotalLength; }
   std::int32_t DownloadCurNum() const { return _downloadCurNum; }
   std::int32_t DownloadTotalNum() const { return _downloadTotalNum; }
+  // The current batch's receiving rate in bytes per second, smoothed (an exponential
+  // average over about RateSmoothingSeconds of wall time, sampled at most four times a
+  // second), and the seconds left at that rate for the bytes still planned; both 0 until
+  // the first sample of the batch (seconds left: negative while no rate is known).
+  double DownloadRate() const { return _rate; }
+  double DownloadSecondsLeft() const;
+  static inline double RateSmoothingSeconds = 3.0;  // a setting
 
   ResDownloader2* SilentDownloader() const { return _silentDownloader.get(); }
   ResDownloader2* KeyDownloader() const { return _keyDownloader.get(); }
@@ -166,6 +196,9 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     void Remove(const std::string& name);
     std::size_t size() const { return _order.size(); }
     bool empty() const { return _order.empty(); }
+    void Reserve(std::size_t n) { _index.reserve(n); }
+    // Forgets up to n tasks from the front; the number forgotten.
+    std::size_t ReleaseFront(std::size_t n);
     auto begin() const { return _order.begin(); }
     auto end() const { return _order.end(); }
 
@@ -178,7 +211,10 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   engine::Routine GetFileListCoroutine(float delay, std::uint64_t generation);
   engine::Routine CompareFileListCoroutine(std::uint64_t generation);
   engine::Routine Update(std::uint64_t generation);
-  void HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list);
+  void HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list,
+                std::chrono::steady_clock::time_point deadline);
+  // Frees old tasks and names of earlier comparisons until the deadline (at least 64).
+  void ReleaseRetired(std::chrono::steady_clock::time_point deadline);
   void OnDownloadData(std::int64_t count, std::int32_t tag);
   void OnDownloadFinish(const std::string& bundleName, bool isSuccess);
 
@@ -202,6 +238,19 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   bool _hasNewFileNeedDownload = false;
   std::uint64_t _compareGeneration = 0;
 
+  // The task maps and name lists of earlier comparisons, freed a slice at a time.
+  std::vector<TaskMap> _retiredTaskMaps;
+  std::vector<std::vector<std::string>> _retiredKeys;
+  std::vector<std::shared_ptr<InstalledCrcs>> _retiredCrcs;
+  // Emptied ones, kept with their storage for the next comparison.
+  TaskMap _spareTaskMap;
+  std::vector<std::string> _spareKeys;
+  std::shared_ptr<InstalledCrcs> _spareCrcs;
+  std::vector<ResDownloadTaskPtr> _handOverBatch;
+  std::vector<ResDownloadTaskPtr> _spaceRefused;  // reported as failed by the routine
+  std::int64_t _spaceNeeded = 0;
+  std::int64_t _spaceFree = 0;
+
   std::unique_ptr<ResDownloader2> _silentDownloader;
   std::vector<ResDownloadTaskPtr> _silentTaskList;
   std::unique_ptr<ResDownloader2> _keyDownloader;
@@ -213,6 +262,11 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::int32_t _downloadCurNum = 0;
   std::int32_t _downloadTotalNum = 0;
   std::int32_t _downloadTag = 0;
+  void SampleRate();
+  double _rate = 0;
+  bool _rateKnown = false;
+  std::int64_t _rateBytes = 0;  // DataCurLength at the last sample
+  std::chrono::steady_clock::time_point _rateTime;
 
   std::vector<FileFinishDelegate> _fileFinishCallback;
   DependencyProvider _dependencyProvider;

@@ -18,6 +18,9 @@ struct ResDownloadTask {
   std::string bundleName;  // field 0 of the file list
   std::string filePath;    // field 1: relative to the writable directory and to the resource URL
   std::string url;         // the resource base URL followed by filePath, each segment percent-encoded
+  // With several resource base URLs: all of them, url's own first; a file that fails on
+  // one is tried on the next. Shared by the tasks of one comparison; none with one base.
+  std::shared_ptr<const std::vector<std::string>> mirrors;
   std::uint64_t crc32 = 0;
   std::int32_t fileSize = 0;
   std::int32_t priority = 0;

@@ -1,10 +1,13 @@
 // ResDownloader2: downloads resource files on two background threads.
 //
-// The update manager hands it one task at a time (AddDownloadTask); a worker picks the
-// task, fetches, checks and stores the file through a ResService, and queues it as
-// finished. Once per frame the main thread's Update passes on the byte counts, records at
-// most one stored file in the file-list database (AssetPathCache::UpdateDBCache) and
-// reports its outcome.
+// The update manager hands it tasks (AddDownloadTask, or a run of them at once with
+// AddDownloadTasks); a worker picks the oldest, fetches, checks and stores the file
+// through a ResService (written, flushed and renamed into place on the worker), and
+// queues it as finished. Once per frame the main thread's Update passes on the byte
+// counts, then records the stored files in the file-list database
+// (AssetPathCache::UpdateDBCache), all of one frame in one transaction, for as long as
+// the frame's budget lasts (at least one file), and reports their outcomes in the order
+// they finished. What the budget leaves waits for the next frame.
 //
 // The main thread never waits for a worker: AddDownloadTask and Update only try the lock,
 // and a busy lock puts the hand-over or the report off to a later frame. Workers sleep on
@@ -17,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,26 +57,40 @@ class ResDownloader2 {
   // Starts the workers (once), which store files under the engine's writable directory
   // as it is now. Main thread.
   void Start();
-  // Main thread, once per frame: the byte counts since the last call, then at most one
-  // finished task.
-  void Update();
+  // Main thread, once per frame: the byte counts since the last call, then the finished
+  // tasks, recorded and reported until the deadline has passed (at least one). Without a
+  // deadline every finished task goes.
+  void Update(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
   // Ends the workers and waits for them. A transfer in progress is abandoned (within
   // about a second) rather than waited out; its task is not reported.
   void Stop();
 
-  // min(num, MaxThreadNum); 0 or less stops further hand-overs.
+  // min(num, MaxThreadNum) workers fetch at once; 0 or less stops further hand-overs, and
+  // tasks still queued wait until it rises again.
   void SetThreadNum(std::int32_t num);
-  std::int32_t ThreadNum() const { return _threadNum; }
+  std::int32_t ThreadNum() const { return _threadNum.load(std::memory_order_relaxed); }
   // Queues the task unless it is queued already (true either way), or returns false at
   // once when the lock is busy.
   bool AddDownloadTask(const ResDownloadTaskPtr& task);
+  // Queues tasks[0..count) in that order, as AddDownloadTask would each, under one lock;
+  // 0 at once when the lock is busy, else count.
+  std::size_t AddDownloadTasks(const ResDownloadTaskPtr* tasks, std::size_t count);
+  // Tasks queued, in flight, or finished and not yet reported: what this downloader still
+  // holds. Main thread.
+  std::int32_t OutstandingNum() const { return _outstanding; }
+  // How many tasks the last Update reported.
+  std::int32_t LastReportedNum() const { return _lastReported; }
+  // Takes a task back out of the queue before a worker has picked it (an urgent file that
+  // waits in the silent queue moves to the key downloader). False when it is not queued
+  // (in flight, finished, never handed over) or the lock is busy.
+  bool Withdraw(const ResDownloadTaskPtr& task);
 
   void SetRecvDataCallback(RecvDataCallback callback) { _recvCallback = std::move(callback); }
   void SetDownloadFinishCallback(DownloadFinishCallback callback) { _downloadFinishCallback = std::move(callback); }
 
   std::int32_t GetTaskNum() const { return _queuedCount.load(std::memory_order_relaxed); }
   std::int64_t WorkingThreadNum() const { return _workingThreadNum.load(std::memory_order_acquire); }
-  bool IsFullWork() const { return WorkingThreadNum() >= _threadNum; }
+  bool IsFullWork() const { return WorkingThreadNum() >= ThreadNum(); }
   bool IsRunning() const { return !_threads.empty(); }
 
   // Blocks until nothing is queued and every worker is asleep (so every handed-over task
@@ -82,9 +101,12 @@ class ResDownloader2 {
 
  private:
   void DownloadThreadFunc();
+  bool QueueLocked(const ResDownloadTaskPtr& task);
 
   std::atomic<bool> _isWorking{true};
-  std::int32_t _threadNum;
+  // How many workers may fetch at once (the others sleep even with tasks queued); written
+  // under _lock, so that a sleeping worker never misses a rise.
+  std::atomic<std::int32_t> _threadNum;
   std::atomic<std::int64_t> _workingThreadNum{0};
   std::int32_t _retryCount;
   std::string _writableDir;
@@ -108,6 +130,14 @@ class ResDownloader2 {
   std::vector<std::pair<std::int32_t, std::int64_t>> _recvReport;
   DownloadFinishCallback _downloadFinishCallback;
   std::deque<ResDownloadTaskPtr> _resFinishList;
+  std::unordered_set<std::string> _queuedNames;  // the names in _taskQueue; under _lock
+  // Main thread only: finished tasks taken from _resFinishList and not yet reported, the
+  // ones being reported now, and how many tasks were handed over and not yet reported.
+  std::deque<ResDownloadTaskPtr> _reportQueue;
+  std::vector<ResDownloadTaskPtr> _reporting;
+  std::int32_t _outstanding = 0;
+  std::int32_t _lastReported = 0;
+  std::uint32_t _stopCount = 0;  // a listener that stops the downloader ends the report
   std::vector<std::unique_ptr<ResService>> _resServiceCache;
 };
 

@@ -1,10 +1,10 @@
 // ResService: one download worker object. It fetches one task's file with a blocking GET
 // (libcurl's easy interface; the handle and its connections are kept from task to task),
-// checks the announced length before reading anything, reads the body straight into a
-// buffer of exactly fileSize bytes, verifies the resource CRC, and only then stores the
-// file through RootedFile: below the writable directory without following any symbolic
-// link, written to a temporary file beside the target, flushed to disk, and renamed over
-// it. The save path therefore never holds unverified content, a verified download
+// checks the announced length before reading anything, writes the body as it arrives into
+// a temporary file beside the target through RootedFile (below the writable directory,
+// without following any symbolic link) while computing the resource CRC, and only when
+// length and CRC check out flushes it to disk and renames it over the target; otherwise
+// the temporary file is removed. The save path therefore never holds unverified content, a verified download
 // replaces the old copy in one step, and a link planted in the writable directory cannot
 // send a file elsewhere (the task fails at once, unfetched when the link is already there).
 //
@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "update/FileUtils.h"
 #include "update/ResDownloadTask.h"
 
 namespace client {
@@ -54,8 +55,8 @@ class ResService {
 
   // Keeps the task and forms the save path: writableDir (ending in "/") followed by the
   // task's filePath; the file is written below writableDir by that relative name. The
-  // buffer is allocated once the server has announced the expected length, so a wrong
-  // answer costs no allocation of a size it chose.
+  // temporary file is made once the server has announced the expected length, so a wrong
+  // answer writes nothing.
   void Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::string writableDir);
   void RegisterRecvCallback(RecvCallback callback);
   // While set and false, a transfer in progress is abandoned and no further attempt is
@@ -84,17 +85,21 @@ class ResService {
  private:
   struct Transfer;
   bool Send();
-  bool Store(std::string& error);
+  bool Store(RootedFile& file, std::string& error);
   void LogMismatch(const std::string& received, const std::string& receivedCrc) const;
-  void LogRefused(const std::string& why) const;
+  void LogRefused(const std::string& why);
   void TakeBack();
+  // The name of the partial file beside the target (empty: too long to have one).
+  std::string PartName() const;
+  // The CRC register after the first length bytes of the partial file; false when they
+  // cannot be read.
+  bool ResumeCrc(const RootedFile& file, std::int64_t length);
+  static void ParseContentRange(std::string_view line, std::int64_t& start, std::int64_t& total);
   bool Stopping() const { return _working != nullptr && !_working->load(std::memory_order_relaxed); }
 
   ResDownloadTaskPtr _task;
   std::string _writableDir;
   std::string _savePath;
-  std::unique_ptr<std::uint8_t[]> _buffer;
-  std::int64_t _bufferSize = 0;
   std::int64_t _recvLength = 0;
   std::int64_t _expectLength = 0;
   std::uint64_t _crc = 0xFFFFFFFFu;
@@ -102,7 +107,9 @@ class ResService {
   std::atomic<ResServiceState> _state{ResServiceState::None};
   bool _isDone = false;
   bool _isSuccess = false;
-  bool _hopeless = false;  // the last attempt failed in a way that another cannot mend
+  bool _hopeless = false;     // the last attempt failed in a way that another cannot mend
+  bool _linkRefused = false;  // a link in the writable directory: no mirror can mend it
+  std::string _url;           // of the mirror being tried
   std::int32_t _maxRetryCount = 0;
   std::int32_t _retryCount = 0;
   const std::atomic<bool>* _working = nullptr;

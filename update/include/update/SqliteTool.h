@@ -98,6 +98,8 @@ class SqliteTool {
   // Closes every open reader, the cached statements and the connection. Safe to repeat.
   void CloseDB();
   bool IsOpen() const;
+  // Whether the open database refuses changes (a file that can only be read).
+  bool IsReadOnly() const;
 
   // Runs exactly one statement that returns no rows (rows it does return are skipped).
   // True when it ran to the end; false when the database reported an error, when the SQL

@@ -24,7 +24,7 @@ class GameConstants {
   // The boot screens' texts by index, in UTF-8. The commas and full stops inside the
   // Chinese sentences are the full-width U+FF0C and U+3002; "..." and "?" are ASCII.
   // "{0:N2}" and "{1:N2}" are placeholders for FormatN2Placeholders (core/NumberFormat.h).
-  static constexpr std::array<std::string_view, 13> LoadingWords = {
+  static constexpr std::array<std::string_view, 14> LoadingWords = {
       "正在加载资源",
       "正在获取服务器信息",
       "提 示",
@@ -38,6 +38,7 @@ class GameConstants {
       "正在进入游戏，请耐心等候...",
       "请稍后...",
       "服务器数据格式有误，请检查网络后重试。",
+      " {0:N2}M/s 剩余{1}秒",
   };
 };
 

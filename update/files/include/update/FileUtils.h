@@ -90,7 +90,24 @@ class RootedFile {
   static RootedError WriteFile(const std::string& root, std::string_view relativePath, const void* data,
                                std::size_t size, std::string& error);
 
+  // Opens, or creates empty when asked to, the file partName beside the target (in the folders of
+  // relativePath, made when missing): the bytes an earlier attempt left for a resume.
+  // Never through a link (a link there is refused as on the way). Commit renames it over
+  // the target, Discard removes it, Keep leaves it for a later attempt.
+  // Without create, a missing partial file gives a file that is not open and None; so
+  // does, either way, one that another transfer holds (it is locked while open).
+  static RootedFile OpenPartial(const std::string& root, std::string_view relativePath, std::string_view partName,
+                                bool create, RootedError& result, std::string& error);
+
   bool IsOpen() const { return _fd >= 0; }
+  // The file's length now; -1 when not open or unknown.
+  std::int64_t Size() const;
+  // Reads exactly size bytes at offset; false on a failure or a short file.
+  bool ReadAt(void* data, std::size_t size, std::int64_t offset) const;
+  // Empties the file (a resume that cannot go on starts over).
+  bool Truncate(std::string& error);
+  // Closes the file and leaves it where it is.
+  void Keep();
   bool Write(const void* data, std::size_t size, std::string& error);
   // Flushes the temporary file and renames it over the target, after checking once more
   // that no link has taken the target's place (a link or a folder there is refused).

@@ -28,6 +28,7 @@ enum class Fault {
   StallHeaders, // accepts the request and answers nothing until released
   StallBody,    // sends the headers and `bytes` of the body, then nothing until released
   Trickle,      // sends `bytes` at a time, `intervalMs` apart
+  IgnoreRange,  // answers a Range request with the whole body and a plain 200
 };
 
 struct FaultSpec {
@@ -52,6 +53,8 @@ class ContentServer {
   int Requests(const std::string& path) const;
   // Every path requested, in the order the requests arrived.
   std::vector<std::string> RequestLog() const;
+  // The Range header of each request of a path, in order ("" for none).
+  std::vector<std::string> Ranges(const std::string& path) const;
   // Lets every stalled answer go on (it then fails at once: the client gave up long ago).
   void ReleaseStalls();
 
@@ -72,6 +75,7 @@ class ContentServer {
   std::map<std::string, FaultSpec> _faults;
   std::map<std::string, int> _requests;
   std::vector<std::string> _requestLog;
+  std::map<std::string, std::vector<std::string>> _ranges;
 };
 
 // A loopback port that nobody listens on: connections to it are refused.
