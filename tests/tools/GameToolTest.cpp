@@ -58,17 +58,19 @@ TEST(GameToolCrc, SlicedEqualsBytewiseOnRandomData) {
   std::vector<std::uint8_t> data((1u << 20) + 64);
   for (auto& b : data) b = static_cast<std::uint8_t>(rng());
 
-  const std::uint64_t registers[] = {GameTool::CrcStart, 0, 0xFFFFFFFFFFFFFFFFull, rng(), rng()};
+  // 4096 bytes take the lanes (three runs of 512 walked side by side) through whole
+  // blocks, a block plus every possible tail, and the sixteen-byte steps before them.
+  const std::uint64_t registers[] = {GameTool::CrcStart, 0xFFFFFFFFFFFFFFFFull, rng()};
   for (std::uint64_t start : registers) {
     for (int offset = 0; offset < 16; ++offset) {
-      for (int len = 0; len <= 300; ++len) {
+      for (int len = 0; len <= 4096; ++len) {
         const std::uint8_t* p = data.data() + offset;
         ASSERT_EQ(GameTool::GetCRC32(p, len, start), GameTool::GetCRC32Bytewise(p, len, start))
             << "offset " << offset << " len " << len << " start " << start;
       }
     }
   }
-  for (std::int32_t len : {4096, 65537, 1 << 20}) {
+  for (std::int32_t len : {4096, 65537, 1 << 20, (1 << 20) + 47}) {
     const std::uint8_t* p = data.data() + 3;
     const std::uint64_t sliced = GameTool::GetCRC32(p, len, GameTool::CrcStart);
     EXPECT_EQ(sliced, GameTool::GetCRC32Bytewise(p, len, GameTool::CrcStart)) << len;

@@ -46,6 +46,76 @@ inline std::uint64_t Bytewise(const std::uint8_t* p, std::size_t n, std::uint64_
   return crc;
 }
 
+// Sixteen bytes in one step. The register's eight bytes meet the block's first eight (an
+// upper half still set shifts down through them); the second eight meet zeros.
+inline std::uint64_t Slice16(const std::uint8_t* p, std::uint64_t crc) {
+  const auto& t = kSlicesTable;
+  const std::uint64_t a = LoadLittle64(p) ^ crc;
+  const std::uint64_t b = LoadLittle64(p + 8);
+  return static_cast<std::uint64_t>(t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^
+                                    t[12][(a >> 24) & 0xFF] ^ t[11][(a >> 32) & 0xFF] ^ t[10][(a >> 40) & 0xFF] ^
+                                    t[9][(a >> 48) & 0xFF] ^ t[8][a >> 56] ^ t[7][b & 0xFF] ^ t[6][(b >> 8) & 0xFF] ^
+                                    t[5][(b >> 16) & 0xFF] ^ t[4][(b >> 24) & 0xFF] ^ t[3][(b >> 32) & 0xFF] ^
+                                    t[2][(b >> 40) & 0xFF] ^ t[1][(b >> 48) & 0xFF] ^ t[0][b >> 56]);
+}
+
+// Lanes. One register walks its bytes as a chain: every step waits for the one before,
+// so a single chain leaves most of the machine idle. A block is therefore cut into
+// kLanes runs of kLane bytes that are walked side by side, the first from the caller's
+// register and the others from 0, and joined afterwards. The join is exact because the
+// update is linear in the register and the bytes together:
+//   crc(s, X || Y) = crc(s, X || zeros(|Y|)) ^ crc(0, Y) = Advance(crc(s, X)) ^ crc(0, Y)
+// where Advance feeds kLane zero bytes. Advance is linear in a 32-bit register (after
+// kLane >= 8 bytes the upper half is gone), so it is four lookups in tables derived from
+// CrcTable by the byte-wise update itself.
+constexpr std::size_t kLane = 512;
+constexpr std::size_t kLanes = 3;  // more lanes measured slower here: the lookups saturate
+using AdvanceTables = std::array<std::array<std::uint32_t, 256>, 4>;
+
+constexpr std::uint32_t AdvanceByZeros(std::uint32_t crc, std::size_t zeros) {
+  std::uint64_t r = crc;
+  for (std::size_t i = 0; i < zeros; ++i) r = (r >> 8) ^ GameTool::CrcTable[r & 0xFFu];
+  return static_cast<std::uint32_t>(r);
+}
+
+constexpr AdvanceTables MakeAdvance() {
+  std::array<std::uint32_t, 32> basis{};
+  for (int bit = 0; bit < 32; ++bit) basis[bit] = AdvanceByZeros(std::uint32_t{1} << bit, kLane);
+  AdvanceTables t{};
+  for (int byte = 0; byte < 4; ++byte) {
+    for (int v = 0; v < 256; ++v) {
+      std::uint32_t r = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        if ((v >> bit) & 1) r ^= basis[byte * 8 + bit];
+      }
+      t[byte][v] = r;
+    }
+  }
+  return t;
+}
+
+alignas(64) constinit const AdvanceTables kAdvance = MakeAdvance();
+
+inline std::uint32_t Advance(std::uint32_t crc) {
+  return kAdvance[0][crc & 0xFF] ^ kAdvance[1][(crc >> 8) & 0xFF] ^ kAdvance[2][(crc >> 16) & 0xFF] ^
+         kAdvance[3][crc >> 24];
+}
+
+// Whole blocks of kLanes * kLane bytes from a register that fits in 32 bits.
+std::uint32_t Blocks(const std::uint8_t* p, std::size_t blocks, std::uint32_t crc) {
+  static_assert(kLane % 16 == 0 && kLane >= 16);
+  for (std::size_t blk = 0; blk < blocks; ++blk, p += kLanes * kLane) {
+    std::array<std::uint32_t, kLanes> c{};
+    c[0] = crc;
+    for (std::size_t i = 0; i < kLane; i += 16) {
+      for (std::size_t l = 0; l < kLanes; ++l) c[l] = static_cast<std::uint32_t>(Slice16(p + l * kLane + i, c[l]));
+    }
+    crc = c[0];
+    for (std::size_t l = 1; l < kLanes; ++l) crc = Advance(crc) ^ c[l];
+  }
+  return crc;
+}
+
 // The length of the UTF-8 sequence that a lead byte opens; 1 for a byte that opens none.
 std::size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -115,19 +185,17 @@ std::uint64_t GameTool::GetCRC32(const std::uint8_t* bytes, std::int32_t len, st
   if (len <= 0) return crc;
   const std::uint8_t* p = bytes;
   auto n = static_cast<std::size_t>(len);
-  const auto& t = kSlicesTable;
-  while (n >= 16) {
-    // The register's eight bytes meet the block's first eight; the second eight meet zeros.
-    const std::uint64_t a = LoadLittle64(p) ^ crc;
-    const std::uint64_t b = LoadLittle64(p + 8);
-    crc = static_cast<std::uint64_t>(t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^
-                                     t[12][(a >> 24) & 0xFF] ^ t[11][(a >> 32) & 0xFF] ^ t[10][(a >> 40) & 0xFF] ^
-                                     t[9][(a >> 48) & 0xFF] ^ t[8][a >> 56] ^ t[7][b & 0xFF] ^ t[6][(b >> 8) & 0xFF] ^
-                                     t[5][(b >> 16) & 0xFF] ^ t[4][(b >> 24) & 0xFF] ^ t[3][(b >> 32) & 0xFF] ^
-                                     t[2][(b >> 40) & 0xFF] ^ t[1][(b >> 48) & 0xFF] ^ t[0][b >> 56]);
+  constexpr std::size_t kBlock = kLanes * kLane;
+  if (n >= 16 + kBlock) {
+    // Sixteen bytes first take a register's upper half out, so the lanes work in 32 bits.
+    crc = Slice16(p, crc);
     p += 16;
     n -= 16;
+    crc = Blocks(p, n / kBlock, static_cast<std::uint32_t>(crc));
+    p += n / kBlock * kBlock;
+    n %= kBlock;
   }
+  for (; n >= 16; p += 16, n -= 16) crc = Slice16(p, crc);
   return Bytewise(p, n, crc);
 }
 
