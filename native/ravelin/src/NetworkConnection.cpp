@@ -104,19 +104,22 @@ void Connection::FailConnect(const std::string& reason) {
   _network.Forget(_id);
 }
 
+void Connection::ArmRead() {
+  if (_armed) return;
+  _armed = true;
+  _socket.async_wait(asio::ip::tcp::socket::wait_read,
+                     [self = shared_from_this()](const asio::error_code& ec) { self->OnReadable(ec); });
+}
+
 void Connection::StartRead() {
   if (_state != State::Open || _paused.load()) return;
-  if (!_armed) {
-    // Armed before the read below: bytes that arrive after that read wake the wait, and
-    // bytes that came before it are read now, so nothing is left lying in the socket.
-    _armed = true;
-    _socket.async_wait(asio::ip::tcp::socket::wait_read,
-                       [self = shared_from_this()](const asio::error_code& ec) { self->OnReadable(ec); });
-  }
+  // Armed before the read below: bytes that arrive after that read wake the wait, and
+  // bytes that came before it are read now, so nothing is left lying in the socket.
+  ArmRead();
   std::string end;
   {
     std::lock_guard lock(_readMutex);
-    if (!_readEnded && _readFd >= 0) ReadAvailable();
+    if (!_readEnded && _readFd >= 0) ReadAvailable(false);
     if (_readEnded) end = _readEndReason;
   }
   if (!end.empty()) Close(end, true);
@@ -137,7 +140,7 @@ void Connection::ReadOnCaller() {
   std::unique_lock lock(_readMutex, std::try_to_lock);
   // The update thread is reading: what it reads reaches the queue all the same.
   if (!lock.owns_lock() || _readFd < 0 || _readEnded || _paused.load()) return;
-  ReadAvailable();
+  ReadAvailable(true);
   if (!_readEnded) return;
   lock.unlock();
   // Only the update thread closes the socket.
@@ -159,7 +162,7 @@ void Connection::OnReadEnded() {
   Close(end, true);
 }
 
-void Connection::ReadAvailable() {
+void Connection::ReadAvailable(bool onCaller) {
   const std::size_t limit = _network._options.maxUndeliveredBytes;
   auto& buffer = *_readBuffer;
   for (;;) {
@@ -188,7 +191,7 @@ void Connection::ReadAvailable() {
     auto status = wire::FrameDecoder::Status::Ok;
     const auto got = static_cast<std::size_t>(n);
     const std::size_t backlog = _network._events.PushFrames(
-        _id, _undelivered, [&](auto& add) { status = _decoder.Feed(buffer.data(), got, add); });
+        _id, _undelivered, !onCaller, [&](auto& add) { status = _decoder.Feed(buffer.data(), got, add); });
     if (status != wire::FrameDecoder::Status::Ok) {
       // What came before the fault has been queued; the stream cannot be trusted after it.
       _readEnded = true;

@@ -74,7 +74,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Does nothing while the update thread reads, while reading is paused or once the
   // connection has ended (the update thread then reports it).
   void ReadOnCaller();
-  // Main thread: the descriptor the main thread may wait on for bytes, or -1.
+  // Main thread: the descriptor to wait on for bytes (Network::WaitForEvents), or -1 when
+  // there is nothing to read from it.
   int ReadableFd();
 
   // Any thread. Refuses further sends at once (NetWork_Disconnect, before its close is done).
@@ -87,6 +88,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void OnConnected(const asio::error_code& ec);
   void FailConnect(const std::string& reason);
   // Update thread: arms the readiness wait (once) and reads what is there.
+  void ArmRead();
   void StartRead();
   void OnReadable(const asio::error_code& ec);
   void ResumeReading();
@@ -95,7 +97,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // reading, or the stream ends; an end sets _readEnded and its reason. The main thread
   // passes the frames through the same decoder into the same queue, so the order of the
   // messages is the order of the bytes whoever reads them.
-  void ReadAvailable();
+  void ReadAvailable(bool onCaller);
   void WriteQueued();
   void OnWritten(const asio::error_code& ec);
   // Closes the socket, reports the loss with `reason` and drops the connection from the

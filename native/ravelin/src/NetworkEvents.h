@@ -81,9 +81,10 @@ class EventQueue {
   // so that all the frames of one read cost one lock. What the frames add (Footprint of
   // each: its bytes and its event record) goes onto the connection's `backlog` under the
   // same lock, so that the main thread never hands over an event that is not counted yet.
-  // Returns the backlog after it.
+  // Returns the backlog after it. `wake`: false when the pusher is the main thread itself,
+  // which takes the batch next anyway.
   template <class Feed>
-  std::size_t PushFrames(std::int32_t id, std::atomic<std::size_t>& backlog, Feed&& feed) {
+  std::size_t PushFrames(std::int32_t id, std::atomic<std::size_t>& backlog, bool wake, Feed&& feed) {
     std::size_t added = 0;
     std::lock_guard lock(_mutex);
     auto add = [&](std::int32_t cmd, const unsigned char* data, std::size_t length) {
@@ -92,7 +93,7 @@ class EventQueue {
     };
     feed(add);
     const std::size_t now = backlog.fetch_add(added) + added;
-    if (added > 0) SignalLocked();
+    if (added > 0 && wake) SignalLocked();
     return now;
   }
 
