@@ -70,6 +70,20 @@ TEST(GameToolCrc, SlicedEqualsBytewiseOnRandomData) {
       }
     }
   }
+  // Long buffers go eight runs of 4096 bytes at a time (32 KiB blocks, on processors that
+  // have the instructions) and the rest as above: every alignment, lengths around one and
+  // two blocks, and random lengths and registers.
+  for (int offset = 0; offset < 16; ++offset) {
+    std::vector<std::int32_t> lengths = {32768 + 15,        32768 + 16,        32768 + 17,
+                                         65536 + 16 + 1551, 65536 + 16 + 1552, 3 * 32768 + 16 + 4095};
+    for (int k = 0; k < 4; ++k) lengths.push_back(static_cast<std::int32_t>(rng() % (1u << 20)));
+    for (std::int32_t len : lengths) {
+      const std::uint8_t* p = data.data() + offset;
+      const std::uint64_t start = (len & 1) != 0 ? GameTool::CrcStart : rng();
+      ASSERT_EQ(GameTool::GetCRC32(p, len, start), GameTool::GetCRC32Bytewise(p, len, start))
+          << "offset " << offset << " len " << len << " start " << start;
+    }
+  }
   for (std::int32_t len : {4096, 65537, 1 << 20, (1 << 20) + 47}) {
     const std::uint8_t* p = data.data() + 3;
     const std::uint64_t sliced = GameTool::GetCRC32(p, len, GameTool::CrcStart);
