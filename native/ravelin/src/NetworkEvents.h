@@ -123,6 +123,8 @@ class EventQueue {
       if (!_queued.events.empty()) return true;
       if (_closed) return false;
     }
+    // A client has a connection or two; sockets past these still arrive through the
+    // update thread and the eventfd, only without the direct wake.
     constexpr std::size_t kMaxPolled = 16;
     pollfd fds[kMaxPolled + 1];
     fds[0] = {_wake, POLLIN, 0};
