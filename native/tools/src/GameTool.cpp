@@ -190,7 +190,9 @@ alignas(64) constinit const std::array<std::uint8_t, 64> kTranspose = MakeTransp
 // its own -Wuninitialized then reports where they are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) inline __m512i XorAcross(__m512i x) {
   x = _mm512_xor_si512(x, _mm512_shuffle_i64x2(x, x, 0x4E));
