@@ -1,4 +1,6 @@
-// The resource CRC (GameTool::GetCRC32, 16 bytes per step) beside its byte-wise form and
+// The resource CRC (GameTool::GetCRC32: 16 bytes per step, runs side by side on long
+// buffers: eight in vector registers from 32 KiB where GFNI and AVX-512 are there, else
+// three) beside its byte-wise form and
 // zlib's crc32. zlib computes a different checksum (the reflected one), so it is only a
 // yardstick of what this machine does for a table-driven CRC, not a check of results;
 // the byte-wise form gives the same results and shows what the slicing buys.
@@ -51,6 +53,9 @@ BENCHMARK(BM_GetCRC32)->Arg(4 << 10);
 BENCHMARK(BM_ZlibCrc32)->Arg(1 << 20);
 BENCHMARK(BM_GetCRC32Bytewise)->Arg(1 << 20);
 BENCHMARK(BM_GetCRC32)->Arg(1 << 20);
+// The large-buffer goal: at least zlib's speed on 64 MiB.
+BENCHMARK(BM_ZlibCrc32)->Arg(64 << 20);
+BENCHMARK(BM_GetCRC32)->Arg(64 << 20);
 
 }  // namespace
 

@@ -2,14 +2,17 @@
 // doing the same exchange with the same server in the same run.
 //
 // The ravelin figures include everything the client pays: NetWork_Send (written from the
-// calling thread when nothing is queued), the update thread's read, the hand-over to the
-// main thread, and NetWork_Update calling a Lua receive handler with the payload. The main
-// thread sleeps on the event queue between pumps (the benchmark's stand-in for the frame
-// loop, which would add up to a frame of latency). The plain client writes and reads a
+// calling thread when nothing is queued), the read (by the main thread when it waits on
+// the socket, else by the update thread and handed over), and NetWork_Update calling a Lua
+// receive handler with the payload. Between pumps the main thread sleeps in
+// WaitForEvents, on the event queue and the connection's socket (the benchmark's stand-in
+// for the frame loop, which would add up to a frame of latency). The plain client writes and reads a
 // blocking socket on one thread: the least any client can do.
 //
 // RoundTrip: one 32-byte message at a time; items/s are round trips per second, with the
-// median and the 99th percentile in microseconds. Throughput: bursts of 1000 messages, each
+// median and the 99th percentile in microseconds. RoundTripSideBySide alternates the two
+// clients round trip by round trip (items/s count pairs) and gives both distributions and
+// their ratios. Throughput: bursts of 1000 messages, each
 // sent on its own, then all the answers; items/s are messages per second.
 #include <benchmark/benchmark.h>
 
@@ -165,6 +168,50 @@ void BM_AsioRoundTrip(benchmark::State& state) {
   Percentiles(state, micros);
 }
 
+// Both clients in one loop, one round trip each per iteration, so that the two
+// distributions come from the same moments of a shared machine whose load swings the
+// figures by a factor of four between runs. The ratios are ravelin's over the plain
+// client's, at the median and at the 99th percentile.
+void BM_RoundTripSideBySide(benchmark::State& state) {
+  RavelinClient ravelin;
+  AsioClient plain;
+  if (ravelin.id <= 0) {
+    state.SkipWithError("cannot connect");
+    return;
+  }
+  const std::vector<unsigned char> payload(kPayload, 0x5A);
+  const std::vector<unsigned char> frame = EchoFrame();
+  std::vector<double> ravelinMicros;
+  std::vector<double> plainMicros;
+  ravelinMicros.reserve(1 << 20);
+  plainMicros.reserve(1 << 20);
+  for (auto _ : state) {
+    auto start = Clock::now();
+    plain.Send(frame);
+    plain.Receive(1);
+    plainMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    NetWork_Send(ravelin.net, ravelin.id, gcserver::kCmdEcho, payload.data(), kPayload);
+    if (!ravelin.WaitFor(ravelin.received + 1)) {
+      state.SkipWithError("no answer");
+      break;
+    }
+    ravelinMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  if (ravelinMicros.empty() || plainMicros.empty()) return;
+  std::sort(ravelinMicros.begin(), ravelinMicros.end());
+  std::sort(plainMicros.begin(), plainMicros.end());
+  const auto at = [](const std::vector<double>& v, std::size_t permille) {
+    return v[std::min(v.size() - 1, v.size() * permille / 1000)];
+  };
+  state.counters["plain_p50_us"] = at(plainMicros, 500);
+  state.counters["plain_p99_us"] = at(plainMicros, 990);
+  state.counters["ravelin_p50_us"] = at(ravelinMicros, 500);
+  state.counters["ravelin_p99_us"] = at(ravelinMicros, 990);
+  state.counters["ratio_p50"] = at(ravelinMicros, 500) / at(plainMicros, 500);
+  state.counters["ratio_p99"] = at(ravelinMicros, 990) / at(plainMicros, 990);
+}
+
 void BM_RavelinThroughput(benchmark::State& state) {
   RavelinClient client;
   if (client.id <= 0) {
@@ -195,6 +242,7 @@ void BM_AsioThroughput(benchmark::State& state) {
 
 BENCHMARK(BM_AsioRoundTrip)->UseRealTime();
 BENCHMARK(BM_RavelinRoundTrip)->UseRealTime();
+BENCHMARK(BM_RoundTripSideBySide)->UseRealTime();
 BENCHMARK(BM_AsioThroughput)->UseRealTime();
 BENCHMARK(BM_RavelinThroughput)->UseRealTime();
 

@@ -276,6 +276,106 @@ TEST_F(RavelinNetworkTest, EchoKeepsEveryByteAndTheOrder) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// The update thread is held inside the logger (its report of a refused connect) while an
+// echo comes back: NetWork_Update reads the socket itself, so the answer still reaches Lua.
+namespace hold {
+std::mutex mutex;
+std::condition_variable changed;
+bool held = false;      // the update thread waits in the logger
+bool released = false;  // it may go on
+std::thread::id mainThread;
+
+void Logger(const char* line) {
+  CaptureLog(line);
+  if (std::this_thread::get_id() == mainThread) return;
+  std::unique_lock lock(mutex);
+  held = true;
+  changed.notify_all();
+  changed.wait(lock, [] { return released; });
+}
+void Release() {
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+}
+}  // namespace hold
+
+TEST_F(RavelinNetworkTest, AnswerReachesLuaWhileTheUpdateThreadIsBusy) {
+  const GameServer& server = Server();
+  const std::int32_t id = ConnectTo(server);
+  ASSERT_TRUE(PumpUntil([&] { return Count("connect") == 1; }));
+
+  asio::io_context io;
+  asio::ip::tcp::acceptor closed(io);
+  closed.open(asio::ip::tcp::v4());
+  closed.bind({asio::ip::address_v4::loopback(), 0});
+  hold::mainThread = std::this_thread::get_id();
+  hold::held = hold::released = false;
+  ravelin::SetLogger(&hold::Logger);
+  struct Guard {
+    ~Guard() { hold::Release(); }
+  } guard;
+  ASSERT_GT(NetWork_ConnectAsyn(net, "127.0.0.1", closed.local_endpoint().port(), 2000), 0);
+  {
+    std::unique_lock lock(hold::mutex);
+    ASSERT_TRUE(hold::changed.wait_for(lock, 10s, [] { return hold::held; }));
+  }
+  ASSERT_TRUE(Send(id, gcserver::kCmdEcho, "while busy"));
+  ASSERT_TRUE(PumpUntil([&] { return Count("receive") == 1; }, 5s));
+  const std::vector<Ev> events = Events();
+  EXPECT_EQ(events.back().text, "while busy");
+  hold::Release();
+  // Once free, the update thread reports the refused connect as before.
+  EXPECT_TRUE(PumpUntil([&] { return Count("connect") == 2; }));
+}
+
+// A waiter sleeps until the queue turns non-empty: one wake per batch, drained when the
+// batch is taken, so that an empty queue is slept on rather than spun on.
+TEST(RavelinEventQueue, WaitSleepsWhileEmptyAndWakesOnAPush) {
+  ravelin::EventQueue queue;
+  ravelin::EventBatch batch;
+  queue.Push(ravelin::EventKind::Connected, 1, {});
+  queue.Push(ravelin::EventKind::Connected, 2, {});
+  EXPECT_TRUE(queue.WaitNonEmpty(0ms));
+  queue.TakeAll(batch);
+  EXPECT_EQ(batch.events.size(), 2u);
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(queue.WaitNonEmpty(60ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+
+  std::thread pusher([&] {
+    std::this_thread::sleep_for(20ms);
+    queue.Push(ravelin::EventKind::Disconnected, 3, "bye");
+  });
+  start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(queue.WaitNonEmpty(10s));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  pusher.join();
+  queue.TakeAll(batch);
+  ASSERT_EQ(batch.events.size(), 1u);
+  EXPECT_EQ(batch.Text(batch.events[0]), "bye");
+
+  // A descriptor with bytes wakes the waiter too; Close ends every wait at once.
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  ASSERT_EQ(::write(pair[1], "x", 1), 1);
+  const int fds[] = {pair[0]};
+  EXPECT_TRUE(queue.WaitNonEmpty(10s, fds));
+  ::close(pair[0]);
+  ::close(pair[1]);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(20ms);
+    queue.Close();
+  });
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(queue.WaitNonEmpty(10s));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  closer.join();
+}
+
 TEST_F(RavelinNetworkTest, RefusedConnectionIsReportedOnce) {
   // A bound socket that does not listen answers a connect with a reset, and holds the port.
   asio::io_context io;

@@ -58,17 +58,33 @@ TEST(GameToolCrc, SlicedEqualsBytewiseOnRandomData) {
   std::vector<std::uint8_t> data((1u << 20) + 64);
   for (auto& b : data) b = static_cast<std::uint8_t>(rng());
 
-  const std::uint64_t registers[] = {GameTool::CrcStart, 0, 0xFFFFFFFFFFFFFFFFull, rng(), rng()};
+  // 4096 bytes take the lanes (three runs of 512 walked side by side) through whole
+  // blocks, a block plus every possible tail, and the sixteen-byte steps before them.
+  const std::uint64_t registers[] = {GameTool::CrcStart, 0xFFFFFFFFFFFFFFFFull, rng()};
   for (std::uint64_t start : registers) {
     for (int offset = 0; offset < 16; ++offset) {
-      for (int len = 0; len <= 300; ++len) {
+      for (int len = 0; len <= 4096; ++len) {
         const std::uint8_t* p = data.data() + offset;
         ASSERT_EQ(GameTool::GetCRC32(p, len, start), GameTool::GetCRC32Bytewise(p, len, start))
             << "offset " << offset << " len " << len << " start " << start;
       }
     }
   }
-  for (std::int32_t len : {4096, 65537, 1 << 20}) {
+  // Long buffers go eight runs of 4096 bytes at a time (32 KiB blocks, on processors that
+  // have the instructions) and the rest as above: every alignment, lengths around one and
+  // two blocks, and random lengths and registers.
+  for (int offset = 0; offset < 16; ++offset) {
+    std::vector<std::int32_t> lengths = {32768 + 15,        32768 + 16,        32768 + 17,
+                                         65536 + 16 + 1551, 65536 + 16 + 1552, 3 * 32768 + 16 + 4095};
+    for (int k = 0; k < 4; ++k) lengths.push_back(static_cast<std::int32_t>(rng() % (1u << 20)));
+    for (std::int32_t len : lengths) {
+      const std::uint8_t* p = data.data() + offset;
+      const std::uint64_t start = (len & 1) != 0 ? GameTool::CrcStart : rng();
+      ASSERT_EQ(GameTool::GetCRC32(p, len, start), GameTool::GetCRC32Bytewise(p, len, start))
+          << "offset " << offset << " len " << len << " start " << start;
+    }
+  }
+  for (std::int32_t len : {4096, 65537, 1 << 20, (1 << 20) + 47}) {
     const std::uint8_t* p = data.data() + 3;
     const std::uint64_t sliced = GameTool::GetCRC32(p, len, GameTool::CrcStart);
     EXPECT_EQ(sliced, GameTool::GetCRC32Bytewise(p, len, GameTool::CrcStart)) << len;

@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "Logger.h"
 #include "NetworkCore.h"
 
@@ -52,6 +55,10 @@ void Connection::OnConnected(const asio::error_code& ec) {
   asio::error_code ignored;
   _socket.set_option(asio::ip::tcp::no_delay(true), ignored);  // small messages must not wait for Nagle
   auto open = [&] {
+    {
+      std::lock_guard lock(_readMutex);
+      _readFd = _socket.native_handle();
+    }
     std::lock_guard lock(_sendMutex);
     _accepting = true;
     _fd = _socket.native_handle();
@@ -97,53 +104,114 @@ void Connection::FailConnect(const std::string& reason) {
   _network.Forget(_id);
 }
 
-void Connection::StartRead() {
-  auto self = shared_from_this();
-  _socket.async_read_some(asio::buffer(*_readBuffer),
-                          [self](const asio::error_code& ec, std::size_t n) { self->OnRead(ec, n); });
+void Connection::ArmRead() {
+  if (_armed) return;
+  _armed = true;
+  _socket.async_wait(asio::ip::tcp::socket::wait_read,
+                     [self = shared_from_this()](const asio::error_code& ec) { self->OnReadable(ec); });
 }
 
-void Connection::OnRead(const asio::error_code& ec, std::size_t n) {
+void Connection::StartRead() {
+  if (_state != State::Open || _paused.load()) return;
+  // Armed before the read below: bytes that arrive after that read wake the wait, and
+  // bytes that came before it are read now, so nothing is left lying in the socket.
+  ArmRead();
+  std::string end;
+  {
+    std::lock_guard lock(_readMutex);
+    if (!_readEnded && _readFd >= 0) ReadAvailable(false);
+    if (_readEnded) end = _readEndReason;
+  }
+  if (!end.empty()) Close(end, true);
+}
+
+void Connection::OnReadable(const asio::error_code& ec) {
+  _armed = false;
   // After NetWork_Disconnect nothing more is handed over; after a close nothing happens.
   if (_state != State::Open) return;
   if (ec) {
-    if (ec != asio::error::eof) {
-      Close(ec.message(), true);
-    } else if (_decoder.MidFrame()) {
-      const std::size_t size = _decoder.PartialFrameSize();
-      Close("closed by the peer in the middle of a frame (" + std::to_string(_decoder.PartialBytes()) + " of " +
-                (size > 0 ? std::to_string(size) : std::string("at least ") + std::to_string(wire::kHeaderSize)) +
-                " bytes)",
-            true);
-    } else {
-      Close("closed by the peer", true);
-    }
+    if (ec != asio::error::operation_aborted) Close(ec.message(), true);
     return;
   }
-  auto status = wire::FrameDecoder::Status::Ok;
-  const unsigned char* data = _readBuffer->data();
-  const std::size_t backlog =
-      _network._events.PushFrames(_id, _undelivered, [&](auto& add) { status = _decoder.Feed(data, n, add); });
-  if (status != wire::FrameDecoder::Status::Ok) {
-    // What came before the fault has been queued; the stream cannot be trusted after it.
-    Close(_decoder.FaultText(), true);
-    return;
-  }
-  const std::size_t limit = _network._options.maxUndeliveredBytes;
-  if (backlog <= limit) {
-    StartRead();
-    return;
-  }
-  // Too much waits for the main thread: no further read until it has drained. The main
-  // thread may have drained it between the count above and the flag, and then seen no
-  // flag: look again after setting it.
-  _paused.store(true);
-  if (_undelivered.load() <= limit / 2 && _paused.exchange(false)) StartRead();
+  StartRead();
 }
 
-void Connection::ResumeReading() {
-  if (_state == State::Open) StartRead();
+void Connection::ReadOnCaller() {
+  std::unique_lock lock(_readMutex, std::try_to_lock);
+  // The update thread is reading: what it reads reaches the queue all the same.
+  if (!lock.owns_lock() || _readFd < 0 || _readEnded || _paused.load()) return;
+  ReadAvailable(true);
+  if (!_readEnded) return;
+  lock.unlock();
+  // Only the update thread closes the socket.
+  asio::post(_network._io, [self = shared_from_this()] { self->OnReadEnded(); });
 }
+
+int Connection::ReadableFd() {
+  std::lock_guard lock(_readMutex);
+  return _readEnded || _paused.load() ? -1 : _readFd;
+}
+
+void Connection::OnReadEnded() {
+  if (_state != State::Open) return;
+  std::string end;
+  {
+    std::lock_guard lock(_readMutex);
+    end = _readEndReason;
+  }
+  Close(end, true);
+}
+
+void Connection::ReadAvailable(bool onCaller) {
+  const std::size_t limit = _network._options.maxUndeliveredBytes;
+  auto& buffer = *_readBuffer;
+  for (;;) {
+    const ssize_t n = ::recv(_readFd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n < 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error == EAGAIN || error == EWOULDBLOCK) return;
+      _readEnded = true;
+      _readEndReason = std::system_category().message(error);
+      return;
+    }
+    if (n == 0) {
+      _readEnded = true;
+      if (_decoder.MidFrame()) {
+        const std::size_t size = _decoder.PartialFrameSize();
+        _readEndReason =
+            "closed by the peer in the middle of a frame (" + std::to_string(_decoder.PartialBytes()) + " of " +
+            (size > 0 ? std::to_string(size) : std::string("at least ") + std::to_string(wire::kHeaderSize)) +
+            " bytes)";
+      } else {
+        _readEndReason = "closed by the peer";
+      }
+      return;
+    }
+    auto status = wire::FrameDecoder::Status::Ok;
+    const auto got = static_cast<std::size_t>(n);
+    const std::size_t backlog = _network._events.PushFrames(
+        _id, _undelivered, !onCaller, [&](auto& add) { status = _decoder.Feed(buffer.data(), got, add); });
+    if (status != wire::FrameDecoder::Status::Ok) {
+      // What came before the fault has been queued; the stream cannot be trusted after it.
+      _readEnded = true;
+      _readEndReason = _decoder.FaultText();
+      return;
+    }
+    if (backlog > limit) {
+      // Too much waits for the main thread: no further read until it has drained. The main
+      // thread may have drained it between the count above and the flag, and then seen no
+      // flag: look again after setting it.
+      _paused.store(true);
+      if (!(_undelivered.load() <= limit / 2 && _paused.exchange(false))) return;
+      continue;
+    }
+    // A stream socket gives all it holds up to the buffer's size: a short read drained it.
+    if (got < buffer.size()) return;
+  }
+}
+
+void Connection::ResumeReading() { StartRead(); }
 
 std::size_t Connection::Handed(std::size_t footprint) {
   const std::size_t left = _undelivered.fetch_sub(footprint) - footprint;
@@ -253,6 +321,10 @@ void Connection::Disconnect() {
       return;
     case State::Open: {
       _state = State::Closing;
+      {
+        std::lock_guard lock(_readMutex);
+        _readFd = -1;  // nothing more is read or handed over
+      }
       bool flushing = false;
       {
         std::lock_guard lock(_sendMutex);
@@ -302,6 +374,9 @@ void Connection::Close(const std::string& reason, bool log) {
   _state = State::Closed;
   _timer.cancel();
   {
+    // Neither reader touches the descriptor once it goes.
+    std::lock_guard readLock(_readMutex);
+    _readFd = -1;
     std::lock_guard lock(_sendMutex);
     _accepting = false;
     _fd = -1;

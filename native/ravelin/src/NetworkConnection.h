@@ -1,6 +1,9 @@
 // One connection of the network group. Its socket and timer are touched only on the
 // update thread; Send may come from any thread and meets the update thread under
-// _sendMutex.
+// _sendMutex. Received bytes are read by whichever of two threads gets there first, under
+// _readMutex: the update thread when the socket turns readable, or the main thread at
+// NetWork_Update (and while it waits for the network), so that a message that is already
+// there reaches Lua without waiting for the update thread to hand it over.
 #pragma once
 
 #include <array>
@@ -67,6 +70,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::uint64_t floodRun = 0;
   std::uint64_t backloggedAt = 0;
 
+  // Main thread: reads what the socket holds now, without waiting, into the event queue.
+  // Does nothing while the update thread reads, while reading is paused or once the
+  // connection has ended (the update thread then reports it).
+  void ReadOnCaller();
+  // Main thread: the descriptor to wait on for bytes (Network::WaitForEvents), or -1 when
+  // there is nothing to read from it.
+  int ReadableFd();
+
   // Any thread. Refuses further sends at once (NetWork_Disconnect, before its close is done).
   void StopAccepting();
   SendResult Send(std::int32_t cmd, const unsigned char* data, std::uint32_t length);
@@ -76,9 +87,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnConnected(const asio::error_code& ec);
   void FailConnect(const std::string& reason);
+  // Update thread: arms the readiness wait (once) and reads what is there.
+  void ArmRead();
   void StartRead();
-  void OnRead(const asio::error_code& ec, std::size_t n);
+  void OnReadable(const asio::error_code& ec);
   void ResumeReading();
+  void OnReadEnded();
+  // Either thread, under _readMutex: reads until the socket is drained, the backlog pauses
+  // reading, or the stream ends; an end sets _readEnded and its reason. The main thread
+  // passes the frames through the same decoder into the same queue, so the order of the
+  // messages is the order of the bytes whoever reads them.
+  void ReadAvailable(bool onCaller);
   void WriteQueued();
   void OnWritten(const asio::error_code& ec);
   // Closes the socket, reports the loss with `reason` and drops the connection from the
@@ -96,9 +115,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // Update thread only.
   State _state = State::Idle;
+  bool _armed = false;                   // a readiness wait is pending
+  std::vector<unsigned char> _inflight;  // what async_write is writing
+
+  // Shared by the two readers.
+  std::mutex _readMutex;
+  int _readFd = -1;  // the socket's descriptor while it may be read (open, not disconnecting)
+  bool _readEnded = false;
+  std::string _readEndReason;
   wire::FrameDecoder _decoder;
   std::unique_ptr<std::array<unsigned char, 64 * 1024>> _readBuffer;
-  std::vector<unsigned char> _inflight;  // what async_write is writing
 
   // Shared with the main thread. The backlog: footprint of this connection's received
   // events that Lua has not been handed yet. Paused: reading stopped for it, no read is

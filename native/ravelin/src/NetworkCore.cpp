@@ -338,6 +338,9 @@ void Network::Update() {
   ++_updates;
   // What a previous call left over goes first; a new batch only once it is all out.
   if (_nextEvent == _delivering.events.size()) {
+    // Bytes already in a socket join the batch now rather than after the update thread's
+    // next wake.
+    ReadOnCaller();
     _events.TakeAll(_delivering);
     _nextEvent = 0;
   }
@@ -376,6 +379,29 @@ void Network::Update() {
     LogLine("NetWork_Update: " + std::to_string(dropped) + " network event(s) dropped: " +
             (_L == nullptr ? "no Lua state is registered" : "no handler is registered for them"));
   }
+}
+
+void Network::ReadOnCaller() {
+  {
+    std::lock_guard lock(_connMutex);
+    for (auto& entry : _connections) _readers.push_back(entry.second);
+  }
+  for (auto& connection : _readers) connection->ReadOnCaller();
+  _readers.clear();
+}
+
+bool Network::WaitForEvents(std::chrono::milliseconds timeout) {
+  if (_nextEvent < _delivering.events.size()) return true;
+  {
+    std::lock_guard lock(_connMutex);
+    for (auto& entry : _connections) _readers.push_back(entry.second);
+  }
+  _pollFds.clear();
+  for (auto& connection : _readers) {
+    if (const int fd = connection->ReadableFd(); fd >= 0) _pollFds.push_back(fd);
+  }
+  _readers.clear();
+  return _events.WaitNonEmpty(timeout, _pollFds);
 }
 
 void Network::Settle(bool budgetSpent) {

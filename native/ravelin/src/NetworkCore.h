@@ -6,6 +6,9 @@
 //   socket's Asio object;
 // - any thread may Send (the heart beat does): the frame is queued under the connection's
 //   lock, and written at once from the calling thread when nothing else is queued;
+// - received bytes are read by the update thread when a socket turns readable, and by the
+//   main thread in Update (and while it waits in WaitForEvents) when the update thread is
+//   not reading that socket at that moment: both feed one decoder and one queue, in order;
 // - everything else, and every touch of Lua, belongs to the main thread.
 #pragma once
 
@@ -110,13 +113,11 @@ class Network {
   // C++ object of its own alive.
   const std::string& LuaErrorText() const { return _luaError; }
 
-  // For suites and benchmarks: sleeps until an event is queued (or `timeout` passes), so
-  // that a test can wait for the network without spinning. The client pumps once a frame
-  // instead.
-  // True at once while a previous Update left events to hand over (main thread).
-  bool WaitForEvents(std::chrono::milliseconds timeout) {
-    return _nextEvent < _delivering.events.size() || _events.WaitNonEmpty(timeout);
-  }
+  // For suites and benchmarks: sleeps until an event is queued, a connection has bytes for
+  // the next Update to read, or `timeout` passes, so that a test can wait for the network
+  // without spinning. The client pumps once a frame instead. True at once while a previous
+  // Update left events to hand over (main thread).
+  bool WaitForEvents(std::chrono::milliseconds timeout);
 
  private:
   friend class Connection;
@@ -132,6 +133,8 @@ class Network {
   // call stopped at its budget (what is left of a connection's backlog, here or still
   // queued, then waited on the client).
   void Settle(bool budgetSpent);
+  // Main thread: each open connection reads what its socket holds now (ReadOnCaller).
+  void ReadOnCaller();
   bool HandlerSet(int ref) const { return ref > 0; }
 
   // Declared first so that it goes last: the sockets and timers of the connections below
@@ -165,6 +168,10 @@ class Network {
   // Footprint handed over per connection in the current call (kept, so no allocation per
   // frame; a client has a connection or two).
   std::vector<std::pair<std::int32_t, std::size_t>> _handed;
+  // The connections Update reads from and the descriptors WaitForEvents polls (kept, as
+  // _handed).
+  std::vector<std::shared_ptr<Connection>> _readers;
+  std::vector<int> _pollFds;
   std::uint64_t _updates = 0;  // NetWork_Update calls (outside handlers) so far
   bool _inUpdate = false;
   std::vector<unsigned char> _encodeScratch;

@@ -71,7 +71,9 @@ class GameTool {
   // with crc held in 64 bits (a caller's upper half shifts down with the rest). No
   // inversion at either end: pass CrcStart for a new file, the previous result to go on.
   // A len of 0 or below returns crc unchanged. This form works on 16 bytes per step with
-  // tables derived from CrcTable and gives exactly the byte-wise result.
+  // tables derived from CrcTable, walks long buffers as runs side by side joined exactly
+  // afterwards (eight runs in vector registers where the processor has GFNI and AVX-512,
+  // else three), and gives the byte-wise result bit for bit.
   static std::uint64_t GetCRC32(const std::uint8_t* bytes, std::int32_t len, std::uint64_t crc);
   static std::uint64_t GetCRC32(std::span<const std::uint8_t> bytes, std::uint64_t crc);
   // The same update one byte at a time, as written above. Kept public as the reference
