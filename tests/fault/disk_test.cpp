@@ -20,8 +20,11 @@ namespace {
 
 constexpr const char* kPlaying = "GameClient PlayingState Enter!";
 constexpr int kFrames = 900;
-// Pages for the file-list database (with its journal) and the preferences.
-constexpr std::int64_t kRoomPages = 8;
+// Pages for the file-list database (with its write-ahead log and its 32 KiB index of
+// shared memory) and the preferences. With no room for more, the batch is refused before
+// a byte is fetched (the free-space check), and the file fetched on demand during play
+// fails mid-write.
+constexpr std::int64_t kRoomPages = 64;
 
 class Mount {
  public:
