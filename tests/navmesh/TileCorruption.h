@@ -125,6 +125,12 @@ inline const std::vector<Corruption>& Corruptions() {
          return t.details[0].triCount > 0;
        },
        "the height detail of polygon 0 has no edge on the polygon's border"},
+      {"a tile in another cell than the grid's first",
+       [](TileView& t) {
+         t.header->x = 3;
+         return true;
+       },
+       "not the first of its grid"},
       {"a polygon corner past the vertices",
        [](TileView& t) {
          t.polys[0].verts[0] = static_cast<unsigned short>(t.header->vertCount);

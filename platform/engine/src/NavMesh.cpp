@@ -101,6 +101,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
   for (std::int64_t c : counts)
     if (c < 0 || c > kMaxCount) return "the tile header has a count out of range";
   if (h.polyCount < 1 || h.vertCount < 3) return "the tile has no polygons";
+  // A loaded mesh is one tile, in the cell at its grid's origin (where the queries look).
+  if (h.x != 0 || h.y != 0 || h.layer != 0) return "the tile is not the first of its grid";
   // Polygons name their corners and neighbours in 16 bits.
   if (h.polyCount > 0xffff || h.vertCount > 0xffff) return "the tile has more polygons or vertices than a tile holds";
   // Detour writes the end of the link free list at maxLinkCount - 1.
