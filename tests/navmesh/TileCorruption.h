@@ -111,6 +111,26 @@ inline const std::vector<Corruption>& Corruptions() {
          return true;
        },
        "the height detail of polygon 0 refers to a missing vertex"},
+      // Detour takes the nearest point on a polygon from the detail edges flagged as its
+      // border and reads the nearest one unchecked: without any, it reads through null.
+      {"detail triangles with no edge flagged as the polygon's border",
+       [](TileView& t) {
+         for (unsigned int k = 0; k < t.details[0].triCount; ++k) t.detailTris[4 * (t.details[0].triBase + k) + 3] = 0;
+         return t.details[0].triCount > 0;
+       },
+       "the height detail of polygon 0 has no edge on the polygon's border"},
+      {"detail triangles that repeat one corner, unflagged",
+       [](TileView& t) {
+         std::memset(t.detailTris + 4 * t.details[0].triBase, 0, 4 * std::size_t{t.details[0].triCount});
+         return t.details[0].triCount > 0;
+       },
+       "the height detail of polygon 0 has no edge on the polygon's border"},
+      {"a tile in another cell than the grid's first",
+       [](TileView& t) {
+         t.header->x = 3;
+         return true;
+       },
+       "not the first of its grid"},
       {"a polygon corner past the vertices",
        [](TileView& t) {
          t.polys[0].verts[0] = static_cast<unsigned short>(t.header->vertCount);

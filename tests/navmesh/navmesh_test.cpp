@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -132,6 +133,32 @@ TEST_F(NavMeshTest, PathsAreStraightOnOpenGroundAndGoRoundTheWall) {
   EXPECT_FALSE(NavMesh::CalculatePath({-5.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}, 0, path));
   EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
   EXPECT_TRUE(path.corners.empty());
+}
+
+// Detour's box query walks every cell of its tile grid that the box covers; with cells
+// the size of this 20-unit tile, the longest reach and a wide agent (whose radius is the
+// box of a path's ends) meant 10^8 and 10^10 empty cells per query: this took over half a
+// minute then, and takes milliseconds now, so the bound is loose enough for a loaded machine.
+TEST_F(NavMeshTest, WideSearchBoxesOverASmallTileAnswerPromptly) {
+  const auto began = std::chrono::steady_clock::now();
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({3.0f, 50000.0f, 2.0f}, hit, NavMesh::kMaxSearchDistance, NavMesh::AllAreas));
+  EXPECT_NEAR(hit.position.x, 3.0f, 0.01f);
+  EXPECT_NEAR(hit.distance, 50000.0f, 1.0f);
+
+  instance.Remove();
+  navtest::TileView tile(data->bytes());
+  tile.header->walkableRadius = 1.0e6f;
+  std::string error;
+  const NavMeshDataInstance wide =
+      NavMesh::AddNavMeshData(std::make_shared<NavMeshData>("wide", tile.Pack(data->bytes())), &error);
+  ASSERT_TRUE(wide.valid()) << error;
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({-5.0f, 0.0f, -8.0f}, {5.0f, 0.0f, -8.0f}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_FALSE(path.corners.empty());
+  EXPECT_NEAR(path.corners.back().x, 5.0f, 0.01f);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
 }
 
 TEST_F(NavMeshTest, InstancesComeAndGoAndBelongToTheirEngine) {

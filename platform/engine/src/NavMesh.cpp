@@ -44,7 +44,7 @@ struct Loaded {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   float extents[3] = {0.5f, 2.0f, 0.5f};  // how far off the mesh a point still counts as on it
-  float climb = 0.0f;  // the tile's walkable climb, which Detour's nearest-polygon ranking subtracts
+  float climb = 0.0f;                     // the tile's walkable climb, which Detour's nearest-polygon ranking subtracts
 };
 
 // The navigation of one engine, kept in the engine's state so that it goes with the engine.
@@ -101,6 +101,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
   for (std::int64_t c : counts)
     if (c < 0 || c > kMaxCount) return "the tile header has a count out of range";
   if (h.polyCount < 1 || h.vertCount < 3) return "the tile has no polygons";
+  // A loaded mesh is one tile, in the cell at its grid's origin (where the queries look).
+  if (h.x != 0 || h.y != 0 || h.layer != 0) return "the tile is not the first of its grid";
   // Polygons name their corners and neighbours in 16 bits.
   if (h.polyCount > 0xffff || h.vertCount > 0xffff) return "the tile has more polygons or vertices than a tile holds";
   // Detour writes the end of the link free list at maxLinkCount - 1.
@@ -112,7 +114,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
     return "the tile's bounds are not a box";
   if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor <= 0.0f || !std::isfinite(h.walkableHeight) ||
       !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || h.walkableHeight < 0.0f ||
-      h.walkableRadius < 0.0f || h.walkableClimb < 0.0f)
+      h.walkableRadius < 0.0f || h.walkableClimb < 0.0f || h.walkableHeight > kMaxCoordinate ||
+      h.walkableRadius > kMaxCoordinate || h.walkableClimb > kMaxCoordinate)
     return "the tile header has a bad number";
   // The search tree's box query turns (point - bmin) * factor into 16-bit integers, so the
   // tile's whole extent must fit in them on every axis.
@@ -200,12 +203,20 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
     if (std::int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
         std::int64_t{d.triBase} + d.triCount > h.detailTriCount)
       return "the height detail of polygon " + std::to_string(i) + " lies outside the tile";
+    // The nearest point on a polygon to a point outside it is taken from the detail edges
+    // marked as lying on the polygon's border, and Detour reads the nearest of them without
+    // asking whether there was one; the fallback for a point above the polygon whose
+    // height no triangle gives reads the same way and needs such an edge too (it takes
+    // inner edges as well, but a triangle that repeats one corner has none).
+    bool border = false;
     for (int t = 0; t < d.triCount; ++t) {
       const unsigned char* tri = detailTris + 4 * (std::int64_t{d.triBase} + t);
       for (int k = 0; k < 3; ++k)
         if (tri[k] >= poly.vertCount + d.vertCount)
           return "the height detail of polygon " + std::to_string(i) + " refers to a missing vertex";
+      for (int k = 0; k < 3; ++k) border |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
     }
+    if (!border) return "the height detail of polygon " + std::to_string(i) + " has no edge on the polygon's border";
   }
   for (int n = 0; n < h.bvNodeCount; ++n) {
     const dtBVNode& node = nodes[n];
@@ -442,10 +453,29 @@ NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& 
     dtFreeNavMeshQuery(l.query);
     return fail(what + "out of memory");
   }
-  if (dtStatusFailed(l.mesh->init(copy, static_cast<int>(size), DT_TILE_FREE_DATA))) {
-    // A tile that was not added is still ours.
-    const dtNavMesh* mesh = l.mesh;
-    if (mesh->getMaxTiles() == 0 || mesh->getTile(0)->header == nullptr) dtFree(copy);
+  l.extents[0] = l.extents[2] = std::max(header.walkableRadius, 0.25f);
+  l.extents[1] = std::max(header.walkableHeight, 0.5f);
+  l.climb = std::max(header.walkableClimb, 0.0f);
+  // Detour's box query visits every cell of its tile grid that the box covers, one by one,
+  // whether a tile lies there or not; with the grid's cells the size of the tile, a wide
+  // box over a small tile (a long reach, a large agent) meant billions of empty cells. The
+  // mesh is one tile, at the grid's origin, so its cell may be as large as we like: at
+  // least as wide as any box a query makes, so that a box covers at most 3 cells a side.
+  const float widest = std::max(kMaxSearchDistance, l.extents[0]);
+  dtNavMeshParams params{};
+  dtVcopy(params.orig, header.bmin);
+  params.tileWidth = std::max(header.bmax[0] - header.bmin[0], widest);
+  params.tileHeight = std::max(header.bmax[2] - header.bmin[2], widest);
+  params.maxTiles = 1;
+  params.maxPolys = header.polyCount;
+  if (dtStatusFailed(l.mesh->init(&params))) {
+    dtFree(copy);
+    dtFreeNavMesh(l.mesh);
+    dtFreeNavMeshQuery(l.query);
+    return fail(what + "the navigation mesh could not be loaded");
+  }
+  if (dtStatusFailed(l.mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtFree(copy);  // a tile that was not added is still ours
     dtFreeNavMesh(l.mesh);
     dtFreeNavMeshQuery(l.query);
     return fail(what + "the navigation mesh could not be loaded");
@@ -455,9 +485,6 @@ NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& 
     dtFreeNavMeshQuery(l.query);
     return fail(what + "out of memory for queries");
   }
-  l.extents[0] = l.extents[2] = std::max(header.walkableRadius, 0.25f);
-  l.extents[1] = std::max(header.walkableHeight, 0.5f);
-  l.climb = std::max(header.walkableClimb, 0.0f);
   l.id = g_nextInstanceId.fetch_add(1, std::memory_order_relaxed);
   s->meshes.push_back(l);
   return NavMeshDataInstance{l.id};
