@@ -31,7 +31,7 @@ NAV_HEADER = 16
 MAX_SEED = 256 * 1024
 
 TARGETS = ["json", "config", "filelist", "bundle", "bundle_content", "asset_table", "ui_package", "wire",
-           "unzip", "navmesh", "text", "audio"]
+           "unzip", "navmesh", "text", "audio", "voice"]
 
 
 class Corpus:
@@ -221,6 +221,21 @@ def audio_seeds(corpus):
         corpus.add("audio", ogg.read_bytes())
 
 
+def voice_seeds(corpus):
+    """Voice messages: WAVs as older messages were stored, and an Ogg Opus message made
+    with opusenc (opus-tools) where it is installed."""
+    wav = wav_bytes(1, 16, 1, 16000, 1600)
+    corpus.add("voice", wav)
+    corpus.add("voice", wav_bytes(1, 8, 2, 8000, 200))
+    if shutil.which("opusenc"):
+        with tempfile.TemporaryDirectory(prefix="client-voice-seed-") as d:
+            src, dst = Path(d) / "m.wav", Path(d) / "m.ogg"
+            src.write_bytes(wav)
+            run = subprocess.run(["opusenc", "--quiet", "--bitrate", "24", str(src), str(dst)], capture_output=True)
+            if run.returncode == 0 and dst.exists():
+                corpus.add("voice", dst.read_bytes())
+
+
 def json_seeds(corpus):
     for text in ['{"version":5' + "0" * 400 + "}", '{"a":1e-400,"b":-0.0,"c":18446744073709551616}',
                  '[' * 300 + ']' * 300, '{"a":"\\ud800"}', '\xef\xbb\xbf{"bom":true}', '{"k":1,"k":2}',
@@ -265,6 +280,7 @@ def main():
     json_seeds(corpus)
     text_seeds(corpus)
     audio_seeds(corpus)
+    voice_seeds(corpus)
     missing = [t for t in TARGETS if not corpus.counts.get(t)]
     for t in TARGETS:
         print(f"seeds: {t:15} {corpus.counts.get(t, 0)}")
