@@ -46,7 +46,8 @@ void SealConfigBytes(std::vector<std::uint8_t> bytes, const std::string& in, con
 std::array<std::string, 3> SealUrlEntries(const std::string& url);
 void Bundle(const std::string& manifest, const std::string& out);
 void Ui(const std::string& folder, const std::string& out, std::string name);
-void Scripts(const std::string& src, const std::string& out);
+// `compile` false packs scripts that do not compile, for tests of the client's own errors.
+void Scripts(const std::string& src, const std::string& out, bool compile = true);
 
 // Build settings of a navigation mesh that override a mesh source's own, by the names of
 // a JSON mesh's "settings" (cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb,

@@ -83,10 +83,10 @@ void CompileAll(const fs::path& src) {
 
 }  // namespace
 
-void Scripts(const std::string& src, const std::string& out) {
+void Scripts(const std::string& src, const std::string& out, bool compile) {
   std::error_code ec;
   if (!fs::is_directory(src, ec)) throw Failure("scripts: '" + src + "' is not a directory");
-  CompileAll(src);
+  if (compile) CompileAll(src);
   fs::create_directories(out, ec);
   if (ec) throw Failure("scripts: cannot create '" + out + "': " + ec.message());
   std::vector<std::string> config;
@@ -116,7 +116,10 @@ void AddScripts(CLI::App& app) {
   auto out = std::make_shared<std::string>();
   cmd->add_option("SRC", *src, "the Lua tree (main.lua at its top)")->required();
   cmd->add_option("OUT", *out, "the directory that receives config.ab and game.ab")->required();
-  cmd->callback([src, out] { Scripts(*src, *out); });
+  auto unchecked = std::make_shared<bool>(false);
+  cmd->add_flag("--unchecked", *unchecked,
+                "pack scripts that do not compile (to test how the client reports them); never for a release");
+  cmd->callback([src, out, unchecked] { Scripts(*src, *out, !*unchecked); });
 }
 
 }  // namespace gcpack

@@ -99,6 +99,9 @@ TEST_F(GcpackTest, ScriptsThatDoNotCompileStopTheBuild) {
   EXPECT_EQ(run.out.find('\n', a), run.out.size() - 1) << "the first fault is the last line: " << run.out;
   EXPECT_FALSE(std::filesystem::exists(out / "game.ab"));
   EXPECT_FALSE(std::filesystem::exists(out / "config.ab"));
+  // Tests of the client's own report ship such scripts on purpose.
+  EXPECT_EQ(Gcpack({"scripts", "--unchecked", (dir.Path() / "src").string(), out.string()}, true).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(out / "game.ab"));
 
   dir.Write("src/a.lua", "return {}\n");
   dir.Write("src/b/c.lua", "return 1\n");
