@@ -46,7 +46,8 @@ void SealConfigBytes(std::vector<std::uint8_t> bytes, const std::string& in, con
 std::array<std::string, 3> SealUrlEntries(const std::string& url);
 void Bundle(const std::string& manifest, const std::string& out);
 void Ui(const std::string& folder, const std::string& out, std::string name);
-void Scripts(const std::string& src, const std::string& out);
+// `compile` false packs scripts that do not compile, for tests of the client's own errors.
+void Scripts(const std::string& src, const std::string& out, bool compile = true);
 
 // Build settings of a navigation mesh that override a mesh source's own, by the names of
 // a JSON mesh's "settings" (cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb,
@@ -95,6 +96,11 @@ std::string PublicKeyText(const std::string& keyFile);
 std::string BuildServerFiles(const std::string& project, const std::string& stage, const std::string& android);
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// "line L, column C: reason" of a fault ParseJson found in `text`.
+std::string JsonFaultText(std::string_view text, const engine::JsonError& error);
+// A JSON object from a file; a malformed text is refused with its line and column, any
+// other value with what it is. `what` names the file's role ("a bundle manifest").
+engine::Json ReadJsonFile(const std::string& path, const std::string& what);
 // The resource CRC of a whole file, read in pieces (resource files can be large), exactly
 // as the client computes it after a download.
 std::uint64_t FileCrc(const std::string& path);

@@ -23,7 +23,15 @@ void SealConfigBytes(std::vector<std::uint8_t> bytes, const std::string& in, con
   client::StringMap keys;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!client::JsonConverter::ParseJson(text, keys)) {
-    throw Failure(in + " is not a configuration the client reads cleanly (malformed JSON, or a repeated or empty key)");
+    engine::Json doc;
+    engine::JsonError error;
+    if (!engine::ParseJson(text, doc, &error))
+      throw Failure(in + ": malformed JSON at " + JsonFaultText(text, error) + " (fix the file)");
+    if (!doc.is_object())
+      throw Failure(in + ": the client configuration must be a JSON object ({...}), not a " + doc.type_name());
+    throw Failure(in +
+                  " is not a configuration the client reads cleanly: a key is empty or repeated (the client "
+                  "would drop it)");
   }
   if (bytes.size() > UINT32_MAX) throw Failure(in + " is too large to encipher");
   client::GameTool::EncryptData(bytes, static_cast<std::uint32_t>(bytes.size()),

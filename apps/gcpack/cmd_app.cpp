@@ -21,6 +21,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Command.h"
@@ -45,16 +46,12 @@ struct AppOptions {
 // The server-information path gcserver http answers on by default.
 constexpr const char* kDefaultInfoPath = "/serverinfo";
 
-std::string ReadText(const fs::path& p) {
-  const auto bytes = ReadWholeFile(p.string());
-  return std::string(bytes.begin(), bytes.end());
-}
-
-engine::Json ReadJsonObject(const fs::path& p) {
-  const std::string text = ReadText(p);
-  engine::Json doc;
-  if (!engine::ParseJson(text, doc) || !doc.is_object()) throw Failure("app: " + p.string() + ": not a JSON object");
-  return doc;
+engine::Json ReadJsonObject(const fs::path& p, const std::string& what) {
+  try {
+    return ReadJsonFile(p.string(), what);
+  } catch (const Failure& e) {
+    throw Failure(std::string("app: ") + e.what());
+  }
 }
 
 // Sorted, so that the same project gives the same build.
@@ -78,10 +75,10 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 
 // Builds the bundle of one manifest into DIR/<its name>, as gcpack bundle does (which also
 // takes the files a project manifest names by an absolute path, and builds its navigation
-// meshes from their sources). A missing file is named here, before the writer's more
-// general complaint, since a system file may simply not be installed.
+// meshes from their sources). A missing file is named here, with the asset that wants it,
+// before the writer's more general complaint.
 void BuildBundle(const fs::path& manifest, const fs::path& dir) {
-  auto doc = ReadJsonObject(manifest);
+  auto doc = ReadJsonObject(manifest, "a bundle manifest");
   if (!doc.contains("name") || !doc["name"].is_string() || engine::JsonStr(doc["name"]).empty())
     throw Failure("app: " + manifest.string() + ": no bundle \"name\"");
   const fs::path relative = fs::path(engine::JsonStr(doc["name"])).lexically_normal();
@@ -93,9 +90,10 @@ void BuildBundle(const fs::path& manifest, const fs::path& dir) {
       const fs::path file = manifest.parent_path() / engine::JsonStr(a["file"]);
       std::error_code ec;
       if (!fs::is_regular_file(file, ec))
-        throw Failure("app: " + manifest.string() + ": the file " + file.string() + " of asset '" +
-                      (a.contains("name") && a["name"].is_string() ? engine::JsonStr(a["name"]) : std::string("?")) +
-                      "' is missing (a system file must be installed: see scripts/setup)");
+        throw Failure(
+            "app: " + manifest.string() + ": the file " + file.string() + " of asset '" +
+            (a.contains("name") && a["name"].is_string() ? engine::JsonStr(a["name"]) : std::string("?")) +
+            "' is missing: put the file there, or correct its \"file\" path (relative to the manifest's folder)");
     }
   }
   const fs::path target = dir / relative;
@@ -103,6 +101,46 @@ void BuildBundle(const fs::path& manifest, const fs::path& dir) {
   fs::create_directories(target.parent_path(), ec);
   if (ec) throw Failure("app: cannot make " + target.parent_path().string() + ": " + ec.message());
   Bundle(manifest.string(), target.string());
+}
+
+// Every dependency of every manifest names a bundle the project builds: one of its own
+// manifests (packaged or of the update), a UI package's "ui/<folder>.ab", or a script
+// bundle. The client would otherwise find out only when it loads the bundle. All faults
+// are printed; the first is thrown, and so printed last.
+void CheckDependencies(const fs::path& project) {
+  std::vector<std::pair<fs::path, engine::Json>> manifests;
+  std::vector<std::string> known = {"config.ab", "game.ab"};
+  for (const fs::path& dir : {project / "bundles", project / "update" / "bundles"}) {
+    for (const auto& folder : SubFolders(dir)) {
+      const fs::path manifest = folder / "manifest.json";
+      if (!fs::exists(manifest)) continue;  // BuildBundles says so
+      auto doc = ReadJsonObject(manifest, "a bundle manifest");
+      if (doc.contains("name") && doc["name"].is_string()) known.push_back(engine::JsonStr(doc["name"]));
+      manifests.emplace_back(manifest, std::move(doc));
+    }
+  }
+  for (const auto& folder : SubFolders(project / "content" / "ui"))
+    if (fs::exists(folder / "package.json")) known.push_back("ui/" + folder.filename().string() + ".ab");
+  std::sort(known.begin(), known.end());
+  known.erase(std::unique(known.begin(), known.end()), known.end());
+  std::vector<std::string> faults;
+  for (const auto& [manifest, doc] : manifests) {
+    auto deps = doc.find("dependencies");
+    if (deps == doc.end() || !deps->is_array()) continue;  // the writer says what is wrong
+    for (const auto& d : *deps) {
+      if (!d.is_string()) continue;
+      const std::string& name = engine::JsonStr(d);
+      if (std::binary_search(known.begin(), known.end(), name)) continue;
+      std::string list;
+      for (const auto& k : known) list += (list.empty() ? "" : ", ") + k;
+      faults.push_back(
+          "app: " + manifest.string() + ": the dependency \"" + name + "\" names no bundle of the project (it builds " +
+          list + "): correct the name, or add a bundles/<folder>/manifest.json whose \"name\" is \"" + name + "\"");
+    }
+  }
+  if (faults.empty()) return;
+  for (std::size_t i = faults.size(); i-- > 1;) std::cerr << "gcpack: " << faults[i] << '\n';
+  throw Failure(faults.front());
 }
 
 void BuildBundles(const fs::path& bundlesDir, const fs::path& android) {
@@ -116,7 +154,7 @@ void BuildBundles(const fs::path& bundlesDir, const fs::path& android) {
 // internal.json with the root URL's entries added: the entries depend on the build's
 // seeds and on where the server runs, so they are made at build time and never kept.
 std::vector<std::uint8_t> InternalWithUrl(const fs::path& path, const std::string& rootUrl) {
-  auto doc = ReadJsonObject(path);
+  auto doc = ReadJsonObject(path, "the client configuration");
   for (const char* key : {"Url1", "Url2", "Url3"})
     if (doc.contains(key))
       throw Failure("app: " + path.string() + ": \"" + key + "\" is made from --root-url and may not be written");
@@ -143,6 +181,7 @@ void BuildPackaged(const fs::path& project, const fs::path& streaming) {
   std::error_code ec;
   fs::create_directories(android, ec);
   if (ec) throw Failure("app: cannot make " + android.string() + ": " + ec.message());
+  CheckDependencies(project);
   BuildBundles(project / "bundles", android);
   for (const auto& folder : SubFolders(project / "content" / "ui")) {
     const std::string name = folder.filename().string();
@@ -266,8 +305,8 @@ void App(const AppOptions& o) {
     throw;
   }
   fs::remove_all(stage, ec);
-  std::cout << "application package " << (out / "app").string() << ", content server "
-            << (out / "server").string() << " (version " << o.resVersion << "), root URL " << rootUrl << '\n';
+  std::cout << "application package " << (out / "app").string() << ", content server " << (out / "server").string()
+            << " (version " << o.resVersion << "), root URL " << rootUrl << '\n';
 }
 
 }  // namespace
@@ -279,16 +318,15 @@ std::string BuildServerFiles(const std::string& project, const std::string& stag
 }
 
 void AddApp(CLI::App& app) {
-  auto* cmd = app.add_subcommand(
-      "app", "Build a project's application package (OUT/app) and content server tree (OUT/server)");
+  auto* cmd =
+      app.add_subcommand("app", "Build a project's application package (OUT/app) and content server tree (OUT/server)");
   auto o = std::make_shared<AppOptions>();
-  cmd->add_option("PROJECT", o->project, "project folder: config/, bundles/, content/, scripts/, update/")
-      ->required();
+  cmd->add_option("PROJECT", o->project, "project folder: config/, bundles/, content/, scripts/, update/")->required();
   cmd->add_option("OUT", o->out, "the folder that receives app/ and server/")->required();
   cmd->add_option("--root-url", o->rootUrl, "root URL of the server-information service");
-  cmd->add_option("--port", o->port,
-                  std::string("port of a server on this machine: the root URL is http://127.0.0.1:PORT") +
-                      kDefaultInfoPath);
+  cmd->add_option(
+      "--port", o->port,
+      std::string("port of a server on this machine: the root URL is http://127.0.0.1:PORT") + kDefaultInfoPath);
   cmd->add_option("--res-version", o->resVersion, "resource version of the server's tree (default 2)");
   cmd->add_option("--sign-key", o->signKey, "PEM Ed25519 private key that signs the server's file list")
       ->check(CLI::ExistingFile);

@@ -53,7 +53,8 @@ std::vector<MeshEntry> TakeMeshEntries(engine::Json& doc, const std::string& man
     const std::string where = manifest + ": asset " + e.name;
     const std::string type = a.contains("type") && a["type"].is_string() ? Str(a["type"]) : std::string();
     if (type != "NavMeshData")
-      throw Failure(where + ": \"mesh\" builds a NavMeshData asset, not " + (type.empty() ? "one without a type" : type));
+      throw Failure(where + ": \"mesh\" builds a NavMeshData asset, not " +
+                    (type.empty() ? "one without a type" : type));
     if (!IsNonEmptyString(a, "mesh")) throw Failure(where + ": \"mesh\" must be a non-empty string");
     if (a.contains("file") || a.contains("data"))
       throw Failure(where + ": needs exactly one of \"file\", \"data\" and \"mesh\"");
@@ -80,8 +81,12 @@ void Bundle(const std::string& manifest, const std::string& out) {
     throw Failure(std::string("bundle: ") + e.what());
   }
   std::string handed(text.begin(), text.end());
+  engine::JsonError jsonError;
+  if (!engine::ParseJson(handed, doc, &jsonError))
+    throw Failure("bundle: " + manifest + ": malformed JSON at " + JsonFaultText(handed, jsonError) +
+                  " (fix the file)");
   // A manifest that is no JSON object goes to the reader as it is, which says what is wrong.
-  if (engine::ParseJson(handed, doc) && doc.is_object()) {
+  if (doc.is_object()) {
     try {
       meshes = TakeMeshEntries(doc, manifest, fs::path(manifest).parent_path());
     } catch (const Failure& e) {

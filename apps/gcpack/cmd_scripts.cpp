@@ -2,6 +2,11 @@
 // with "config" (the top-level items of SRC whose names do) go into "config.ab", all others
 // into "game.ab"; each archive is enciphered as a whole with the script seed, the same
 // build setting the client deciphers with, and stored as the bundle's one text asset.
+// Every module is compiled first (not run), so that a syntax error stops the build with its
+// file and line instead of showing up when the client boots.
+#include <lua.hpp>
+
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -45,11 +50,43 @@ void WriteScriptBundle(const std::vector<std::string>& items, const fs::path& tm
             << plainSize << " archive bytes)\n";
 }
 
+// Compiles every Lua file below src as the client loads it, with the chunk named by the
+// path relative to src ("main.lua", "acc/broken.lua"), so that the message gives the same
+// file and line the client's would. All faults are printed; the first is thrown, and so is
+// printed last, where it is seen.
+void CompileAll(const fs::path& src) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".lua") files.push_back(it->path());
+  if (ec) throw Failure("scripts: cannot list '" + src.string() + "': " + ec.message());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> faults;
+  lua_State* L = luaL_newstate();
+  if (L == nullptr) throw Failure("scripts: out of memory for the Lua compiler");
+  for (const auto& f : files) {
+    const auto bytes = ReadWholeFile(f.string());
+    const std::string chunk = "@" + f.lexically_relative(src).generic_string();
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunk.c_str(), "t") != LUA_OK) {
+      const char* msg = lua_tostring(L, -1);
+      faults.push_back(std::string("scripts: ") + (msg != nullptr ? msg : "cannot compile " + chunk.substr(1)) +
+                       " (fix the script: the client would refuse to load it)");
+    }
+    lua_settop(L, 0);
+  }
+  lua_close(L);
+  if (faults.empty()) return;
+  for (std::size_t i = faults.size(); i-- > 1;) std::cerr << "gcpack: " << faults[i] << '\n';
+  throw Failure(faults.front());
+}
+
 }  // namespace
 
-void Scripts(const std::string& src, const std::string& out) {
+void Scripts(const std::string& src, const std::string& out, bool compile) {
   std::error_code ec;
   if (!fs::is_directory(src, ec)) throw Failure("scripts: '" + src + "' is not a directory");
+  if (compile) CompileAll(src);
   fs::create_directories(out, ec);
   if (ec) throw Failure("scripts: cannot create '" + out + "': " + ec.message());
   std::vector<std::string> config;
@@ -79,7 +116,10 @@ void AddScripts(CLI::App& app) {
   auto out = std::make_shared<std::string>();
   cmd->add_option("SRC", *src, "the Lua tree (main.lua at its top)")->required();
   cmd->add_option("OUT", *out, "the directory that receives config.ab and game.ab")->required();
-  cmd->callback([src, out] { Scripts(*src, *out); });
+  auto unchecked = std::make_shared<bool>(false);
+  cmd->add_flag("--unchecked", *unchecked,
+                "pack scripts that do not compile (to test how the client reports them); never for a release");
+  cmd->callback([src, out, unchecked] { Scripts(*src, *out, !*unchecked); });
 }
 
 }  // namespace gcpack

@@ -150,8 +150,7 @@ TEST(GcpackBundle, BuildsANavigationMeshFromItsMeshSource) {
   EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete);
   ASSERT_GE(path.corners.size(), 4u);
   // Round one end of the crate, half a metre (the agent's radius) clear of it.
-  for (std::size_t i = 1; i + 1 < path.corners.size(); ++i)
-    EXPECT_GE(std::abs(path.corners[i].z), 5.0f) << i;
+  for (std::size_t i = 1; i + 1 < path.corners.size(); ++i) EXPECT_GE(std::abs(path.corners[i].z), 5.0f) << i;
   EXPECT_NEAR(path.corners.back().x, 6.0f, 0.2f);
 
   // A manifest and an output named without a folder are beside the working directory.
@@ -173,7 +172,9 @@ TEST(GcpackBundle, BadManifestsFailAndWriteNothing) {
       {R"({"name": "x.ab", "assets": [{"name": "a", "type": "Texture", "file": "missing.png"}]})", "no file"},
       {R"({"name": "x.ab", "assets": [{"name": "a", "type": "Texture", "file": "bad.png"}]})", "not a PNG or JPEG"},
       {R"({"assets": []})", "\"name\""},
-      {R"({"name": "x.ab", "assets": [)", "not valid JSON"},
+      {R"({"name": "x.ab",
+           "assets": [)",
+       "m.json: malformed JSON at line 2, column 23: "},
       // Mesh sources: the reason from the mesh reader or the builder, after the asset's name.
       {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "broken.obj"}]})",
        "asset nav: navmesh: "},

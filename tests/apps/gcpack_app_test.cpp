@@ -132,8 +132,7 @@ TEST_F(GcpackAppTest, SampleBuildsThePackageAndTheServerTreeOfTheNextVersion) {
   ASSERT_EQ(packaged.size(), bundles.size());
   ASSERT_EQ(served.size(), bundles.size() + added.size());
   // Every entry's CRC is its file's, in both trees.
-  for (const auto& [name, e] : packaged)
-    EXPECT_EQ(e.crc, Crc(out / "app/StreamingAssets/android" / e.path)) << name;
+  for (const auto& [name, e] : packaged) EXPECT_EQ(e.crc, Crc(out / "app/StreamingAssets/android" / e.path)) << name;
   for (const auto& [name, e] : served) EXPECT_EQ(e.crc, Crc(out / "server/android" / e.path)) << name;
   // The changed bundle differs from the packaged one, the added files are only on the
   // server, and the rest are the packaged files, so a boot fetches exactly those.
@@ -156,20 +155,53 @@ TEST_F(GcpackAppTest, RefusesABadProjectAndKeepsThePreviousBuild) {
 
   const struct {
     const char* what;
-    const char* file;     // written into a copy of the sample
+    const char* file;  // written into a copy of the sample
     const char* content;
     std::vector<std::string> options;
     const char* message;
   } cases[] = {
-      {"missing system file", "bundles/default/manifest.json",
+      {"missing system file",
+       "bundles/default/manifest.json",
        R"({"name": "default.ab", "assets": [{"name": "font", "type": "Font", "file": "/nonexistent/font.ttf"}]})",
-       {"--port", "4567"}, "/nonexistent/font.ttf"},
-      {"hand-written URL entry", "config/internal.json", R"({"DitchId": "sample", "Url2": "1|2"})",
-       {"--port", "4567"}, "Url2"},
+       {"--port", "4567"},
+       "/nonexistent/font.ttf of asset 'font' is missing: put the file there"},
+      // The checks a boot would otherwise make: each names the file, the place and the fix.
+      {"script that does not compile",
+       "scripts/acc/broken.lua",
+       "local x = 1\nlocal = 2\n",
+       {"--port", "4567"},
+       "gcpack: scripts: acc/broken.lua:2: <name> expected near '='"},
+      {"dependency on no bundle",
+       "bundles/extra/manifest.json",
+       R"({"name": "extra.ab", "assets": [{"name": "t", "type": "TextAsset", "data": "x"}],
+           "dependencies": ["shader.ab", "shaders.ab"]})",
+       {"--port", "4567"},
+       "manifest.json: the dependency \"shaders.ab\" names no bundle of the project"},
+      {"malformed configuration",
+       "config/internal.json",
+       "{\"DitchId\": \"sample\",\n  \"LogEnable\": }",
+       {"--port", "4567"},
+       "internal.json: malformed JSON at line 2, column 16: "},
+      {"configuration not an object",
+       "config/internal.json",
+       "[1]",
+       {"--port", "4567"},
+       "internal.json: the client configuration must be a JSON object ({...}), not a array"},
+      {"hand-written URL entry",
+       "config/internal.json",
+       R"({"DitchId": "sample", "Url2": "1|2"})",
+       {"--port", "4567"},
+       "Url2"},
       {"no server given", "config/extra.txt", "", {}, "--root-url"},
-      {"broken update bundle", "update/bundles/notes/manifest.json", R"({"name": "notes.ab", "assets": [)",
-       {"--port", "4567"}, "notes"},
-      {"broken mesh source", "bundles/level/level.obj", "v 0 0 0\nf 1 2 3\n", {"--port", "4567"},
+      {"broken update bundle",
+       "update/bundles/notes/manifest.json",
+       R"({"name": "notes.ab", "assets": [)",
+       {"--port", "4567"},
+       "notes"},
+      {"broken mesh source",
+       "bundles/level/level.obj",
+       "v 0 0 0\nf 1 2 3\n",
+       {"--port", "4567"},
        "asset level_nav: navmesh: "},
   };
   for (const auto& c : cases) {

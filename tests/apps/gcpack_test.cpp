@@ -58,10 +58,14 @@ TEST_F(GcpackTest, SealConfigRefusesWhatTheClientWouldNotReadCleanly) {
   const struct {
     const char* what;
     const char* content;
+    const char* message;
   } cases[] = {
-      {"malformed", "{\"LogEnable\": tru"},
-      {"repeated key", R"({"a": "1", "a": "2"})"},
-      {"empty", ""},
+      {"malformed", "{\"LogEnable\": tru", "in.json: malformed JSON at line 1, column 18: "},
+      // Columns count characters, not bytes, and lines restart them.
+      {"malformed on a later line", "{\"n\u00e4me\": \"\u00e9\",\n\"b\": \"\u00e9\" x}",
+       "in.json: malformed JSON at line 2, column 10: "},
+      {"repeated key", R"({"a": "1", "a": "2"})", "a key is empty or repeated"},
+      {"empty", "", "in.json is empty"},
   };
   for (const auto& c : cases) {
     const auto in = dir.Write("in.json", c.content);
@@ -69,12 +73,39 @@ TEST_F(GcpackTest, SealConfigRefusesWhatTheClientWouldNotReadCleanly) {
     const ToolRun run = Gcpack({"seal-config", in.string(), out.string()}, true);
     EXPECT_EQ(run.status, 1) << c.what << ": " << run.out;
     EXPECT_NE(run.out.find("gcpack: "), std::string::npos) << c.what << ": " << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.what << ": " << run.out;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
   }
   const ToolRun missing =
       Gcpack({"seal-config", (dir.Path() / "none.json").string(), (dir.Path() / "o").string()}, true);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
+}
+
+// Every script is compiled, not run: all faults are printed with the file and line the
+// client would name, the first one last, and no bundle is written.
+TEST_F(GcpackTest, ScriptsThatDoNotCompileStopTheBuild) {
+  dir.Write("src/main.lua", "error('never run at build time')\n");
+  dir.Write("src/a.lua", "return {\n");
+  dir.Write("src/b/c.lua", "local t = {}\n\nt.x = = 1\n");
+  const auto out = dir.Path() / "out";
+  const ToolRun run = Gcpack({"scripts", (dir.Path() / "src").string(), out.string()}, true);
+  EXPECT_EQ(run.status, 1) << run.out;
+  const std::size_t c = run.out.find("gcpack: scripts: b/c.lua:3: unexpected symbol near '='");
+  const std::size_t a = run.out.find("gcpack: scripts: a.lua:2: unexpected symbol near <eof>");
+  ASSERT_NE(c, std::string::npos) << run.out;
+  ASSERT_NE(a, std::string::npos) << run.out;
+  EXPECT_LT(c, a) << run.out;
+  EXPECT_EQ(run.out.find('\n', a), run.out.size() - 1) << "the first fault is the last line: " << run.out;
+  EXPECT_FALSE(std::filesystem::exists(out / "game.ab"));
+  EXPECT_FALSE(std::filesystem::exists(out / "config.ab"));
+  // Tests of the client's own report ship such scripts on purpose.
+  EXPECT_EQ(Gcpack({"scripts", "--unchecked", (dir.Path() / "src").string(), out.string()}, true).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(out / "game.ab"));
+
+  dir.Write("src/a.lua", "return {}\n");
+  dir.Write("src/b/c.lua", "return 1\n");
+  EXPECT_EQ(Gcpack({"scripts", (dir.Path() / "src").string(), out.string()}, true).status, 0);
 }
 
 TEST_F(GcpackTest, SealedUrlEntriesDecipherToTheUrl) {

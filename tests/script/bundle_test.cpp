@@ -45,10 +45,12 @@ class BundleScripts : public ::testing::Test {
 
   static fs::path Packaged() { return dir->Path() / "app" / "StreamingAssets" / "android"; }
 
+  // acc/broken.lua is there to see how the client reports it, so the build's own check is off.
   static void Pack() {
     std::string out;
-    const std::string cmd = (testsupport::BinaryDir() / "apps" / "gcpack" / "gcpack").string() + " scripts " +
-                            (dir->Path() / "lua").string() + " " + (dir->Path() / "packed").string();
+    const std::string cmd = (testsupport::BinaryDir() / "apps" / "gcpack" / "gcpack").string() +
+                            " scripts --unchecked " + (dir->Path() / "lua").string() + " " +
+                            (dir->Path() / "packed").string();
     ASSERT_EQ(testsupport::RunCommand(cmd, &out), 0) << out;
   }
 
