@@ -201,6 +201,8 @@ void BM_CompareReference_SplitLookupAndBuildTasks(benchmark::State& state) {
   for (auto _ : state) {
     tasks = {};
     order = {};
+    tasks.reserve(kLines);
+    order.reserve(kLines);
     std::string_view rest(text);
     std::string name;
     while (!rest.empty()) {

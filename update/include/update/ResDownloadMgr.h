@@ -197,6 +197,22 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // 100,000 small frees nor leaves the allocator a heap of them to merge later.
   class TaskMap {
    public:
+    TaskMap() = default;
+    // A moved-from map is empty (the storage went with the move).
+    TaskMap(TaskMap&& o) noexcept
+        : _order(std::move(o._order)), _slots(std::move(o._slots)), _live(o._live), _used(o._used) {
+      o.Forget();
+    }
+    TaskMap& operator=(TaskMap&& o) noexcept {
+      if (this != &o) {
+        _order = std::move(o._order);
+        _slots = std::move(o._slots);
+        _live = o._live;
+        _used = o._used;
+        o.Forget();
+      }
+      return *this;
+    }
     bool Contains(std::string_view name) const { return Slot(name) != kNone; }
     ResDownloadTaskPtr Find(std::string_view name) const;
     // Adds unless the name is there (the first one wins); false when it was.
@@ -238,6 +254,11 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // The table slot holding name, or kNone.
     std::size_t Slot(std::string_view name) const;
+    void Forget() {
+      _order.clear();
+      _slots.clear();
+      _live = _used = 0;
+    }
     // Rebuilds the table for at least n tasks, closing the gaps in the order.
     void Rebuild(std::size_t n);
 
