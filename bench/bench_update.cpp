@@ -2,8 +2,11 @@
 //
 // Comparison: a file list of 100,000 lines against a database in which half of the names
 // are current. Shown: the frames it takes and the time of its longest and its mean frame
-// (the frame budget at the target rate of 45 is 22 ms). Reference: the same lines split
-// and looked up in a std::unordered_map in one pass, the least any comparison can do.
+// (the frame budget at the target rate of 45 is 22 ms), and how many frames took over
+// 4 ms. The comparison reads the installed CRCs from the database as well. References:
+// the same lines split and looked up in a std::unordered_map in one pass, the least any
+// comparison can do; and the same with the 50,000 tasks built into a std::unordered_map,
+// the same work as the manager's short of the database.
 //
 // Download: 200 files of 1 MiB and 10,000 of 4 KiB from nginx on loopback (keep-alive)
 // through the update manager (two silent workers, length and CRC checks, a flushed
@@ -38,6 +41,7 @@
 #include "engine/Log.h"
 #include "native/GameTool.h"
 #include "update/AssetPathCache.h"
+#include "update/HttpRequest.h"
 #include "update/ResDownloadMgr.h"
 #include "update/ZipUtility.h"
 
@@ -177,6 +181,56 @@ void BM_CompareReference_SplitAndHashLookup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CompareReference_SplitAndHashLookup)->Unit(benchmark::kMillisecond);
+
+// The same, and building the same tasks as the manager (names, paths, escaped URLs, the
+// numbers parsed) into a std::unordered_map beside a list in the file's order; the tasks
+// of the run before are freed first. The least a comparison that makes tasks can do,
+// short of reading the installed CRCs from the database, which the manager does as well.
+void BM_CompareReference_SplitLookupAndBuildTasks(benchmark::State& state) {
+  const std::string text = ListText();
+  const std::string base = "file:///server/android/";
+  std::unordered_map<std::string, std::string> installed;
+  for (int i = 0; i < kLines; i += 2) installed[fmt::format("bundle/b{}.ab", i)] = std::to_string(3000000000u + i);
+  std::unordered_map<std::string, client::ResDownloadTaskPtr> tasks;
+  std::vector<client::ResDownloadTaskPtr> order;
+  const auto number = [](std::string_view s) {
+    std::int64_t v = 0;
+    for (const char c : s) v = v * 10 + (c - '0');
+    return v;
+  };
+  for (auto _ : state) {
+    tasks = {};
+    order = {};
+    tasks.reserve(kLines);
+    order.reserve(kLines);
+    std::string_view rest(text);
+    std::string name;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      const std::size_t a = line.find('|');
+      const std::size_t b = line.find('|', a + 1);
+      const std::size_t c = line.find('|', b + 1);
+      const std::size_t d = line.find('|', c + 1);
+      name.assign(line.substr(0, a));
+      const auto it = installed.find(name);
+      if (it != installed.end() && it->second == line.substr(c + 1, d - c - 1)) continue;
+      if (tasks.count(name) != 0) continue;
+      auto task = std::make_shared<client::ResDownloadTask>();
+      task->bundleName = name;
+      task->filePath.assign(line.substr(a + 1, b - a - 1));
+      task->url = base + client::HttpRequest::EscapeUrlPath(task->filePath);
+      task->fileSize = static_cast<std::int32_t>(number(line.substr(b + 1, c - b - 1)));
+      task->crc32 = static_cast<std::uint64_t>(number(line.substr(c + 1, d - c - 1)));
+      task->priority = static_cast<std::int32_t>(number(line.substr(d + 1)));
+      order.push_back(task);
+      tasks.emplace(name, std::move(task));
+    }
+    if (tasks.size() != kLines / 2) state.SkipWithError("wrong task count");
+  }
+}
+BENCHMARK(BM_CompareReference_SplitLookupAndBuildTasks)->Unit(benchmark::kMillisecond);
 
 // --- the download -------------------------------------------------------------------------
 

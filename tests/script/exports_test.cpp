@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <span>
 #include <map>
 #include <set>
@@ -350,6 +352,27 @@ TEST_F(ExportSurface, SdkEventFieldsAndTheUpdateManagersDownloadList) {
             "2false");
   EXPECT_EQ(ResDownloadMgr::Instance()._getFileListRetryCount, 2);
   EXPECT_NE(Run("return select(2, pcall(ResDownloadMgr.GetDownloadList, 5))").find("ResDownloadMgr"), std::string::npos);  // a bad self is a Lua error
+
+  // The batch's figures: a batch of the three (60 bytes) that cannot fit beside a margin
+  // larger than any disk is refused, and the scripts see the bytes needed and free as the
+  // manager has them; no rate is known for it, so the seconds left say so.
+  auto& mgr = ResDownloadMgr::Instance();
+  const std::int64_t keepMargin = ResDownloadMgr::FreeSpaceMargin;
+  ResDownloadMgr::FreeSpaceMargin = std::int64_t{1} << 60;
+  std::filesystem::create_directories(engine::Application::persistentDataPath());
+  mgr.StartDownload(0);
+  ResDownloadMgr::FreeSpaceMargin = keepMargin;
+  ASSERT_EQ(mgr.LastSpaceNeeded(), (std::int64_t{1} << 60) + 60);
+  ASSERT_GT(mgr.LastSpaceFree(), 0);
+  const std::string figures = R"(
+    local m = ResDownloadMgr.GetInstance()
+    return string.format("%s %s %s %s %s", math.type(m.LastSpaceNeeded), m.LastSpaceNeeded, m.LastSpaceFree,
+                         m.DownloadRate, m.DownloadSecondsLeft))";
+  EXPECT_EQ(Run(figures), fmt::format("integer {} {} 0.0 -1.0", mgr.LastSpaceNeeded(), mgr.LastSpaceFree()));
+  EXPECT_EQ(Eval("pcall(function() ResDownloadMgr.GetInstance().DownloadRate = 1 end)"), "false");
+  // A batch that fits (here, one of no files) puts them back to 0.
+  mgr.StartDownload(std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(Run(figures), "integer 0 0 0.0 -1.0");
 }
 
 TEST_F(ExportSurface, EngineValuesAndTheUIManagersSizes) {
@@ -572,7 +595,8 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
                       "_getFileListRetryCount", "NewVersion", "IsGetVersionFinish", "IsGetVersionSuccess",
                       "IsGetFileListFinish", "IsGetFileListSuccess", "IsCompareFileListFinish",
                       "IsCompareFileListSuccess", "HasNewFileNeedDownload", "DataCurLength", "DownloadCurLength",
-                      "DownloadTotalLength", "DownloadCurNum", "DownloadTotalNum"}},
+                      "DownloadTotalLength", "DownloadCurNum", "DownloadTotalNum", "DownloadRate",
+                      "DownloadSecondsLeft", "LastSpaceNeeded", "LastSpaceFree"}},
                {"set", {"_getFileListRetryCount"}}})},
       {"SdkHelper.SdkEvent", &MembersOf<SdkEvent>,
        Expect({{"s", {"New"}}, {"i", {"_event", "_params"}}, {"set", {"_event", "_params"}}})},

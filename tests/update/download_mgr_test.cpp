@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,16 @@ TEST_F(DownloadMgrTest, VersionTexts) {
     bool success;
     std::int32_t version;
   } cases[] = {
-      {"42 ", true, 42}, {" 42\r\n", true, 42}, {"-7", true, -7},         {"\xEF\xBB\xBF" "57", true, 57},
-      {"4.2", false, 0}, {"abc", false, 0},     {"", false, 0},           {"99999999999", false, 0},
+      {"42 ", true, 42},
+      {" 42\r\n", true, 42},
+      {"-7", true, -7},
+      {"\xEF\xBB\xBF"
+       "57",
+       true, 57},
+      {"4.2", false, 0},
+      {"abc", false, 0},
+      {"", false, 0},
+      {"99999999999", false, 0},
   };
   engine::LogCapture log;
   for (const auto& c : cases) {
@@ -144,23 +153,23 @@ TEST_F(DownloadMgrTest, ComparisonMakesTasksForWhatIsNotCurrent) {
   paths.UpdateDBCache("zero.ab", "zero.ab", "123", 1);
   const std::string list =
       "\xEF\xBB\xBF"
-      "same.ab|same.ab|10|111|0\r\n"      // installed with this CRC: current
+      "same.ab|same.ab|10|111|0\r\n"  // installed with this CRC: current
       "changed.ab|sub/changed.ab|20|222|5\n"
       "new.ab|new.ab|30|333|-1\r"
-      "zero.ab|zero.ab|40|0123|0\n"      // compared as text: 0123 is not 123
+      "zero.ab|zero.ab|40|0123|0\n"  // compared as text: 0123 is not 123
       "\n\r\n"
       "dup.ab|first.ab|1|1|1\n"
-      "dup.ab|second.ab|2|2|2\n"          // the first line of a name wins
-      "four|fields|only|1\n"              // ignored
-      "six|fields|1|2|3|\n"               // ignored: a trailing | makes a sixth field
-      "bad.ab|bad.ab|x|y|z\n"             // numbers that do not parse are 0
+      "dup.ab|second.ab|2|2|2\n"  // the first line of a name wins
+      "four|fields|only|1\n"      // ignored
+      "six|fields|1|2|3|\n"       // ignored: a trailing | makes a sixth field
+      "bad.ab|bad.ab|x|y|z\n"     // numbers that do not parse are 0
       "caf\xC3\xA9.ab|caf\xC3\xA9.ab|5|5|0\n"
-      "broken\xFF.ab|broken.ab|5|5|0";    // not UTF-8: read with a replacement character
+      "broken\xFF.ab|broken.ab|5|5|0";  // not UTF-8: read with a replacement character
   Compare(list);
   EXPECT_TRUE(mgr.IsCompareFileListSuccess());
   EXPECT_TRUE(mgr.HasNewFileNeedDownload());
-  const std::vector<std::string> expected = {"changed.ab", "new.ab", "zero.ab", "dup.ab",
-                                             "bad.ab", "caf\xC3\xA9.ab", "broken\xEF\xBF\xBD.ab"};
+  const std::vector<std::string> expected = {
+      "changed.ab", "new.ab", "zero.ab", "dup.ab", "bad.ab", "caf\xC3\xA9.ab", "broken\xEF\xBF\xBD.ab"};
   EXPECT_EQ(mgr.GetDownloadList(), expected);
   EXPECT_EQ(mgr.TaskKeys(), expected);
   const auto changed = mgr.FindTask("changed.ab");
@@ -212,9 +221,10 @@ TEST_F(DownloadMgrTest, ComparisonWaitsAFrameAfterEvery1001CountedLines) {
   EXPECT_EQ(framesToCompare(), 3);
   EXPECT_EQ(mgr.TaskCount(), 2500u);
   // With a budget that every slice exceeds, it yields after each page of 512 installed
-  // rows (600 rows: two pages, one wait) and after each 64 counted lines.
+  // rows (600 rows: two pages, one wait), before counting the lines (a slice of its own
+  // once the reading has spent its share) and after each 64 counted lines.
   ResDownloadMgr::CompareFrameBudgetMs = 1e-6;
-  EXPECT_EQ(framesToCompare(), 1 + 2510 / 64 + 1);
+  EXPECT_EQ(framesToCompare(), 1 + 1 + 2510 / 64 + 1);
   EXPECT_EQ(mgr.TaskCount(), 2500u);
   ResDownloadMgr::CompareFrameBudgetMs = budget;
 }
@@ -305,9 +315,8 @@ TEST_F(DownloadMgrTest, ABatchReportsEveryFileAndKeepsTheFailedOnes) {
       out->push_back("first " + name + " " + (ok ? "ok" : "failed") + " " + url);
       // Removing itself and adding another counts from the next report on.
       mgr->RemoveFileFinishCallback(FileFinishDelegate(this, &Listener::OnFinish));
-      mgr->AddFileFinishCallback([o = out](const std::string& n, const std::string&, bool) {
-        o->push_back("second " + n);
-      });
+      mgr->AddFileFinishCallback(
+          [o = out](const std::string& n, const std::string&, bool) { o->push_back("second " + n); });
     }
   } listener{&reports, &mgr};
   mgr.AddFileFinishCallback(FileFinishDelegate(&listener, &Listener::OnFinish));
@@ -350,7 +359,10 @@ TEST_F(DownloadMgrTest, ABatchReportsEveryFileAndKeepsTheFailedOnes) {
 // Names that a URL cannot carry as they are reach the server percent-encoded and are
 // stored and recorded under their own names.
 TEST_F(DownloadMgrTest, FilesWhoseNamesNeedEscapingAreDownloaded) {
-  const std::vector<std::string> paths = {"with space/a b.ab", "hash#1.ab", "per%25cent.ab", "plus+minus.ab",
+  const std::vector<std::string> paths = {"with space/a b.ab",
+                                          "hash#1.ab",
+                                          "per%25cent.ab",
+                                          "plus+minus.ab",
                                           "\xE5\x9C\xB0\xE5\x9B\xBE/\xE6\x97\xA5\xE6\x9C\xAC.ab",
                                           "what?.ab"};
   std::string list;
@@ -469,31 +481,65 @@ TEST_F(DownloadMgrTest, ABatchOfSmallFilesGoesInAFewFramesInTheOrderOfPriority) 
   EXPECT_GE(slowFrames, kCount);
 }
 
-// A row recorded while a comparison runs counts in it, as the lookups per line did; the
-// tasks of the comparison before are freed a slice at a time, not in one go.
-TEST_F(DownloadMgrTest, AComparisonSeesRowsRecordedMeanwhileAndFreesTheOldTasksInSlices) {
+// A row recorded while a comparison runs counts in it, as the lookups per line did. The
+// tasks of earlier comparisons are not freed in a mass but reused, a fresh task's state
+// and all, unless something else still holds them.
+TEST_F(DownloadMgrTest, AComparisonSeesRowsRecordedMeanwhileAndReusesTheOldTasks) {
   BudgetGuard guard;
   std::string list;
   for (int i = 0; i < 3000; ++i) list += "o" + std::to_string(i) + ".ab|o.ab|1|5|0\n";
   list += "late.ab|late.ab|1|77|0\n";
   Compare(list);
   ASSERT_EQ(mgr.TaskCount(), 3001u);
-  const std::weak_ptr<client::ResDownloadTask> oldLast = mgr.FindTask("late.ab");
-  const std::weak_ptr<client::ResDownloadTask> oldFirst = mgr.FindTask("o0.ab");
+  std::set<const client::ResDownloadTask*> first;
+  for (const auto& name : mgr.TaskKeys().value_or(std::vector<std::string>{})) first.insert(mgr.FindTask(name).get());
+  // A batch (which marks the tasks and lists them for the silent downloader) and a raised
+  // priority would leave traces; one task is still held here.
+  mgr.StartDownload(0);
+  mgr.AddPriority("o1.ab", 40);
+  const client::ResDownloadTaskPtr held = mgr.FindTask("o2.ab");
 
   ResDownloadMgr::CompareFrameBudgetMs = 1e-6;  // every slice ends after its first step
   mgr.StartCompareFileList();
   RunFrames(1);
   EXPECT_FALSE(mgr.IsCompareFileListFinish());
-  EXPECT_TRUE(oldFirst.expired());
-  EXPECT_FALSE(oldLast.expired());  // still waiting for its slice
   ASSERT_TRUE(AssetPathCache::Instance().UpdateDBCache("late.ab", "late.ab", "77", 1));
   RunUntil([&] { return mgr.IsCompareFileListFinish(); });
   EXPECT_TRUE(mgr.IsCompareFileListSuccess());
   EXPECT_EQ(mgr.TaskCount(), 3000u);
   EXPECT_FALSE(mgr.NeedDownload("late.ab"));
-  RunUntil([&] { return oldLast.expired(); }, 5);
-  EXPECT_TRUE(oldLast.expired());
+
+  // The list of another root: the third comparison makes its tasks from the first one's.
+  GameConfig::SetServerConfig("res_url", server.Url("/s/"));
+  server.Put("/s/android/filelist_0.db", updatetest::Compress("n%1.ab|dir/n 1.ab|9|3|2\n" + list));
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  mgr.StartCompareFileList();
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  ASSERT_EQ(mgr.TaskCount(), 3001u);
+  std::size_t reused = 0;
+  const auto names = mgr.TaskKeys().value();
+  for (const auto& name : names) {
+    const auto task = mgr.FindTask(name);
+    reused += first.count(task.get());
+    EXPECT_NE(task, held) << name;
+    EXPECT_FALSE(task->isDownloading);
+    EXPECT_EQ(task->tag, 0) << name;
+    EXPECT_EQ(task->countedTag, 0) << name;
+  }
+  EXPECT_GE(reused, 2900u);
+  const auto n1 = mgr.FindTask("n%1.ab");
+  EXPECT_EQ(n1->filePath, "dir/n 1.ab");
+  EXPECT_EQ(n1->url, server.Url("/s/android/dir/n%201.ab"));
+  EXPECT_EQ(n1->fileSize, 9);
+  EXPECT_EQ(n1->crc32, 3u);
+  EXPECT_EQ(n1->priority, 2);
+  const auto o1 = mgr.FindTask("o1.ab");
+  EXPECT_EQ(o1->priority, 0);
+  EXPECT_EQ(o1->url, server.Url("/s/android/o.ab"));
+  // The held task is the caller's, untouched.
+  EXPECT_EQ(held->bundleName, "o2.ab");
+  EXPECT_EQ(held->url, server.Url("/r/android/o.ab"));
 }
 
 // Frames that go on while a transfer stalls, as under the real clock.

@@ -110,6 +110,18 @@ std::vector<std::string> ResourceBases(const std::string& text) {
   return bases;
 }
 
+// True when EscapeUrlPath would return the path unchanged (the usual case), so that the
+// URL is built without a string of its own.
+bool IsPlainPath(std::string_view path) {
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+          c == '_' || c == '~' || c == '/'))
+      return false;
+  }
+  return true;
+}
+
 struct Outcome {
   std::optional<std::vector<std::uint8_t>> body;
   std::string error;
@@ -119,33 +131,93 @@ struct Outcome {
 
 // --- the task map ---------------------------------------------------------------------
 
-ResDownloadTaskPtr ResDownloadMgr::TaskMap::Find(const std::string& name) const {
-  const auto it = _index.find(name);
-  return it == _index.end() ? nullptr : *it->second;
+namespace {
+std::size_t NameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+}  // namespace
+
+std::size_t ResDownloadMgr::TaskMap::Slot(std::string_view name) const {
+  if (_slots.empty()) return kNone;
+  const std::size_t mask = _slots.size() - 1;
+  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t at = _slots[i];
+    if (at == kEmpty) return kNone;
+    if (at != kRemoved && _order[at]->bundleName == name) return i;
+  }
+}
+
+ResDownloadTaskPtr ResDownloadMgr::TaskMap::Find(std::string_view name) const {
+  const std::size_t slot = Slot(name);
+  return slot == kNone ? nullptr : _order[_slots[slot]];
+}
+
+void ResDownloadMgr::TaskMap::Rebuild(std::size_t n) {
+  std::size_t size = 16;
+  while (size < 2 * (n + 1)) size *= 2;
+  // The gaps left by removed tasks close; the order of the others stays.
+  std::erase_if(_order, [](const ResDownloadTaskPtr& t) { return !t; });
+  if (_slots.size() < size)
+    _slots.assign(size, kEmpty);
+  else
+    std::fill(_slots.begin(), _slots.end(), kEmpty);
+  const std::size_t mask = _slots.size() - 1;
+  for (std::size_t k = 0; k < _order.size(); ++k) {
+    std::size_t i = NameHash(_order[k]->bundleName) & mask;
+    while (_slots[i] != kEmpty) i = (i + 1) & mask;
+    _slots[i] = static_cast<std::uint32_t>(k);
+  }
+  _live = _used = _order.size();
+}
+
+void ResDownloadMgr::TaskMap::Reserve(std::size_t n) {
+  if (2 * (n + 1) > _slots.size()) Rebuild(n);
+  _order.reserve(n);
 }
 
 bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
-  if (_index.count(task->bundleName) != 0) return false;
+  if (Contains(task->bundleName)) return false;
+  if (2 * (_used + 1) > _slots.size() || _order.size() + 1 >= kRemoved) Rebuild(std::max(_live + 1, 2 * _live));
+  const std::size_t mask = _slots.size() - 1;
+  std::size_t i = NameHash(task->bundleName) & mask;
+  while (_slots[i] != kEmpty && _slots[i] != kRemoved) i = (i + 1) & mask;
+  if (_slots[i] == kEmpty) ++_used;
+  _slots[i] = static_cast<std::uint32_t>(_order.size());
   _order.push_back(std::move(task));
-  _index.emplace(_order.back()->bundleName, std::prev(_order.end()));
+  ++_live;
   return true;
 }
 
-std::size_t ResDownloadMgr::TaskMap::ReleaseFront(std::size_t n) {
-  std::size_t done = 0;
-  while (done < n && !_order.empty()) {
-    _index.erase(_order.front()->bundleName);
-    _order.pop_front();
-    ++done;
+void ResDownloadMgr::TaskMap::Remove(std::string_view name) {
+  const std::size_t slot = Slot(name);
+  if (slot == kNone) return;
+  _order[_slots[slot]].reset();
+  _slots[slot] = kRemoved;
+  --_live;
+  // Closes the gaps once they outnumber the tasks (a cost spread over as many removals).
+  if (_live == 0) {
+    _order.clear();
+    std::fill(_slots.begin(), _slots.end(), kEmpty);
+    _used = 0;
+  } else if (_order.size() > 1024 && _order.size() > 2 * _live) {
+    Rebuild(_live);
   }
-  return done;
 }
 
-void ResDownloadMgr::TaskMap::Remove(const std::string& name) {
-  const auto it = _index.find(name);
-  if (it == _index.end()) return;
-  _order.erase(it->second);
-  _index.erase(it);
+std::size_t ResDownloadMgr::TaskMap::TakeSome(std::size_t n, std::vector<ResDownloadTaskPtr>& out) {
+  std::size_t done = 0;
+  while (done < n && !_order.empty()) {
+    if (_order.back()) {
+      out.push_back(std::move(_order.back()));
+      --_live;
+      ++done;
+    }
+    _order.pop_back();
+  }
+  if (_order.empty()) {
+    std::fill(_slots.begin(), _slots.end(), kEmpty);
+    _used = 0;
+    _live = 0;
+  }
+  return done;
 }
 
 // --- life -------------------------------------------------------------------------------
@@ -313,33 +385,62 @@ void ResDownloadMgr::StartCompareFileList() {
 }
 
 void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadline) {
-  // In steps of 64, the clock read between them: freeing 50,000 tasks at once would
-  // stall a frame for several milliseconds. The emptied containers are kept as spares
-  // for the next comparison rather than freed: freeing a large block right after many
-  // small ones makes the allocator consolidate all of them at once, a pause of tens of
-  // milliseconds.
+  // In steps, the clock read between them. Nothing here frees a task or a container: the
+  // tasks that nothing else holds go to the spares, which the next comparison reuses with
+  // their strings' storage, and the emptied containers are kept with theirs. Freeing
+  // 50,000 tasks, even a slice at a time, leaves the allocator a heap of small blocks
+  // that it merges all at once on some later large request: a pause of tens of
+  // milliseconds in whatever frame that falls.
+  const auto keep = [this](ResDownloadTaskPtr& task) {
+    if (task && task.use_count() == 1) _spareTasks.push_back(std::move(task));
+    task.reset();  // still held elsewhere (a downloader, a list, a caller): theirs now
+  };
+  std::vector<ResDownloadTaskPtr>& scratch = _handOverBatch;  // empty outside HandOver
   while (!_retiredTaskMaps.empty() || !_retiredKeys.empty() || !_retiredCrcs.empty()) {
     if (!_retiredTaskMaps.empty()) {
-      if (_retiredTaskMaps.back().ReleaseFront(64) < 64) {
+      // First the maps, so that a task left only in a retired list is held once.
+      scratch.clear();
+      const bool more = _retiredTaskMaps.back().TakeSome(256, scratch) == 256;
+      for (auto& task : scratch) keep(task);
+      scratch.clear();
+      if (!more) {
         _spareTaskMap = std::move(_retiredTaskMaps.back());
         _retiredTaskMaps.pop_back();
       }
-    } else if (!_retiredCrcs.empty()) {
-      if (!_retiredCrcs.back() || !_retiredCrcs.back()->ReleaseSome(256)) {
-        if (_retiredCrcs.back()) _spareCrcs = std::move(_retiredCrcs.back());
-        _retiredCrcs.pop_back();
-      }
-    } else {
+    } else if (!_retiredKeys.empty()) {
       auto& keys = _retiredKeys.back();
-      const std::size_t n = std::min<std::size_t>(keys.size(), 256);
-      keys.resize(keys.size() - n);
+      for (std::size_t n = 0; n < 256 && !keys.empty(); ++n) {
+        keep(keys.back());
+        keys.pop_back();
+      }
       if (keys.empty()) {
         _spareKeys = std::move(keys);
         _retiredKeys.pop_back();
       }
+    } else {
+      // The reading's rows are its own small blocks; they go a few at a time.
+      if (!_retiredCrcs.back() || !_retiredCrcs.back()->ReleaseSome(256)) {
+        if (_retiredCrcs.back()) _spareCrcs = std::move(_retiredCrcs.back());
+        _retiredCrcs.pop_back();
+      }
     }
     if (std::chrono::steady_clock::now() >= deadline) return;
   }
+}
+
+ResDownloadTaskPtr ResDownloadMgr::NewTask() {
+  if (_spareTasks.empty()) return std::make_shared<ResDownloadTask>();
+  ResDownloadTaskPtr task = std::move(_spareTasks.back());
+  _spareTasks.pop_back();
+  // Back to a new task's state, the strings keeping their storage.
+  std::string bundleName = std::move(task->bundleName);
+  std::string filePath = std::move(task->filePath);
+  std::string url = std::move(task->url);
+  *task = ResDownloadTask{};
+  task->bundleName = std::move(bundleName);
+  task->filePath = std::move(filePath);
+  task->url = std::move(url);
+  return task;
 }
 
 engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generation) {
@@ -374,8 +475,15 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     baseUrl = bases.front();
     if (bases.size() > 1) mirrors = std::make_shared<const std::vector<std::string>>(std::move(bases));
   }
-  // The previous tasks are freed a slice at a time, by this routine and any later one.
+  // The previous tasks are taken apart a slice at a time, by this routine and any later
+  // one. The silent list of the batch before goes with them: its tasks are not in the new
+  // map, so the hand-over would only drop them, and dropped there they would be freed
+  // one by one, all in one frame.
   if (!_taskMap.empty()) _retiredTaskMaps.push_back(std::move(_taskMap));
+  if (!_silentTaskList.empty()) {
+    _retiredKeys.push_back(std::move(_silentTaskList));
+    _silentTaskList.clear();
+  }
   _taskMap = std::move(_spareTaskMap);  // empty, perhaps with the buckets of an earlier one
   _spareTaskMap = TaskMap();
   AssetPathCache& paths = AssetPathCache::Instance();
@@ -383,7 +491,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   // The installed CRCs, read once into memory (in slices of their own).
   std::shared_ptr<InstalledCrcs> installed = paths.BeginReadInstalledCrcs(std::move(_spareCrcs));
   _spareCrcs.reset();
-  std::vector<std::string> keys = std::move(_spareKeys);
+  std::vector<ResDownloadTaskPtr> keys = std::move(_spareKeys);
   keys.clear();
   _spareKeys.clear();
   // A newer comparison took over: what this one built is freed in slices like the rest.
@@ -402,10 +510,21 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
     nextSlice();
   }
 
+  // Counting the lines and sizing the containers reads the whole text (a millisecond or
+  // two for 100,000 lines): it starts a slice of its own unless most of this one is left.
+  if (budget > 0 && Clock::now() >= sliceStart + (deadline - sliceStart) / 3) {
+    co_await engine::NextFrame{};
+    if (generation != _compareGeneration) {
+      retire();
+      co_return;
+    }
+    nextSlice();
+  }
   std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
   text = StripBom(text);
   std::string decoded;  // a line with bytes that are not UTF-8, read as the text decoder would
   std::string name;     // reused for the lookups
+  std::string escaped;  // reused for the escaped path
   {
     // Sized for every line at once (a count of line ends, far below the budget), so that
     // neither the map nor the names grow, and move everything, in the middle of a slice.
@@ -416,8 +535,9 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   int counter = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
+    // A plain scan: find_first_of calls memchr on its set once per character.
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     std::string_view line = text.substr(pos, end - pos);
     pos = end;
     if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
@@ -442,17 +562,22 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
       name.assign(f[0]);
       const auto current = installed->Find(name);
       if (current && *current == f[3]) continue;  // current: neither a task nor counted
-      if (!_taskMap.Contains(name)) {
-        auto task = std::make_shared<ResDownloadTask>();
-        task->bundleName = name;
+      if (!_taskMap.Contains(f[0])) {
+        ResDownloadTaskPtr task = NewTask();
+        task->bundleName.assign(f[0]);
         task->filePath.assign(f[1]);
-        task->url = baseUrl;
-        task->url += HttpRequest::EscapeUrlPath(f[1]);
+        task->url.assign(baseUrl);
+        if (IsPlainPath(f[1])) {
+          task->url.append(f[1]);
+        } else {
+          escaped = HttpRequest::EscapeUrlPath(f[1]);
+          task->url.append(escaped);
+        }
         task->mirrors = mirrors;
         task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
-        keys.push_back(name);
+        keys.push_back(task);
         _taskMap.Add(std::move(task));
       }
     }
@@ -556,7 +681,8 @@ void ResDownloadMgr::AddPriority(const std::string& bundleName, std::int32_t pri
 
 void ResDownloadMgr::AddPriorityByPath(const std::string& path, std::int32_t priority) {
   if (!_taskKeys) return;
-  for (const auto& name : *_taskKeys) {
+  for (const auto& task : *_taskKeys) {
+    const std::string& name = task->bundleName;
     if (name.compare(0, path.size(), path) != 0 || !_taskMap.Contains(name)) continue;
     if (_dependencyProvider) {
       for (const auto& dependency : _dependencyProvider(name)) AddPriority(dependency, priority);
@@ -576,6 +702,14 @@ bool ResDownloadMgr::InsertDownloadTask(const std::string& bundleName) {
   std::erase(_silentTaskList, task);
   if (std::find(_keyTaskList.begin(), _keyTaskList.end(), task) == _keyTaskList.end()) _keyTaskList.push_back(task);
   return true;
+}
+
+std::optional<std::vector<std::string>> ResDownloadMgr::TaskKeys() const {
+  if (!_taskKeys) return std::nullopt;
+  std::vector<std::string> names;
+  names.reserve(_taskKeys->size());
+  for (const auto& task : *_taskKeys) names.push_back(task->bundleName);
+  return names;
 }
 
 ResDownloadTaskPtr ResDownloadMgr::FindTask(const std::string& bundleName) const { return _taskMap.Find(bundleName); }

@@ -313,6 +313,12 @@ void RegisterResDownloadMgr(lua_State* L) {
       .Property("DownloadTotalLength", &ResDownloadMgr::DownloadTotalLength)
       .Property("DownloadCurNum", &ResDownloadMgr::DownloadCurNum)
       .Property("DownloadTotalNum", &ResDownloadMgr::DownloadTotalNum)
+      // The batch's smoothed rate (bytes a second) and seconds left (negative while no
+      // rate is known), and the figures of the last batch refused for space.
+      .Property("DownloadRate", &ResDownloadMgr::DownloadRate)
+      .Property("DownloadSecondsLeft", &ResDownloadMgr::DownloadSecondsLeft)
+      .Property("LastSpaceNeeded", &ResDownloadMgr::LastSpaceNeeded)
+      .Property("LastSpaceFree", &ResDownloadMgr::LastSpaceFree)
       .Raw("GetDownloadList", &GetDownloadList);
 }
 

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -183,28 +185,87 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // The tasks waiting for a downloader; each hand-over takes the last one.
   const std::vector<ResDownloadTaskPtr>& SilentTaskList() const { return _silentTaskList; }
   const std::vector<ResDownloadTaskPtr>& KeyTaskList() const { return _keyTaskList; }
-  const std::optional<std::vector<std::string>>& TaskKeys() const { return _taskKeys; }
+  // The names of the last comparison's tasks, in the file list's order, those finished
+  // since included; none before a comparison has finished.
+  std::optional<std::vector<std::string>> TaskKeys() const;
 
  private:
-  // Bundle name to task, enumerated in insertion order.
+  // Bundle name to task, enumerated in insertion order. Two flat arrays and no node per
+  // task: the tasks in order (a removed one leaves an empty slot until the next
+  // compaction) and an open-addressed table of positions in it, keyed by the task's own
+  // bundle name. Emptying it frees nothing, so that a 50,000-task map neither costs
+  // 100,000 small frees nor leaves the allocator a heap of them to merge later.
   class TaskMap {
    public:
-    bool Contains(const std::string& name) const { return _index.count(name) != 0; }
-    ResDownloadTaskPtr Find(const std::string& name) const;
+    TaskMap() = default;
+    // A moved-from map is empty (the storage went with the move).
+    TaskMap(TaskMap&& o) noexcept
+        : _order(std::move(o._order)), _slots(std::move(o._slots)), _live(o._live), _used(o._used) {
+      o.Forget();
+    }
+    TaskMap& operator=(TaskMap&& o) noexcept {
+      if (this != &o) {
+        _order = std::move(o._order);
+        _slots = std::move(o._slots);
+        _live = o._live;
+        _used = o._used;
+        o.Forget();
+      }
+      return *this;
+    }
+    bool Contains(std::string_view name) const { return Slot(name) != kNone; }
+    ResDownloadTaskPtr Find(std::string_view name) const;
     // Adds unless the name is there (the first one wins); false when it was.
     bool Add(ResDownloadTaskPtr task);
-    void Remove(const std::string& name);
-    std::size_t size() const { return _order.size(); }
-    bool empty() const { return _order.empty(); }
-    void Reserve(std::size_t n) { _index.reserve(n); }
-    // Forgets up to n tasks from the front; the number forgotten.
-    std::size_t ReleaseFront(std::size_t n);
-    auto begin() const { return _order.begin(); }
-    auto end() const { return _order.end(); }
+    void Remove(std::string_view name);
+    std::size_t size() const { return _live; }
+    bool empty() const { return _live == 0; }
+    void Reserve(std::size_t n);
+    // Moves up to n tasks out into out (the order does not matter), leaving the storage;
+    // the number moved. Once empty, it holds no task and keeps its capacity.
+    std::size_t TakeSome(std::size_t n, std::vector<ResDownloadTaskPtr>& out);
+
+    class Iterator {
+     public:
+      using value_type = ResDownloadTaskPtr;
+      using difference_type = std::ptrdiff_t;
+      Iterator(const ResDownloadTaskPtr* at, const ResDownloadTaskPtr* end) : _at(at), _end(end) { Skip(); }
+      const ResDownloadTaskPtr& operator*() const { return *_at; }
+      Iterator& operator++() {
+        ++_at;
+        Skip();
+        return *this;
+      }
+      bool operator==(const Iterator& o) const { return _at == o._at; }
+
+     private:
+      void Skip() {
+        while (_at != _end && !*_at) ++_at;
+      }
+      const ResDownloadTaskPtr* _at;
+      const ResDownloadTaskPtr* _end;
+    };
+    Iterator begin() const { return {_order.data(), _order.data() + _order.size()}; }
+    Iterator end() const { return {_order.data() + _order.size(), _order.data() + _order.size()}; }
 
    private:
-    std::list<ResDownloadTaskPtr> _order;
-    std::unordered_map<std::string, std::list<ResDownloadTaskPtr>::iterator> _index;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kRemoved = 0xFFFFFFFEu;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The table slot holding name, or kNone.
+    std::size_t Slot(std::string_view name) const;
+    void Forget() {
+      _order.clear();
+      _slots.clear();
+      _live = _used = 0;
+    }
+    // Rebuilds the table for at least n tasks, closing the gaps in the order.
+    void Rebuild(std::size_t n);
+
+    std::vector<ResDownloadTaskPtr> _order;
+    std::vector<std::uint32_t> _slots;  // a power of two in size, at most half in use
+    std::size_t _live = 0;              // tasks in the map
+    std::size_t _used = 0;              // slots not empty (tasks and removed marks)
   };
 
   engine::Routine GetVersionCoroutine(float delay, std::uint64_t generation);
@@ -213,8 +274,12 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   engine::Routine Update(std::uint64_t generation);
   void HandOver(ResDownloader2& downloader, std::vector<ResDownloadTaskPtr>& list,
                 std::chrono::steady_clock::time_point deadline);
-  // Frees old tasks and names of earlier comparisons until the deadline (at least 64).
+  // Takes apart the task maps and readings of earlier comparisons until the deadline (at
+  // least one step): the tasks that nothing else holds are kept for reuse, the rest are
+  // let go.
   void ReleaseRetired(std::chrono::steady_clock::time_point deadline);
+  // A task for the comparison: a kept one, its strings' storage reused, or a new one.
+  ResDownloadTaskPtr NewTask();
   void OnDownloadData(std::int64_t count, std::int32_t tag);
   void OnDownloadFinish(const std::string& bundleName, bool isSuccess);
 
@@ -232,20 +297,26 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   bool _isStart = false;
   std::uint64_t _startGeneration = 0;
   TaskMap _taskMap;
-  std::optional<std::vector<std::string>> _taskKeys;
+  // Every task of the last comparison in the file list's order (AddPriorityByPath walks
+  // them); kept after they finish, so that their names need no copies.
+  std::optional<std::vector<ResDownloadTaskPtr>> _taskKeys;
   bool _isCompareFileListFinish = false;
   bool _isCompareFileListSuccess = false;
   bool _hasNewFileNeedDownload = false;
   std::uint64_t _compareGeneration = 0;
 
-  // The task maps and name lists of earlier comparisons, freed a slice at a time.
+  // The task maps, task lists and readings of earlier comparisons, taken apart a slice at
+  // a time.
   std::vector<TaskMap> _retiredTaskMaps;
-  std::vector<std::vector<std::string>> _retiredKeys;
+  std::vector<std::vector<ResDownloadTaskPtr>> _retiredKeys;
   std::vector<std::shared_ptr<InstalledCrcs>> _retiredCrcs;
   // Emptied ones, kept with their storage for the next comparison.
   TaskMap _spareTaskMap;
-  std::vector<std::string> _spareKeys;
+  std::vector<ResDownloadTaskPtr> _spareKeys;
   std::shared_ptr<InstalledCrcs> _spareCrcs;
+  // Tasks of earlier comparisons that nothing else held, for NewTask: reusing them (and
+  // their strings' storage) costs no allocation, and they are never freed in a mass.
+  std::vector<ResDownloadTaskPtr> _spareTasks;
   std::vector<ResDownloadTaskPtr> _handOverBatch;
   std::vector<ResDownloadTaskPtr> _spaceRefused;  // reported as failed by the routine
   std::int64_t _spaceNeeded = 0;
