@@ -140,9 +140,12 @@ TEST_P(WindowClick, ClickingTheBoxButtonInTheWindowRetries) {
   ASSERT_TRUE(servers.Ready()) << servers.Why();
   const fs::path dump = work.Path() / "window.json";
   // The real clock, as a person runs it; the bound only ends a run that went wrong.
-  std::vector<std::string> args{"--app",    project->App().string(), "--data", Data("window").string(),
-                                "--clock",  "real",                  "--seconds", "90",
-                                "--render", "gl",                    "--size", "1280x720",
+  std::vector<std::string> args{"--app",     project->App().string(),
+                                "--data",    Data("window").string(),
+                                "--clock",   "real",
+                                "--seconds", "90",
+                                "--render",  "gl",
+                                "--size",    "1280x720",
                                 "--ui-dump", dump.string()};
   e2e::Process client(GAMECLIENT, args, work.Path() / "client.log");
   ASSERT_TRUE(client.Started());

@@ -412,8 +412,8 @@ TEST_F(InputTest, MasksAndClippingLimitHitTesting) {
   dot->SetSize(50, 50);
   EXPECT_EQ(Stage::HitTest({150, 50}), item.get());  // beside the pane: clipped away
   EXPECT_EQ(Stage::HitTest({75, 75}), tall.get());
-  EXPECT_NE(Stage::HitTest({25, 25}), tall.get());   // under the reversed mask
-  pane->scrollPane()->SetPosY(100, false);           // the mask scrolls out with the content
+  EXPECT_NE(Stage::HitTest({25, 25}), tall.get());  // under the reversed mask
+  pane->scrollPane()->SetPosY(100, false);          // the mask scrolls out with the content
   EXPECT_EQ(Stage::HitTest({25, 25}), tall.get());
   EXPECT_EQ(Stage::HitTest({50, 150}), item.get());  // below the pane: clipped although tall reaches there
 }
