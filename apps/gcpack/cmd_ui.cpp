@@ -1,7 +1,7 @@
 // gcpack ui FOLDER OUT: builds the bundle of one UI package. The folder holds
-//   package.json   the description without its atlas (components, and optionally extra
-//                  "sprites" members such as "rotated" are not taken: sprites come from
-//                  the pictures),
+//   package.json   the description without its atlas (components, and optionally
+//                  "sprites" whose "scale9" and "tile" are kept; their other members such
+//                  as "rect" or "rotated" are not taken: sprites come from the pictures),
 //   sprites/*.png  the pictures; each file's name without ".png" is its sprite's name,
 //   extra.json     optional: more assets of the bundle, as the "assets" of a bundle
 //                  manifest (files relative to the folder), listed in the descriptor too.
@@ -174,11 +174,20 @@ void Ui(const std::string& folder, const std::string& out, std::string name) {
 
   int atlasW = 64, atlasH = 64;
   if (!pics.empty()) Pack(pics, atlasW, atlasH);
+  // How a sprite is drawn (its nine-slice grid, tiling) is the author's and passes
+  // through; where it sits in the atlas is the packer's.
+  const engine::Json given =
+      doc.contains("sprites") && doc["sprites"].is_object() ? doc["sprites"] : engine::Json::object();
   doc.erase("atlases");
   doc.erase("sprites");
   doc["atlases"] = engine::Json::array({{{"width", atlasW}, {"height", atlasH}}});
   engine::Json& sprites = doc["sprites"] = engine::Json::object();
-  for (const auto& p : pics) sprites[p.name] = {{"atlas", 0}, {"rect", {p.x, p.y, p.w, p.h}}};
+  for (const auto& p : pics) {
+    engine::Json& s = sprites[p.name] = {{"atlas", 0}, {"rect", {p.x, p.y, p.w, p.h}}};
+    if (!given.contains(p.name) || !given[p.name].is_object()) continue;
+    for (const char* member : {"scale9", "tile"})
+      if (given[p.name].contains(member)) s[member] = given[p.name][member];
+  }
   const std::string descJson = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 
   const std::string bundleName = "ui/" + name + ".ab";

@@ -1,6 +1,7 @@
 // gcpack bundle: a manifest in, a bundle the engine opens out, and what was written on
 // standard output; bad manifests fail with status 1 and write nothing. A NavMeshData entry
 // may name a mesh source ("mesh"), which the build turns into navigation data.
+// gcpack ui keeps the drawing members of the sprites its package names.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/NavMesh.h"
 #include "testsupport/TestSupport.h"
@@ -211,3 +213,41 @@ TEST(GcpackBundle, BadManifestsFailAndWriteNothing) {
 }
 
 }  // namespace
+
+// gcpack ui: the packer places the sprites, but how each one is drawn (its nine-slice grid,
+// whether it tiles) is the author's and reaches the package as written; a rect or other
+// member given for a sprite is the packer's to decide and is replaced.
+TEST(GcpackUi, KeepsTheNineSliceGridAndTilingOfTheSprites) {
+  testsupport::TempDir dir;
+  dir.Write("pkg/sprites/frame.png", Png());
+  dir.Write("pkg/sprites/stripe.png", Png());
+  dir.Write("pkg/sprites/plain.png", Png());
+  dir.Write("pkg/package.json", R"({
+    "components": {"Main": {"width": 10, "height": 10, "children": [
+      {"type": "image", "name": "f", "sprite": "frame"}]}},
+    "sprites": {"frame": {"scale9": [1, 0, 0, 1], "rect": [99, 99, 5, 5], "rotated": true},
+                "stripe": {"tile": true}}})");
+  const auto out = dir.Path() / "pkg.ab";
+  const Result r = Gcpack("ui " + (dir.Path() / "pkg").string() + " " + out.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  engine::Engine e{engine::EngineOptions{}};
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile(out.string(), 0, engine::AssetBundle::kPrefix.size(), &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  auto text = bundle->LoadAsset<engine::TextAsset>("pkg_fui");
+  ASSERT_NE(text, nullptr);
+  engine::Json doc;
+  ASSERT_TRUE(engine::ParseJson(text->text(), doc));
+  const engine::Json& sprites = doc["sprites"];
+  ASSERT_EQ(sprites.size(), 3u) << sprites.dump();
+  EXPECT_EQ(sprites["frame"]["scale9"], engine::Json::parse("[1, 0, 0, 1]"));
+  EXPECT_FALSE(sprites["frame"].contains("tile"));
+  EXPECT_FALSE(sprites["frame"].contains("rotated"));
+  EXPECT_NE(sprites["frame"]["rect"], engine::Json::parse("[99, 99, 5, 5]"));
+  EXPECT_EQ(sprites["frame"]["rect"][2], 2);
+  EXPECT_EQ(sprites["stripe"]["tile"], true);
+  EXPECT_FALSE(sprites["stripe"].contains("scale9"));
+  EXPECT_FALSE(sprites["plain"].contains("scale9"));
+  EXPECT_FALSE(sprites["plain"].contains("tile"));
+}

@@ -4,6 +4,7 @@
 #include "testsupport/AllocationCounter.h"
 #include "UitkTest.h"
 #include "uitk/DragDropManager.h"
+#include "uitk/GGraph.h"
 #include "uitk/GImage.h"
 #include "uitk/GList.h"
 #include "uitk/GTextField.h"
@@ -357,6 +358,64 @@ TEST_F(InputTest, DragAndDropCarriesDataToTheDropTarget) {
   EXPECT_EQ(dropAt, glm::vec2(450, 60));
   EXPECT_EQ(ends, 2);
   EXPECT_FALSE(DragDropManager::inst().dragging());
+}
+
+// What a mask or a clipped area hides cannot be touched: the touch falls through to
+// whatever lies below (here an opaque backdrop), and the mask itself never takes it.
+TEST_F(InputTest, MasksAndClippingLimitHitTesting) {
+  auto back = OnRoot(Comp("back", 0, 0, 400, 400));
+  back->SetOpaque(true);
+  auto c = Comp("c", 0, 0, 400, 400);
+  c->SetOpaque(false);
+  back->AddChild(c);
+  auto item = Box("item", 0, 0, 400, 400);
+  c->AddChild(item);
+  auto ring = std::make_shared<GGraph>();  // an ellipse in 100..300, centred at 200,200
+  ring->SetXY(100, 100);
+  ring->SetSize(200, 200);
+  ring->DrawEllipse(0, Color(1, 1, 1, 1), Color(1, 1, 1, 1));
+  c->AddChild(ring);
+
+  struct Case {
+    glm::vec2 at;
+    bool insideShape;
+  };
+  const Case cases[] = {{{200, 200}, true},   // the centre
+                        {{110, 110}, false},  // inside the box, outside the ellipse
+                        {{50, 50}, false},    // outside the mask's box
+                        {{290, 200}, true}};  // near the right edge, still on the ellipse
+  for (bool reversed : {false, true}) {
+    c->SetMask(ring.get(), reversed);
+    for (const Case& k : cases) {
+      const bool shown = k.insideShape != reversed;
+      EXPECT_EQ(Stage::HitTest(k.at), shown ? static_cast<GObject*>(item.get()) : back.get())
+          << "at " << k.at.x << "," << k.at.y << (reversed ? " reversed" : "");
+    }
+  }
+  c->SetMask(nullptr);
+  EXPECT_EQ(Stage::HitTest({200, 200}), ring.get());  // no longer a mask: an ordinary graph
+  ring->SetTouchable(false);
+  EXPECT_EQ(Stage::HitTest({200, 200}), item.get());
+
+  // A scroll pane clips to its view: content scrolled out of it takes no touches, and a
+  // touch on the pane reaches what is scrolled into view.
+  auto pane = Comp("pane", 0, 0, 100, 100);
+  pane->SetOverflow(OverflowType::Scroll, ScrollType::Vertical);
+  back->AddChild(pane);
+  auto tall = Box("tall", 0, 0, 300, 300);  // wider than the pane, too
+  pane->AddChild(tall);
+  auto dot = std::make_shared<GGraph>();
+  dot->SetSize(100, 100);
+  dot->DrawRect(0, Color(1, 1, 1, 1), Color(1, 1, 1, 1));
+  pane->AddChild(dot);
+  pane->SetMask(dot.get(), true);  // reversed: the top-left 50x50 is hidden
+  dot->SetSize(50, 50);
+  EXPECT_EQ(Stage::HitTest({150, 50}), item.get());  // beside the pane: clipped away
+  EXPECT_EQ(Stage::HitTest({75, 75}), tall.get());
+  EXPECT_NE(Stage::HitTest({25, 25}), tall.get());  // under the reversed mask
+  pane->scrollPane()->SetPosY(100, false);          // the mask scrolls out with the content
+  EXPECT_EQ(Stage::HitTest({25, 25}), tall.get());
+  EXPECT_EQ(Stage::HitTest({50, 150}), item.get());  // below the pane: clipped although tall reaches there
 }
 
 TEST_F(InputTest, DraggingAScrollPaneScrollsItInsteadOfClicking) {

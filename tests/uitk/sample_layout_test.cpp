@@ -10,6 +10,7 @@
 
 #include "GLPictures.h"
 #include "UitkTest.h"
+#include "engine/Json.h"
 #include "render/Renderer.h"
 #include "uitk/GImage.h"
 #include "uitk/GProgressBar.h"
@@ -23,12 +24,14 @@ namespace uitktest {
 namespace {
 
 // The package source with an "atlases" and "sprites" part added: the pictures one
-// above the other, at the sizes their PNG headers give.
+// above the other, at the sizes their PNG headers give; a sprite's "scale9" and "tile"
+// from the source are kept, as gcpack ui keeps them.
 std::string PackageWithSprites(const std::filesystem::path& dir) {
-  std::string json = testsupport::ReadFile(dir / "package.json");
-  std::ostringstream sprites;
+  engine::Json doc;
+  EXPECT_TRUE(engine::ParseJson(testsupport::ReadFile(dir / "package.json"), doc)) << dir;
+  const engine::Json given = doc.contains("sprites") ? doc["sprites"] : engine::Json::object();
+  engine::Json sprites = engine::Json::object();
   int y = 0, width = 1;
-  bool first = true;
   for (const auto& e : std::filesystem::directory_iterator(dir / "sprites")) {
     if (e.path().extension() != ".png") continue;
     const std::string png = testsupport::ReadFile(e.path());
@@ -37,16 +40,17 @@ std::string PackageWithSprites(const std::filesystem::path& dir) {
              (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
     };
     const int w = be32(16), h = be32(20);
-    sprites << (first ? "" : ",") << '"' << e.path().stem().string() << "\": {\"rect\": [0, " << y << ", " << w << ", "
-            << h << "]}";
-    first = false;
+    const std::string name = e.path().stem().string();
+    engine::Json& sprite = sprites[name] = {{"rect", {0, y, w, h}}};
+    if (given.contains(name))
+      for (const char* member : {"scale9", "tile"})
+        if (given[name].contains(member)) sprite[member] = given[name][member];
     y += h;
     width = std::max(width, w);
   }
-  const std::string head = "{\"atlases\": [{\"width\": " + std::to_string(width) +
-                           ", \"height\": " + std::to_string(std::max(1, y)) + "}], \"sprites\": {" + sprites.str() +
-                           "},";
-  return head + json.substr(json.find('{') + 1);
+  doc["atlases"] = engine::Json::array({{{"width", width}, {"height", std::max(1, y)}}});
+  doc["sprites"] = sprites;
+  return doc.dump();
 }
 
 class SampleLayoutTest : public UitkTest {

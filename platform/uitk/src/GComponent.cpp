@@ -1,6 +1,7 @@
 #include "uitk/GComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -259,10 +260,34 @@ void GComponent::HandleRemovedFromStage() {
   for (auto& t : _transitions) t->OnOwnerRemovedFromStage();
 }
 
+// Whether a point (in the parent space of `shape`) falls on what `shape` paints into the
+// stencil when it serves as a mask: its own shape, or for a component whatever its
+// children paint. Touchability does not matter here: a mask is never touched itself.
+bool GComponent::MaskCovers(const GObject& shape, glm::vec2 parentPoint) {
+  const glm::mat3 m = shape.LocalMatrix();
+  const float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+  if (std::abs(det) < 1e-12f) return false;
+  const glm::vec3 l = glm::inverse(m) * glm::vec3(parentPoint, 1.0f);
+  const glm::vec2 local(l.x, l.y);
+  if (const auto* comp = dynamic_cast<const GComponent*>(&shape)) {
+    const glm::vec2 content = local - comp->ContentOffset();
+    for (const auto& child : comp->children())
+      if (child->visible() && MaskCovers(*child, content)) return true;
+    return false;
+  }
+  return shape.HitTestSelf(local);
+}
+
 GObject* GComponent::HitTestChildren(glm::vec2 local) {
   const glm::vec2 content = local - ContentOffset();
-  for (std::size_t i = _children.size(); i-- > 0;)
+  // What the mask hides cannot be touched either: the mask is drawn in the content
+  // space, so it is tested there, and the mask itself never takes a touch.
+  GObject* shape = mask();
+  if (shape != nullptr && MaskCovers(*shape, content) == _reversedMask) return nullptr;
+  for (std::size_t i = _children.size(); i-- > 0;) {
+    if (_children[i].get() == shape) continue;
     if (GObject* hit = _children[i]->HitTest(content)) return hit;
+  }
   return nullptr;
 }
 

@@ -99,6 +99,8 @@ class GComponent : public GObject {
   void ChildBoundsChanged();
   // Hit test of the children, given a point in the component's own space.
   GObject* HitTestChildren(glm::vec2 local);
+  // Whether a point in the parent space of a mask shape lies on what it paints.
+  static bool MaskCovers(const GObject& shape, glm::vec2 parentPoint);
 
  private:
   void InsertAt(GObjectPtr child, std::size_t index);
