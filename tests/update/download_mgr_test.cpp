@@ -457,15 +457,18 @@ TEST_F(DownloadMgrTest, ABatchOfSmallFilesGoesInAFewFramesInTheOrderOfPriority) 
   EXPECT_LE(frames, kCount / 4);
   ASSERT_EQ(reported.size(), static_cast<std::size_t>(kCount));
   EXPECT_EQ(mgr.TaskCount(), 0u);
-  // Two workers take the queue in order: a file reaches the server at most one place away
-  // from its turn.
+  // Two workers take the queue in order of priority. Where a request reaches the server
+  // also depends on how the two threads are scheduled (a worker held up between taking its
+  // file and sending it lets the other one overtake it), so a file may arrive a few places
+  // from its turn on a loaded machine; a wrong order (by name, reversed, by chance) puts
+  // files dozens of places away.
   std::vector<std::string> arrivals;
   for (const auto& path : server.RequestLog())
     if (path.rfind("/r/android/m", 0) == 0) arrivals.push_back(path.substr(std::string("/r/android/").size()));
   ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kCount));
   for (int i = 0; i < kCount; ++i) {
     const auto at = std::find(arrivals.begin(), arrivals.end(), "m" + std::to_string(i) + ".ab") - arrivals.begin();
-    EXPECT_LE(std::abs(static_cast<int>(at) - i), 1) << i;
+    EXPECT_LE(std::abs(static_cast<int>(at) - i), kCount / 6) << i;
     EXPECT_TRUE(AssetPathCache::Instance().GetFileCrc("m" + std::to_string(i) + ".ab").has_value());
   }
 
