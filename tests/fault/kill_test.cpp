@@ -72,11 +72,14 @@ TEST(KillDuringDownload, EveryRestartAfterAKillReachesPlayWithSoundFiles) {
                                             : static_cast<unsigned>(Clock::now().time_since_epoch().count());
   std::printf("kill moments from FAULT_SEED=%u, download phase %.3f s\n", seed, phase);
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> moment(0.0, phase);
+  // The phase's length varies from run to run (one whole run measured it), so moments are
+  // drawn from its first three quarters: a moment past the end of a shorter phase counts
+  // for nothing, and too many of those would leave too few kills within the bound.
+  std::uniform_real_distribution<double> moment(0.0, 0.75 * phase);
 
   int kills = 0;
   const auto deadline = Clock::now() + std::chrono::seconds(200);
-  for (int i = 0; kills < kKillsWanted && Clock::now() < deadline && i < 3 * kKillsWanted; ++i) {
+  for (int i = 0; kills < kKillsWanted && Clock::now() < deadline && i < 6 * kKillsWanted; ++i) {
     SCOPED_TRACE("run " + std::to_string(i));
     const fs::path data = work.Path() / ("data-" + std::to_string(i));
     bool inPhase = false;
