@@ -50,7 +50,13 @@ TEST(ResumeKill, AKilledDownloadNeverLeavesAFileThatFailsItsCrc) {
     SCOPED_TRACE(round);
     const pid_t pid = Spawn(args);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
+    // A child that starts slowly (a loaded machine, a sanitized build) may not have
+    // received a byte within a fixed time: wait for its partial file to appear, then kill
+    // it a random moment into the transfer.
+    const fs::path partial = data.Path() / ("big.ab." + crc + ".gcpart");
+    for (int wait = 0; wait < 400 && !fs::exists(partial); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
