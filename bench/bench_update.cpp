@@ -157,6 +157,22 @@ void BM_CompareFileList(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareFileList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One line of a file list ("name|path|size|crc|priority"), cut off the front of `rest`.
+struct ListLine {
+  std::string_view name, path, size, crc, priority;
+};
+ListLine NextLine(std::string_view& rest) {
+  const std::size_t end = rest.find('\n');
+  const std::string_view line = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  const std::size_t a = line.find('|');
+  const std::size_t b = line.find('|', a + 1);
+  const std::size_t c = line.find('|', b + 1);
+  const std::size_t d = line.find('|', c + 1);
+  return {line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1, c - b - 1),
+          line.substr(c + 1, d - c - 1), line.substr(d + 1)};
+}
+
 void BM_CompareReference_SplitAndHashLookup(benchmark::State& state) {
   const std::string text = ListText();
   std::unordered_map<std::string, std::string> installed;
@@ -166,16 +182,10 @@ void BM_CompareReference_SplitAndHashLookup(benchmark::State& state) {
     std::string_view rest(text);
     std::string name;
     while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-      const std::size_t a = line.find('|');
-      const std::size_t b = line.find('|', a + 1);
-      const std::size_t c = line.find('|', b + 1);
-      const std::size_t d = line.find('|', c + 1);
-      name.assign(line.substr(0, a));
+      const ListLine line = NextLine(rest);
+      name.assign(line.name);
       const auto it = installed.find(name);
-      if (it == installed.end() || it->second != line.substr(c + 1, d - c - 1)) ++tasks;
+      if (it == installed.end() || it->second != line.crc) ++tasks;
     }
     benchmark::DoNotOptimize(tasks);
   }
@@ -206,24 +216,18 @@ void BM_CompareReference_SplitLookupAndBuildTasks(benchmark::State& state) {
     std::string_view rest(text);
     std::string name;
     while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-      const std::size_t a = line.find('|');
-      const std::size_t b = line.find('|', a + 1);
-      const std::size_t c = line.find('|', b + 1);
-      const std::size_t d = line.find('|', c + 1);
-      name.assign(line.substr(0, a));
+      const ListLine line = NextLine(rest);
+      name.assign(line.name);
       const auto it = installed.find(name);
-      if (it != installed.end() && it->second == line.substr(c + 1, d - c - 1)) continue;
+      if (it != installed.end() && it->second == line.crc) continue;
       if (tasks.count(name) != 0) continue;
       auto task = std::make_shared<client::ResDownloadTask>();
       task->bundleName = name;
-      task->filePath.assign(line.substr(a + 1, b - a - 1));
+      task->filePath.assign(line.path);
       task->url = base + client::HttpRequest::EscapeUrlPath(task->filePath);
-      task->fileSize = static_cast<std::int32_t>(number(line.substr(b + 1, c - b - 1)));
-      task->crc32 = static_cast<std::uint64_t>(number(line.substr(c + 1, d - c - 1)));
-      task->priority = static_cast<std::int32_t>(number(line.substr(d + 1)));
+      task->fileSize = static_cast<std::int32_t>(number(line.size));
+      task->crc32 = static_cast<std::uint64_t>(number(line.crc));
+      task->priority = static_cast<std::int32_t>(number(line.priority));
       order.push_back(task);
       tasks.emplace(name, std::move(task));
     }

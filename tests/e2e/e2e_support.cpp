@@ -40,8 +40,7 @@ int FreePort() {
 // ---------------------------------------------------------------------------------------
 // Processes
 
-Process::Process(const std::string& executable, const std::vector<std::string>& args, fs::path log)
-    : _log(std::move(log)) {
+pid_t SpawnLogged(const std::string& executable, const std::vector<std::string>& args, const fs::path& log) {
   std::vector<std::string> owned{executable};
   owned.insert(owned.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -49,11 +48,16 @@ Process::Process(const std::string& executable, const std::vector<std::string>& 
   argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  if (posix_spawn(&_pid, executable.c_str(), &fa, nullptr, argv.data(), environ) != 0) _pid = -1;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, executable.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);
+  return pid;
 }
+
+Process::Process(const std::string& executable, const std::vector<std::string>& args, fs::path log)
+    : _pid(SpawnLogged(executable, args, log)), _log(std::move(log)) {}
 
 Process::~Process() {
   if (_pid > 0) {

@@ -28,6 +28,11 @@ int FreePort();
 
 // A child process whose standard output and error go to one log file; stopped with
 // SIGTERM and reaped when the object goes.
+// Starts the executable with its standard output and error in the log file (replaced);
+// its process id, or -1 when it cannot be started.
+pid_t SpawnLogged(const std::string& executable, const std::vector<std::string>& args,
+                  const std::filesystem::path& log);
+
 class Process {
  public:
   Process(const std::string& executable, const std::vector<std::string>& args, std::filesystem::path log);

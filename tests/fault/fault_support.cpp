@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e_support.h"
 #include "native/GameTool.h"
 #include "testsupport/TestSupport.h"
 #include "update/ZipUtility.h"
@@ -122,19 +122,8 @@ std::vector<std::string> Tree(const fs::path& dir) {
   return out;
 }
 
-Client::Client(const std::vector<std::string>& args, const fs::path& log) : _log(log) {
-  std::vector<std::string> owned{GAMECLIENT};
-  owned.insert(owned.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : owned) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  if (posix_spawn(&_pid, GAMECLIENT, &fa, nullptr, argv.data(), environ) != 0) _pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-}
+Client::Client(const std::vector<std::string>& args, const fs::path& log)
+    : _pid(e2e::SpawnLogged(GAMECLIENT, args, log)), _log(log) {}
 
 Client::~Client() { Kill(); }
 

@@ -434,17 +434,24 @@ class Drawer {
     }
   }
 
+  // The points, transformed, as the scratch vertices (untextured); the scratch indices
+  // emptied for the caller to fill.
+  void LoadScratch(const Paint& p, const std::vector<glm::vec2>& pts, render::PackedColor color) {
+    auto& vs = _c.scratchVertices;
+    vs.clear();
+    _c.scratchIndices.clear();
+    for (glm::vec2 q : pts) {
+      const glm::vec2 t = Apply(p.m, q);
+      vs.push_back({t.x, t.y, 0, 0, color});
+    }
+  }
+
   // A triangle strip given as pairs of points.
   void Strip(const render::DrawState& st, const Paint& p, const std::vector<glm::vec2>& pts,
              render::PackedColor color) {
     auto& vs = _c.scratchVertices;
     auto& is = _c.scratchIndices;
-    vs.clear();
-    is.clear();
-    for (glm::vec2 q : pts) {
-      const glm::vec2 t = Apply(p.m, q);
-      vs.push_back({t.x, t.y, 0, 0, color});
-    }
+    LoadScratch(p, pts, color);
     for (std::uint32_t i = 0; i + 3 < vs.size(); i += 2) is.insert(is.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
     _list.AddTriangles(st, vs, is);
   }
@@ -454,12 +461,7 @@ class Drawer {
                render::PackedColor color) {
     auto& vs = _c.scratchVertices;
     auto& is = _c.scratchIndices;
-    vs.clear();
-    is.clear();
-    for (glm::vec2 q : poly) {
-      const glm::vec2 t = Apply(p.m, q);
-      vs.push_back({t.x, t.y, 0, 0, color});
-    }
+    LoadScratch(p, poly, color);
     float area = 0;
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
