@@ -302,1102 +302,1434 @@ uitk.VertAlignType = {
   Bottom = 2,
 }
 
+---The bridge to ravelin's area-of-interest service: objects, watchers and the enter and leave handlers.
 ---@class AoiManager
 AoiManager = {}
 
 ---@return AoiManager
 function AoiManager.New() end
 
+---The one area-of-interest bridge.
 ---@return AoiManager
 function AoiManager.GetInstance() end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
+---Adds an object; its id.
+---@param x integer
+---@param y integer
+---@param type integer
+---@param userData integer
 ---@return integer
-function AoiManager:AddObj(p1, p2, p3, p4) end
+function AoiManager:AddObj(x, y, type, userData) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
----@param p5 integer
+---Adds a watcher of a rectangle for object types in mask; its id.
+---@param x integer
+---@param y integer
+---@param w integer
+---@param h integer
+---@param mask integer
 ---@return integer
-function AoiManager:AddWatcher(p1, p2, p3, p4, p5) end
+function AoiManager:AddWatcher(x, y, w, h, mask) end
 
+---Removes every object and watcher.
 function AoiManager:Clear() end
 
----@param p1 integer
-function AoiManager:DelObj(p1) end
+---Removes an object.
+---@param id integer
+function AoiManager:DelObj(id) end
 
----@param p1 integer
-function AoiManager:DelWatcher(p1) end
+---Removes a watcher.
+---@param id integer
+function AoiManager:DelWatcher(id) end
 
----@param p1 integer
----@param p2 any
-function AoiManager:GetAoiZoneObjs(p1, p2) end
+---Calls handler with the objects a watcher sees.
+---@param id integer
+---@param handler any
+function AoiManager:GetAoiZoneObjs(id, handler) end
 
+---A text listing the watchers, or nil.
 ---@return string?
 function AoiManager:GetWatcherListInfo() end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
-function AoiManager:InitAoiInfo(p1, p2, p3, p4) end
+---The map and zone sizes.
+---@param mapW integer
+---@param mapH integer
+---@param zoneW integer
+---@param zoneH integer
+function AoiManager:InitAoiInfo(mapW, mapH, zoneW, zoneH) end
 
----@param p1 any
----@param p2 any
-function AoiManager:RegisterLuaHandler(p1, p2) end
+---The Lua functions called when objects enter or leave a watcher.
+---@param onEnter any
+---@param onLeave any
+function AoiManager:RegisterLuaHandler(onEnter, onLeave) end
 
+---Runs the service's pending enter and leave handlers.
 function AoiManager:Update() end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
-function AoiManager:UpdateObj(p1, p2, p3) end
+---Moves an object.
+---@param id integer
+---@param x integer
+---@param y integer
+function AoiManager:UpdateObj(id, x, y) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
-function AoiManager:UpdateWatcher(p1, p2, p3) end
+---Moves a watcher.
+---@param id integer
+---@param x integer
+---@param y integer
+function AoiManager:UpdateWatcher(id, x, y) end
 
+---The application lifecycle the entry component drives: start, frames, pause, focus, quit.
 ---@class AppDelegate
 AppDelegate = {}
 
+---Makes a delegate (the entry component has its own).
 ---@return AppDelegate
 function AppDelegate.New() end
 
+---Stops the managers and closes the databases.
 function AppDelegate:Destroy() end
 
+---True on the first start of a newly installed application package (before FirstEnter has reset the local data).
 ---@return boolean
 function AppDelegate:IsFirstEnterGame() end
 
----@param p1 boolean
-function AppDelegate:OnFocus(p1) end
+---Tells the scripts ("OnFocus") that the application gained or lost the focus.
+---@param hasFocus boolean
+function AppDelegate:OnFocus(hasFocus) end
 
----@param p1 boolean
-function AppDelegate:OnPause(p1) end
+---Tells the scripts ("OnPause") that the application is paused or resumed.
+---@param paused boolean
+function AppDelegate:OnPause(paused) end
 
+---Tells the scripts ("OnQuit") that the application quits.
 function AppDelegate:OnQuit() end
 
+---Starts the managers and enters the Init state.
 function AppDelegate:Start() end
 
+---One frame of the asset queue, the voice answers and the current state.
 function AppDelegate:Update() end
 
+---The three engine services the entry component binds; a script may replace them with Lua functions.
 ---@class AppInterface
----@field AddComponent fun(a1: engine.ComponentType): engine.Component (write only, static)
----@field StartCoroutine fun(a1: engine.Routine): engine.RoutineHandle (write only, static)
----@field StopCoroutine fun(a1: engine.RoutineHandle) (write only, static)
+---@field AddComponent fun(a1: engine.ComponentType): engine.Component Replaces the service that adds a component to the entry component's object. (write only, static)
+---@field StartCoroutine fun(a1: engine.Routine): engine.RoutineHandle Replaces the service that starts a frame routine on the entry component. (write only, static)
+---@field StopCoroutine fun(a1: engine.RoutineHandle) Replaces the service that stops a frame routine by its handle. (write only, static)
 AppInterface = {}
 
+---Makes an instance (the services are static).
 ---@return AppInterface
 function AppInterface.New() end
 
+---An opaque record of a loaded bundle, as GetBundleInfo hands it out.
 ---@class AssetBundleInfo
 local AssetBundleInfo = {}
 
+---The packaged (streaming-assets) and writable (persistent-data) directories, each ending with "/".
 ---@class AssetConfig
----@field PersistentDataPath string (read only, static)
----@field StreamingAssetsPath string (read only, static)
+---@field PersistentDataPath string The writable directory, ending with "/". (read only, static)
+---@field StreamingAssetsPath string The packaged directory ("{streaming assets}/android/"). (read only, static)
 AssetConfig = {}
 
+---A data asset of a bundle that maps object names to the bundle's engine objects.
 ---@class AssetDesc : engine.Object
----@field AssetName string (read only, static)
----@field Name string (read only, static)
+---@field AssetName string The asset name of the default descriptor of a bundle. (read only, static)
+---@field Name string The asset name descriptors are stored under ("asset_desc"). (read only, static)
 AssetDesc = {}
 
+---Makes an empty descriptor.
 ---@return AssetDesc
 function AssetDesc.New() end
 
----@param p1 string
+---The audio clip of that name, or nil.
+---@param name string
 ---@return engine.AudioClip
-function AssetDesc:GetAudioClip(p1) end
+function AssetDesc:GetAudioClip(name) end
 
----@param p1 string
+---The font of that name, or nil.
+---@param name string
 ---@return engine.Font
-function AssetDesc:GetFont(p1) end
+function AssetDesc:GetFont(name) end
 
----@param p1 string
+---The scene-object template of that name, or nil.
+---@param name string
 ---@return engine.GameObjectTemplate
-function AssetDesc:GetGameObject(p1) end
+function AssetDesc:GetGameObject(name) end
 
----@param p1 string
+---The material of that name, or nil.
+---@param name string
 ---@return engine.Material
-function AssetDesc:GetMaterial(p1) end
+function AssetDesc:GetMaterial(name) end
 
----@param p1 string
+---The mesh of that name, or nil.
+---@param name string
 ---@return engine.Mesh
-function AssetDesc:GetMesh(p1) end
+function AssetDesc:GetMesh(name) end
 
----@param p1 string
+---The object of that name, or nil.
+---@param name string
 ---@return engine.Object
-function AssetDesc:GetObj(p1) end
+function AssetDesc:GetObj(name) end
 
----@param p1 string
+---The object of that name, or nil (as GetObj).
+---@param name string
 ---@return engine.Object
-function AssetDesc:GetObject(p1) end
+function AssetDesc:GetObject(name) end
 
----@param p1 string
+---The text asset of that name, or nil.
+---@param name string
 ---@return engine.TextAsset
-function AssetDesc:GetTextAsset(p1) end
+function AssetDesc:GetTextAsset(name) end
 
----@param p1 string
+---The texture of that name, or nil.
+---@param name string
 ---@return engine.Texture2D
-function AssetDesc:GetTexture(p1) end
+function AssetDesc:GetTexture(name) end
 
+---Builds the name lookup from the descriptor's entries (done on first use otherwise).
 function AssetDesc:Init() end
 
+---Asynchronous loads of bundles, assets, scenes and packaged files through one task queue, polled by request id.
 ---@class AssetManager
 AssetManager = {}
 
+---Makes a manager (use GetInstance).
 ---@return AssetManager
 function AssetManager.New() end
 
+---The one asset manager.
 ---@return AssetManager
 function AssetManager.GetInstance() end
 
----@param p1 string
----@param p2 string
+---A loaded animator controller, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.AnimatorController
-function AssetManager:GetAnimatorController(p1, p2) end
+function AssetManager:GetAnimatorController(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded asset descriptor, or nil.
+---@param bundle string
+---@param asset string
 ---@return AssetDesc
-function AssetManager:GetAssetDesc(p1, p2) end
+function AssetManager:GetAssetDesc(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded asset of any type, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.Object
-function AssetManager:GetAssetObj(p1, p2) end
+function AssetManager:GetAssetObj(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded audio clip, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.AudioClip
-function AssetManager:GetAudioClip(p1, p2) end
+function AssetManager:GetAudioClip(bundle, asset) end
 
----@param p1 string
+---The record of a bundle, or nil.
+---@param bundle string
 ---@return AssetBundleInfo
-function AssetManager:GetBundleInfo(p1) end
+function AssetManager:GetBundleInfo(bundle) end
 
+---The number of bundle records.
 ---@return integer
 function AssetManager:GetBundleNum() end
 
+---The next finished request id and its success flag, or 0 when none has finished (the queue is shared by all callers).
 ---@return integer
 ---@return boolean
 function AssetManager:GetFinishRequest() end
 
----@param p1 string
----@param p2 string
+---A loaded font, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.Font
-function AssetManager:GetFont(p1, p2) end
+function AssetManager:GetFont(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded scene-object template, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.GameObjectTemplate
-function AssetManager:GetGameObject(p1, p2) end
+function AssetManager:GetGameObject(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded material, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.Material
-function AssetManager:GetMaterial(p1, p2) end
+function AssetManager:GetMaterial(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded mesh, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.Mesh
-function AssetManager:GetMesh(p1, p2) end
+function AssetManager:GetMesh(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded model descriptor, or nil.
+---@param bundle string
+---@param asset string
 ---@return ModelDesc
-function AssetManager:GetModelDesc(p1, p2) end
+function AssetManager:GetModelDesc(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---Loaded navigation-mesh data, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.NavMeshData
-function AssetManager:GetNavMeshData(p1, p2) end
+function AssetManager:GetNavMeshData(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded effect descriptor, or nil.
+---@param bundle string
+---@param asset string
 ---@return EffectDesc
-function AssetManager:GetParticleDesc(p1, p2) end
+function AssetManager:GetParticleDesc(bundle, asset) end
 
----@param p1 string
+---The text of a packaged file read by LoadStreamingAssetAsync, or nil.
+---@param path string
 ---@return string?
-function AssetManager:GetSAssetText(p1) end
+function AssetManager:GetSAssetText(path) end
 
----@param p1 string
+---A packaged picture read by LoadStreamingAssetAsync, as a texture, or nil.
+---@param path string
 ---@return engine.Texture2D
-function AssetManager:GetSAssetTexture(p1) end
+function AssetManager:GetSAssetTexture(path) end
 
----@param p1 string
----@param p2 string
+---A loaded shader descriptor, or nil.
+---@param bundle string
+---@param asset string
 ---@return ShaderDesc
-function AssetManager:GetShaderDesc(p1, p2) end
+function AssetManager:GetShaderDesc(bundle, asset) end
 
+---The number of queued and running tasks.
 ---@return integer
 function AssetManager:GetTaskNum() end
 
----@param p1 string
----@param p2 string
+---A loaded text asset, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.TextAsset
-function AssetManager:GetTextAsset(p1, p2) end
+function AssetManager:GetTextAsset(bundle, asset) end
 
----@param p1 string
----@param p2 string
+---A loaded texture, or nil.
+---@param bundle string
+---@param asset string
 ---@return engine.Texture2D
-function AssetManager:GetTexture2D(p1, p2) end
+function AssetManager:GetTexture2D(bundle, asset) end
 
----@param p1 string
----@param p2 string
----@param p3? boolean
+---Starts loading an asset (downloading its bundle first when download is true and it is not current); the request id, 0 when refused.
+---@param bundle string
+---@param asset string
+---@param download? boolean
 ---@return integer
-function AssetManager:LoadAssetAsync(p1, p2, p3) end
+function AssetManager:LoadAssetAsync(bundle, asset, download) end
 
----@param p1 string
----@param p2 string
----@param p3? boolean
+---Starts loading a scene of a bundle additively; the request id.
+---@param bundle string
+---@param scene string
+---@param download? boolean
 ---@return integer
-function AssetManager:LoadSceneAsync(p1, p2, p3) end
+function AssetManager:LoadSceneAsync(bundle, scene, download) end
 
----@param p1 string
+---Starts reading a packaged file; the request id.
+---@param path string
 ---@return integer
-function AssetManager:LoadStreamingAssetAsync(p1) end
+function AssetManager:LoadStreamingAssetAsync(path) end
 
----@param p1 integer
-function AssetManager:SetMaxTaskNum(p1) end
+---How many tasks may run at once (5 by default).
+---@param count integer
+function AssetManager:SetMaxTaskNum(count) end
 
----@param p1 integer
-function AssetManager:Unload(p1) end
+---Releases a request; a bundle no request uses is unloaded by a queued task.
+---@param reqID integer
+function AssetManager:Unload(reqID) end
 
+---Queues the release of engine assets nothing refers to.
 function AssetManager:UnloadUnusedAsset() end
 
-function AssetManager:InitDependency() end
+---Replaces the dependency list of a bundle; true on success, false for wrong arguments.
+---@param bundle string
+---@param dependencies string[]
+---@return boolean
+function AssetManager:InitDependency(bundle, dependencies) end
 
+---Resolves resource files to the downloaded copy first and the packaged one otherwise, over the file-list database.
 ---@class AssetPathCache
 AssetPathCache = {}
 
+---Makes a cache (use GetInstance).
 ---@return AssetPathCache
 function AssetPathCache.New() end
 
+---The one cache.
 ---@return AssetPathCache
 function AssetPathCache.GetInstance() end
 
+---Forgets the resolved paths, so the next lookups ask the database again.
 function AssetPathCache:ClearPathCache() end
 
+---Closes the file-list database.
 function AssetPathCache:CloseDB() end
 
+---Creates the file-list database with its table.
 function AssetPathCache:CreateDB() end
 
+---Deletes the file-list database (a new package starts afresh).
 function AssetPathCache:DropDB() end
 
----@param p1 string
+---The file of a bundle: the downloaded copy when recorded, else the packaged one.
+---@param bundleName string
 ---@return string
-function AssetPathCache:GetBundlePath(p1) end
+function AssetPathCache:GetBundlePath(bundleName) end
 
----@param p1 string
+---The recorded CRC of a file, in decimal, or nil.
+---@param bundleName string
 ---@return string?
-function AssetPathCache:GetFileCrc(p1) end
+function AssetPathCache:GetFileCrc(bundleName) end
 
+---The path of the file list in use.
 ---@return string
 function AssetPathCache:GetFileListPath() end
 
+---Opens the file-list database "game.ndb" and reads its records.
 function AssetPathCache:InitDB() end
 
+---Reads the packaged file list "filelist.db".
 function AssetPathCache:InitFileList() end
 
----@param p1 string
----@param p2 string
----@param p3 string
----@param p4 integer
+---Records a stored file in the database; false on failure.
+---@param bundleName string
+---@param path string
+---@param crc string
+---@param size integer
 ---@return boolean
-function AssetPathCache:UpdateDBCache(p1, p2, p3, p4) end
+function AssetPathCache:UpdateDBCache(bundleName, path, crc, size) end
 
+---Click, press, release, move and long-press listener of a scene object or UI object.
 ---@class ClickEventTriggerListener : engine.Component
----@field _onClick fun(a1: number, a2: number) (write only)
----@field _onLongPress fun(a1: integer) (write only)
----@field _onLongPressEnd fun() (write only)
----@field _onMove fun(a1: number, a2: number) (write only)
----@field _onTouchDown fun(a1: number, a2: number) (write only)
----@field _onTouchUp fun(a1: number, a2: number) (write only)
----@field _passEvent boolean (read/write)
----@field _touchEnabled boolean (read/write)
+---@field _onClick fun(a1: number, a2: number) Called with x, y on a click. (write only)
+---@field _onLongPress fun(a1: integer) Called with the repeat count while a press is held. (write only)
+---@field _onLongPressEnd fun() Called when a long press ends. (write only)
+---@field _onMove fun(a1: number, a2: number) Called with x, y on a move. (write only)
+---@field _onTouchDown fun(a1: number, a2: number) Called with x, y on a press. (write only)
+---@field _onTouchUp fun(a1: number, a2: number) Called with x, y on a release. (write only)
+---@field _passEvent boolean Events also go on to the objects below. (read/write)
+---@field _touchEnabled boolean The listener reacts. (read/write)
 ClickEventTriggerListener = {}
 
----@param p1 engine.Transform
+---The click listener of an object, added when it has none.
+---@param transform engine.Transform
 ---@return ClickEventTriggerListener
-function ClickEventTriggerListener.Get(p1) end
+function ClickEventTriggerListener.Get(transform) end
 
+---Calls the click callback as a click would.
 function ClickEventTriggerListener:InvokeClick() end
 
----@param p1 engine.AxisEventData
-function ClickEventTriggerListener:OnMove(p1) end
+---Handles a move.
+---@param eventData engine.AxisEventData
+function ClickEventTriggerListener:OnMove(eventData) end
 
----@param p1 engine.PointerEventData
-function ClickEventTriggerListener:OnPointerClick(p1) end
+---Handles a click as the pointer-event system would.
+---@param eventData engine.PointerEventData
+function ClickEventTriggerListener:OnPointerClick(eventData) end
 
----@param p1 engine.PointerEventData
-function ClickEventTriggerListener:OnPointerDown(p1) end
+---Handles a press.
+---@param eventData engine.PointerEventData
+function ClickEventTriggerListener:OnPointerDown(eventData) end
 
----@param p1 engine.PointerEventData
-function ClickEventTriggerListener:OnPointerUp(p1) end
+---Handles a release.
+---@param eventData engine.PointerEventData
+function ClickEventTriggerListener:OnPointerUp(eventData) end
 
----@param p1 engine.PointerEventData
-function ClickEventTriggerListener:PassEvent(p1) end
+---Hands an event on to the objects below.
+---@param eventData engine.PointerEventData
+function ClickEventTriggerListener:PassEvent(eventData) end
 
----@param p1 boolean
-function ClickEventTriggerListener:PassEventEnabled(p1) end
+---Whether events also go on to the objects below.
+---@param enabled boolean
+function ClickEventTriggerListener:PassEventEnabled(enabled) end
 
----@param p1 boolean
-function ClickEventTriggerListener:SetTouchEnabled(p1) end
+---Switches the listener on or off.
+---@param enabled boolean
+function ClickEventTriggerListener:SetTouchEnabled(enabled) end
 
+---Drag listener (begin, move, end) of a scene object or UI object.
 ---@class DragEventTriggerListener : engine.Component
----@field _onDrag fun(a1: number, a2: number) (write only)
----@field _onDragBegin fun(a1: number, a2: number) (write only)
----@field _onDragEnd fun(a1: number, a2: number) (write only)
----@field _touchEnabled boolean (read/write)
+---@field _onDrag fun(a1: number, a2: number) Called with x, y at each drag step. (write only)
+---@field _onDragBegin fun(a1: number, a2: number) Called with x, y when a drag starts. (write only)
+---@field _onDragEnd fun(a1: number, a2: number) Called with x, y when a drag ends. (write only)
+---@field _touchEnabled boolean The listener reacts. (read/write)
 DragEventTriggerListener = {}
 
----@param p1 engine.Transform
+---The drag listener of an object, added when it has none.
+---@param transform engine.Transform
 ---@return DragEventTriggerListener
-function DragEventTriggerListener.Get(p1) end
+function DragEventTriggerListener.Get(transform) end
 
----@param p1 engine.PointerEventData
-function DragEventTriggerListener:OnBeginDrag(p1) end
+---Handles the start of a drag: calls _onDragBegin with the pointer's x, y.
+---@param eventData engine.PointerEventData
+function DragEventTriggerListener:OnBeginDrag(eventData) end
 
----@param p1 engine.PointerEventData
-function DragEventTriggerListener:OnDrag(p1) end
+---Handles a drag step: calls _onDrag with x, y.
+---@param eventData engine.PointerEventData
+function DragEventTriggerListener:OnDrag(eventData) end
 
----@param p1 engine.PointerEventData
-function DragEventTriggerListener:OnEndDrag(p1) end
+---Handles the end of a drag: calls _onDragEnd with x, y.
+---@param eventData engine.PointerEventData
+function DragEventTriggerListener:OnEndDrag(eventData) end
 
----@param p1 boolean
-function DragEventTriggerListener:SetTouchEnabled(p1) end
+---Switches the listener on or off.
+---@param enabled boolean
+function DragEventTriggerListener:SetTouchEnabled(enabled) end
 
+---An effect's descriptor: its template, loop flag and life time.
 ---@class EffectDesc : engine.Object
 EffectDesc = {}
 
+---Makes an empty descriptor.
 ---@return EffectDesc
 function EffectDesc.New() end
 
+---Instantiates the effect; its transform.
 ---@return engine.Transform
 function EffectDesc:CreateEffectObj() end
 
+---Seconds the effect lasts.
 ---@return number
 function EffectDesc:GetLifeTime() end
 
+---The effect loops.
 ---@return boolean
 function EffectDesc:IsLoop() end
 
-function EffectDesc:GetDependentBundleList() end
+---The bundles the effect needs.
+---@param self EffectDesc
+---@return boolean
+---@return string[]
+function EffectDesc:GetDependentBundleList(self) end
 
+---Scene picking on the camera: watches for touches and reports idle time to the scripts.
 ---@class EventCamera : engine.Component
----@field LayerMask integer (read only)
+---@field LayerMask integer The layers that picking hits. (read only)
 EventCamera = {}
 
----@param p1 boolean
----@param p2 integer
-function EventCamera:CheckEventIdle(p1, p2) end
+---Turns the idle watch on with a limit of dur seconds (then "OnEventIdleTooLong" is called), or off.
+---@param enable boolean
+---@param dur integer
+function EventCamera:CheckEventIdle(enable, dur) end
 
----@param p1 integer
-function EventCamera:SetLayerMask(p1) end
+---The layers that picking hits.
+---@param mask integer
+function EventCamera:SetLayerMask(mask) end
 
+---Pointer listener of a scene object: clicks, presses, releases, moves and drags.
 ---@class EventTriggerListener : engine.Component
----@field _onClick fun() (write only)
----@field _onDrag fun(a1: number, a2: number) (write only)
----@field _onDragBegin fun(a1: number, a2: number) (write only)
----@field _onDragEnd fun(a1: number, a2: number) (write only)
----@field _onMove fun(a1: number, a2: number) (write only)
----@field _onTouchDown fun(a1: number, a2: number) (write only)
----@field _onTouchUp fun(a1: number, a2: number) (write only)
----@field _touchEnabled boolean (read/write)
+---@field _onClick fun() Called on a click. (write only)
+---@field _onDrag fun(a1: number, a2: number) Called with x, y at each drag step. (write only)
+---@field _onDragBegin fun(a1: number, a2: number) Called with x, y when a drag starts. (write only)
+---@field _onDragEnd fun(a1: number, a2: number) Called with x, y when a drag ends. (write only)
+---@field _onMove fun(a1: number, a2: number) Called with x, y on a move. (write only)
+---@field _onTouchDown fun(a1: number, a2: number) Called with x, y on a press. (write only)
+---@field _onTouchUp fun(a1: number, a2: number) Called with x, y on a release. (write only)
+---@field _touchEnabled boolean The listener reacts. (read/write)
 EventTriggerListener = {}
 
----@param p1 engine.Transform
+---The pointer listener of an object, added when it has none.
+---@param transform engine.Transform
 ---@return EventTriggerListener
-function EventTriggerListener.Get(p1) end
+function EventTriggerListener.Get(transform) end
 
+---Calls the click callback as a click would.
 function EventTriggerListener:InvokeClick() end
 
----@param p1 engine.PointerEventData
-function EventTriggerListener:OnBeginDrag(p1) end
+---Handles the start of a drag.
+---@param eventData engine.PointerEventData
+function EventTriggerListener:OnBeginDrag(eventData) end
 
----@param p1 engine.PointerEventData
-function EventTriggerListener:OnDrag(p1) end
+---Handles a drag step.
+---@param eventData engine.PointerEventData
+function EventTriggerListener:OnDrag(eventData) end
 
----@param p1 engine.PointerEventData
-function EventTriggerListener:OnEndDrag(p1) end
+---Handles the end of a drag.
+---@param eventData engine.PointerEventData
+function EventTriggerListener:OnEndDrag(eventData) end
 
----@param p1 engine.AxisEventData
-function EventTriggerListener:OnMove(p1) end
+---Handles a move.
+---@param eventData engine.AxisEventData
+function EventTriggerListener:OnMove(eventData) end
 
----@param p1 engine.PointerEventData
-function EventTriggerListener:OnPointerClick(p1) end
+---Handles a click.
+---@param eventData engine.PointerEventData
+function EventTriggerListener:OnPointerClick(eventData) end
 
----@param p1 engine.PointerEventData
-function EventTriggerListener:OnPointerDown(p1) end
+---Handles a press.
+---@param eventData engine.PointerEventData
+function EventTriggerListener:OnPointerDown(eventData) end
 
----@param p1 engine.PointerEventData
-function EventTriggerListener:OnPointerUp(p1) end
+---Handles a release.
+---@param eventData engine.PointerEventData
+function EventTriggerListener:OnPointerUp(eventData) end
 
----@param p1 boolean
-function EventTriggerListener:SetTouchEnabled(p1) end
+---Switches the listener on or off.
+---@param enabled boolean
+function EventTriggerListener:SetTouchEnabled(enabled) end
 
+---The frame-rate counter component added when "ShowFPS" is set.
 ---@class FPSMonitor : engine.Component
 FPSMonitor = {}
 
+---Whole-file reads and writes and path joining.
 ---@class FileUtils
 FileUtils = {}
 
----@param p1 string
----@param p2 string
+---Joins two paths with one "/".
+---@param a string
+---@param b string
 ---@return string
-function FileUtils.CombinePath(p1, p2) end
+function FileUtils.CombinePath(a, b) end
 
----@param p1 string
+---The bytes of a file; empty when unreadable.
+---@param path string
 ---@return string
-function FileUtils.GetFileData(p1) end
+function FileUtils.GetFileData(path) end
 
----@param p1 string
----@param p2 fun(a1: string)
-function FileUtils.GetFileDataAsync(p1, p2) end
+---Reads a file (or URL) on a later frame and hands the bytes to callback.
+---@param path string
+---@param callback fun(a1: string)
+function FileUtils.GetFileDataAsync(path, callback) end
 
----@param p1 string
+---The bytes of a file, or nil when unreadable.
+---@param path string
 ---@return string?
-function FileUtils.GetFileRawData(p1) end
+function FileUtils.GetFileRawData(path) end
 
----@param p1 string
+---The text of a file, or nil.
+---@param path string
 ---@return string?
-function FileUtils.GetStringFromFile(p1) end
+function FileUtils.GetStringFromFile(path) end
 
----@param p1 string
----@param p2 string
+---Writes a file whole; false on failure.
+---@param path string
+---@param text string
 ---@return boolean
-function FileUtils.WriteStringToFile(p1, p2) end
+function FileUtils.WriteStringToFile(path, text) end
 
+---The entry component that drives the application.
 ---@class GameClient : engine.Component
 GameClient = {}
 
+---The client configuration (packaged) and the server configuration (from the server information), as strings.
 ---@class GameConfig
----@field DefaultAnimatorController engine.Object (read/write, static)
----@field DefaultAssetDesc AssetDesc (read/write, static)
----@field HttpSecretKey string (read only, static)
+---@field DefaultAnimatorController engine.Object The animator controller models get when theirs is missing. (read/write, static)
+---@field DefaultAssetDesc AssetDesc The default asset descriptor (UI font, material descriptor), set by the Init state. (read/write, static)
+---@field HttpSecretKey string The key that signs the server-information request (a setting with a default). (read only, static)
 GameConfig = {}
 
+---Makes an instance (the members are static).
 ---@return GameConfig
 function GameConfig.New() end
 
----@param p1 string
----@param p2 string
-function GameConfig.AddServerConfig(p1, p2) end
+---Sets one server configuration value.
+---@param key string
+---@param value string
+function GameConfig.AddServerConfig(key, value) end
 
+---Empties the server configuration.
 function GameConfig.ClearServerConfig() end
 
----@param p1 string
----@param p2 string
+---A client configuration value, or default.
+---@param key string
+---@param default string
 ---@return string
-function GameConfig.GetClientConfig(p1, p2) end
+function GameConfig.GetClientConfig(key, default) end
 
----@param p1 string
----@param p2 boolean
+---A client configuration value as a boolean ("true"/"false"), or default.
+---@param key string
+---@param default boolean
 ---@return boolean
-function GameConfig.GetClientConfigBool(p1, p2) end
+function GameConfig.GetClientConfigBool(key, default) end
 
----@param p1 string
----@param p2 integer
+---A client configuration value as an integer, or default.
+---@param key string
+---@param default integer
 ---@return integer
-function GameConfig.GetClientConfigInt(p1, p2) end
+function GameConfig.GetClientConfigInt(key, default) end
 
+---The URL of the server-information service.
 ---@return string
 function GameConfig.GetRootUrl() end
 
----@param p1 string
+---A server configuration value, or nil.
+---@param key string
 ---@return string?
-function GameConfig.GetServerConfig(p1) end
+function GameConfig.GetServerConfig(key) end
 
----@param p1 string
+---Replaces the server configuration with the members of a JSON object.
+---@param json string
 ---@param p2 string
-function GameConfig.SetServerConfig(p1, p2) end
+function GameConfig.SetServerConfig(json, p2) end
 
+---Fixed keys of the configuration and the boot screens' texts.
 ---@class GameConstants
----@field DitchIdKey string (read only, static)
----@field GameModeDev string (read only, static)
----@field GameModeKey string (read only, static)
----@field LoadingWords string[] (read only, static)
+---@field DitchIdKey string The client configuration key of the distribution channel id. (read only, static)
+---@field GameModeDev string The game mode value of development builds. (read only, static)
+---@field GameModeKey string The client configuration key of the game mode. (read only, static)
+---@field LoadingWords string[] The 13 boot texts by index (1-based in Lua). (read only, static)
 GameConstants = {}
 
+---The boot and play states by number (Init 0 ... Loading 7, Playing 8).
 ---@class GameStateMachine
 GameStateMachine = {}
 
+---Makes a machine (use GetInstance).
 ---@return GameStateMachine
 function GameStateMachine.New() end
 
+---The one state machine.
 ---@return GameStateMachine
 function GameStateMachine.GetInstance() end
 
----@param p1 integer
----@param p2 any
-function GameStateMachine:AddState(p1, p2) end
+---Registers a state under its number.
+---@param id integer
+---@param state any
+function GameStateMachine:AddState(id, state) end
 
----@param p1 integer
-function GameStateMachine:ChangeState(p1) end
+---Leaves the current state and enters the one of that number.
+---@param id integer
+function GameStateMachine:ChangeState(id) end
 
+---Runs one frame of the current state.
 function GameStateMachine:Update() end
 
+---Device, text, cipher, checksum, timing and host-activity helpers.
 ---@class GameTool
 GameTool = {}
 
+---Makes an instance (the members are static).
 ---@return GameTool
 function GameTool.New() end
 
+---Saves a screenshot of the next frame under "/sdcard/DCIM".
 function GameTool.CaptureScreenshot() end
 
----@param p1 string
----@param p2 string
+---Ordinal comparison: negative, 0 or positive.
+---@param a string
+---@param b string
 ---@return integer
-function GameTool.CompareString(p1, p2) end
+function GameTool.CompareString(a, b) end
 
----@param p1 string
-function GameTool.CopyToClipboard(p1) end
+---Puts a text on the clipboard.
+---@param text string
+function GameTool.CopyToClipboard(text) end
 
----@param p1 string
----@param p2 integer
----@param p3 integer
+---The bytes with their first dataLen deciphered by the native cipher.
+---@param data string
+---@param dataLen integer
+---@param seed integer
 ---@return string
-function GameTool.DecryptData(p1, p2, p3) end
+function GameTool.DecryptData(data, dataLen, seed) end
 
----@param p1 string
----@param p2 integer
----@param p3 integer
+---The bytes with their first dataLen enciphered by the native cipher.
+---@param data string
+---@param dataLen integer
+---@param seed integer
 ---@return string
-function GameTool.EncryptData(p1, p2, p3) end
+function GameTool.EncryptData(data, dataLen, seed) end
 
----@param p1 string
----@param p2 integer
----@param p3 integer
+---The resource CRC of the first len bytes, continuing from crc.
+---@param bytes string
+---@param len integer
+---@param crc integer
 ---@return integer
-function GameTool.GetCRC32(p1, p2, p3) end
+function GameTool.GetCRC32(bytes, len, crc) end
 
+---The device's identifier.
 ---@return string
 function GameTool.GetDeviceID() end
 
+---A rough device class; this build always reports 3 (high).
 ---@return integer
 function GameTool.GetDevicePerformanceLevel() end
 
----@param p1 string
+---Its IPv4 and IPv6 addresses (nil for a family without one).
+---@param hostName string
 ---@return string?
 ---@return string?
-function GameTool.GetIpAddress(p1) end
+function GameTool.GetIpAddress(hostName) end
 
----@param p1 string
+---The MD5 of bytes, 32 hex digits.
+---@param bytes string
 ---@return string
-function GameTool.GetMD5(p1) end
+function GameTool.GetMD5(bytes) end
 
----@param p1 string
+---The MD5 of a text's UTF-8 bytes, 32 hex digits.
+---@param text string
 ---@return string
-function GameTool.GetMD5FromUtf8(p1) end
+function GameTool.GetMD5FromUtf8(text) end
 
+---The height of the screen's notch in pixels (0 without one).
 ---@return integer
 function GameTool.GetNotchHeight() end
 
+---The screen brightness, 0 to 1.
 ---@return number
 function GameTool.GetScreenBrightValue() end
 
+---Milliseconds of a steady clock.
 ---@return integer
 function GameTool.GetTimeMs() end
 
+---Seconds since 1970 (UTC).
 ---@return integer
 function GameTool.GetTimeStamp() end
 
+---Hands the allocator's free memory back to the system (the C++ side has no collected heap).
 function GameTool.RunGC() end
 
----@param p1 number
-function GameTool.SetScreenBrightValue(p1) end
+---The screen brightness, 0 to 1.
+---@param value number
+function GameTool.SetScreenBrightValue(value) end
 
+---Asks the host to show its quit dialogue.
 function GameTool.ShowQuitAlert() end
 
+---Starts the stopwatch.
 function GameTool.StartWatch() end
 
+---Stops the stopwatch and logs the elapsed time.
 function GameTool.StopWatch() end
 
----@param p1 integer
+---An integer read as unsigned 64-bit, in decimal.
+---@param value integer
 ---@return string
-function GameTool.ToU64String(p1) end
+function GameTool.ToU64String(value) end
 
-function GameTool:CallAndroidFunc() end
+---Calls a method of the host activity by name with string arguments.
+---@param funcName string
+---@param ... string
+---@return boolean
+function GameTool:CallAndroidFunc(funcName, ...) end
 
-function GameTool:CallAndroidFuncBool() end
+---Calls a method of the host activity by name; its boolean answer.
+---@param funcName string
+---@param ... string
+---@return boolean
+---@return boolean
+function GameTool:CallAndroidFuncBool(funcName, ...) end
 
-function GameTool:CallAndroidFuncString() end
+---Calls a method of the host activity by name; its text answer.
+---@param funcName string
+---@param ... string
+---@return boolean
+---@return string
+function GameTool:CallAndroidFuncString(funcName, ...) end
 
+---HTTP GET and POST requests whose answers come back to Lua functions on a later frame.
 ---@class HttpRequest
 HttpRequest = {}
 
----@param p1 string
----@param p2 fun(a1: string)
----@param p3 fun(a1: string)
-function HttpRequest.CreateGetRequest(p1, p2, p3) end
+---Sends a GET; onSuccess gets the body, onFail the error text.
+---@param url string
+---@param onSuccess fun(a1: string)
+---@param onFail fun(a1: string)
+function HttpRequest.CreateGetRequest(url, onSuccess, onFail) end
 
----@param p1 string
----@param p2 engine.WebForm
----@param p3 fun(a1: string)
----@param p4 fun(a1: string)
-function HttpRequest.CreatePostRequest(p1, p2, p3, p4) end
+---Sends a POST of a form; onSuccess gets the body, onFail the error text.
+---@param url string
+---@param form engine.WebForm
+---@param onSuccess fun(a1: string)
+---@param onFail fun(a1: string)
+function HttpRequest.CreatePostRequest(url, form, onSuccess, onFail) end
 
----@param p1 string
-function HttpRequest.OpenUrlOnDefaultBrowser(p1) end
+---Opens a URL in the system's browser.
+---@param url string
+function HttpRequest.OpenUrlOnDefaultBrowser(url) end
 
+---The boot loading screen, as InitModule hands it out.
 ---@class InitLoadingView
 local InitLoadingView = {}
 
+---The boot screens: the loading view and the message box, with the resources they were made from.
 ---@class InitModule
----@field InitLoadingView InitLoadingView (read only)
----@field InitMsgBox InitMsgBox (read only)
+---@field InitLoadingView InitLoadingView The boot loading view, or nil when closed. (read only)
+---@field InitMsgBox InitMsgBox The boot message box, or nil. (read only)
 InitModule = {}
 
+---The one boot module.
 ---@return InitModule
 function InitModule.GetInstance() end
 
+---The one boot module (as GetInstance).
 ---@return InitModule
 function InitModule.New() end
 
+---Closes the boot loading view.
 function InitModule:CloseLoadingView() end
 
+---Shows the boot message box and gives it.
 ---@return InitMsgBox
 function InitModule:ShowMsgBox() end
 
+---Releases the boot UI package and picture.
 function InitModule:UnloadInitRes() end
 
+---The boot message box, as InitModule hands it out.
 ---@class InitMsgBox
 local InitMsgBox = {}
 
+---Turns JSON text into Lua tables.
 ---@class JsonConverter
 JsonConverter = {}
 
-function JsonConverter.ParseJsonToLua() end
+---Parses JSON text into Lua values: true and the value, or false and the error with its position.
+---@param json string
+---@return boolean
+---@return any
+function JsonConverter.ParseJsonToLua(json) end
 
+---The Lua profiler of ravelin: time spent per Lua function, saved as a text table and a Chrome trace.
 ---@class LuaProfile
 LuaProfile = {}
 
+---Makes a profiler (use GetInstance).
 ---@return LuaProfile
 function LuaProfile.New() end
 
+---The one profiler.
 ---@return LuaProfile
 function LuaProfile.GetInstance() end
 
----@param p1 string
----@param p2 string
-function LuaProfile:AddUserData(p1, p2) end
+---Attaches a labelled value to the profile.
+---@param key string
+---@param value string
+function LuaProfile:AddUserData(key, value) end
 
+---The profiled time in milliseconds (0 without a profiler).
 ---@return integer
 function LuaProfile:GetProfileTime() end
 
+---Writes "{PersistentDataPath}profile_{frame}.txt" and its Chrome trace "profile_{frame}.json".
 function LuaProfile:Save() end
 
+---Starts profiling the main Lua state.
 function LuaProfile:Start() end
 
+---Stops profiling.
 function LuaProfile:Stop() end
 
+---A model's descriptor: its template, avatar parts, materials and animation lengths.
 ---@class ModelDesc : engine.Object
 ModelDesc = {}
 
+---Makes an empty descriptor.
 ---@return ModelDesc
 function ModelDesc.New() end
 
----@param p1 engine.Transform
----@param p2 engine.Transform
-function ModelDesc:ChangeAvatar(p1, p2) end
+---Puts an avatar part on a model, sharing its skeleton.
+---@param model engine.Transform
+---@param part engine.Transform
+function ModelDesc:ChangeAvatar(model, part) end
 
+---Builds the descriptor's lookups (done on first use otherwise).
 function ModelDesc:CheckInit() end
 
+---A new copy of the model's material.
 ---@return engine.Material
 function ModelDesc:CreateMaterial() end
 
+---Instantiates the model; its transform.
 ---@return engine.Transform
 function ModelDesc:CreateModelObj() end
 
----@param p1 integer
+---The length in seconds of the clip of that name hash, or 0.
+---@param hash integer
 ---@return number
-function ModelDesc:GetAnimTime(p1) end
+function ModelDesc:GetAnimTime(hash) end
 
+---The path of the mesh object inside the model.
 ---@return string
 function ModelDesc:GetMeshObjPath() end
 
+---The model's template.
 ---@return engine.GameObjectTemplate
 function ModelDesc:GetModelObj() end
 
+---The material for showing the model in the UI.
 ---@return engine.Material
 function ModelDesc:GetUIMaterial() end
 
-function ModelDesc:GetDependentBundleList() end
+---The bundles the model needs.
+---@param self ModelDesc
+---@return boolean
+---@return string[]
+function ModelDesc:GetDependentBundleList(self) end
 
+---The bridge to the game server through ravelin: connections, protocol messages, the heart beat.
 ---@class NetManager
----@field NetPtr any (read only)
+---@field NetPtr any The native library's network handle. (read only)
 NetManager = {}
 
 ---@return NetManager
 function NetManager.New() end
 
+---The one network bridge.
 ---@return NetManager
 function NetManager.GetInstance() end
 
----@param p1 string
----@param p2 integer
+---Connects and waits; the connection id (negative on failure).
+---@param ip string
+---@param port integer
 ---@return integer
-function NetManager:Connect(p1, p2) end
+function NetManager:Connect(ip, port) end
 
----@param p1 string
----@param p2 integer
----@param p3 integer
+---Starts a connection; its id, the connect handler reports the result.
+---@param ip string
+---@param port integer
+---@param timeout integer
 ---@return integer
-function NetManager:ConnectAsyn(p1, p2, p3) end
+function NetManager:ConnectAsyn(ip, port, timeout) end
 
----@param p1 integer
-function NetManager:Disconnect(p1) end
+---Closes a connection.
+---@param id integer
+function NetManager:Disconnect(id) end
 
----@param p1 any
----@param p2 any
----@param p3 any
-function NetManager:RegisterLuaHandler(p1, p2, p3) end
+---The Lua functions the network calls.
+---@param onConnect any
+---@param onDisconnect any
+---@param onReceive any
+function NetManager:RegisterLuaHandler(onConnect, onDisconnect, onReceive) end
 
----@param p1 boolean
----@param p2 integer
----@param p3 integer
-function NetManager:SetHeartBeatEnable(p1, p2, p3) end
+---Switches the heart beat on or off, with its period.
+---@param isEnable boolean
+---@param duration integer
+---@param durationTimeSec integer
+function NetManager:SetHeartBeatEnable(isEnable, duration, durationTimeSec) end
 
----@param p1 integer
----@param p2 integer
-function NetManager:SetHeartBeatInfo(p1, p2) end
+---The connection and command the heart beat sends.
+---@param netId integer
+---@param cmdId integer
+function NetManager:SetHeartBeatInfo(netId, cmdId) end
 
+---Starts the native network library and its update thread.
 function NetManager:Start() end
 
+---Stops the threads and the library.
 function NetManager:Stop() end
 
+---Pumps the network: runs the scripts' handlers of what arrived.
 function NetManager:Update() end
 
-function NetManager:RegisterLuaProtocal() end
+---Registers protocol definitions with the native library (arguments as the library reads them).
+---@param ... any
+---@return boolean
+function NetManager:RegisterLuaProtocal(...) end
 
-function NetManager:SendProtocal() end
+---Sends a protocol message over a connection (arguments as the library reads them).
+---@param ... any
+---@return boolean
+function NetManager:SendProtocal(...) end
 
+---A camera component that hands its pre-render and image-render hooks to Lua.
 ---@class PostEffector : engine.Component
 PostEffector = {}
 
+---Runs the pre-render callback.
 function PostEffector:OnPreRender() end
 
----@param p1 engine.RenderTexture
----@param p2 engine.RenderTexture
-function PostEffector:OnRenderImage(p1, p2) end
+---Runs the image callback.
+---@param src engine.RenderTexture
+---@param dst engine.RenderTexture
+function PostEffector:OnRenderImage(src, dst) end
 
----@param p1 fun()
-function PostEffector:SetPreRenderCallback(p1) end
+---Called before the camera renders.
+---@param callback fun()
+function PostEffector:SetPreRenderCallback(callback) end
 
----@param p1 fun(a1: engine.RenderTexture, a2: engine.RenderTexture): engine.RenderTexture
-function PostEffector:SetRenderImageCallback(p1) end
+---Called with the source and destination render textures after the camera renders; returns the texture to show.
+---@param callback fun(a1: engine.RenderTexture, a2: engine.RenderTexture): engine.RenderTexture
+function PostEffector:SetRenderImageCallback(callback) end
 
+---The resource update: version, file list, comparison and the prioritised downloads of changed files.
 ---@class ResDownloadMgr
----@field DataCurLength integer (read only)
----@field DownloadCurLength integer (read only)
----@field DownloadCurNum integer (read only)
----@field DownloadRate number (read only)
----@field DownloadSecondsLeft number (read only)
----@field DownloadTotalLength integer (read only)
----@field DownloadTotalNum integer (read only)
----@field HasNewFileNeedDownload boolean (read only)
----@field IsCompareFileListFinish boolean (read only)
----@field IsCompareFileListSuccess boolean (read only)
----@field IsGetFileListFinish boolean (read only)
----@field IsGetFileListSuccess boolean (read only)
----@field IsGetVersionFinish boolean (read only)
----@field IsGetVersionSuccess boolean (read only)
----@field LastSpaceFree integer (read only)
----@field LastSpaceNeeded integer (read only)
----@field NewVersion integer (read only)
----@field _getFileListRetryCount integer (read/write)
+---@field DataCurLength integer Bytes of the current file received so far. (read only)
+---@field DownloadCurLength integer Bytes of the batch received so far. (read only)
+---@field DownloadCurNum integer Files of the batch stored so far. (read only)
+---@field DownloadRate number The batch's smoothed rate in bytes a second. (read only)
+---@field DownloadSecondsLeft number Seconds left for the batch; negative while no rate is known. (read only)
+---@field DownloadTotalLength integer Bytes of the whole batch. (read only)
+---@field DownloadTotalNum integer Files in the batch. (read only)
+---@field HasNewFileNeedDownload boolean The comparison found files to download. (read only)
+---@field IsCompareFileListFinish boolean The comparison has ended. (read only)
+---@field IsCompareFileListSuccess boolean The comparison succeeded. (read only)
+---@field IsGetFileListFinish boolean The file-list fetch has ended. (read only)
+---@field IsGetFileListSuccess boolean The file-list fetch succeeded. (read only)
+---@field IsGetVersionFinish boolean The version fetch has ended. (read only)
+---@field IsGetVersionSuccess boolean The version fetch succeeded. (read only)
+---@field LastSpaceFree integer Bytes free when the last batch was refused for want of space. (read only)
+---@field LastSpaceNeeded integer Bytes the last batch refused for want of space needed. (read only)
+---@field NewVersion integer The version number the server announced. (read only)
+---@field _getFileListRetryCount integer How many times a failed file-list fetch is retried. (read/write)
 ResDownloadMgr = {}
 
+---The one update manager.
 ---@return ResDownloadMgr
 function ResDownloadMgr.GetInstance() end
 
+---The one update manager (as GetInstance).
 ---@return ResDownloadMgr
 function ResDownloadMgr.New() end
 
----@param p1 string
----@param p2 integer
-function ResDownloadMgr:AddPriority(p1, p2) end
+---Raises the priority of one file.
+---@param bundleName string
+---@param priority integer
+function ResDownloadMgr:AddPriority(bundleName, priority) end
 
----@param p1 string
----@param p2 integer
-function ResDownloadMgr:AddPriorityByPath(p1, p2) end
+---Raises the priority of every file under a path.
+---@param prefix string
+---@param priority integer
+function ResDownloadMgr:AddPriorityByPath(prefix, priority) end
 
----@param p1 integer
+---Bytes of the download tasks at or above a priority.
+---@param priority integer
 ---@return integer
-function ResDownloadMgr:GetDownloadLengthByPriority(p1) end
+function ResDownloadMgr:GetDownloadLengthByPriority(priority) end
 
+---Bytes of all download tasks.
 ---@return integer
 function ResDownloadMgr:GetTotalDownloadLength() end
 
----@param p1 string
+---Downloads one file next; false when it has no task.
+---@param bundleName string
 ---@return boolean
-function ResDownloadMgr:InsertDownloadTask(p1) end
+function ResDownloadMgr:InsertDownloadTask(bundleName) end
 
----@param p1 string
+---True when the file still has a download task.
+---@param bundleName string
 ---@return boolean
-function ResDownloadMgr:NeedDownload(p1) end
+function ResDownloadMgr:NeedDownload(bundleName) end
 
----@param p1 integer
-function ResDownloadMgr:SetCoroutineNum(p1) end
+---How many hand-over routines run.
+---@param count integer
+function ResDownloadMgr:SetCoroutineNum(count) end
 
----@param p1 integer
-function ResDownloadMgr:SetCurVersion(p1) end
+---The installed resource version the comparison starts from.
+---@param version integer
+function ResDownloadMgr:SetCurVersion(version) end
 
+---Starts comparing the fetched file list with the installed files; poll IsCompareFileListFinish.
 function ResDownloadMgr:StartCompareFileList() end
 
----@param p1 integer
-function ResDownloadMgr:StartDownload(p1) end
+---Starts downloading the tasks at or above a priority.
+---@param priority integer
+function ResDownloadMgr:StartDownload(priority) end
 
+---Starts fetching the file list of NewVersion; poll IsGetFileListFinish.
 function ResDownloadMgr:StartGetFileList() end
 
+---Starts fetching the version number; poll IsGetVersionFinish.
 function ResDownloadMgr:StartGetVersion() end
 
-function ResDownloadMgr:GetDownloadList() end
+---The names of every download task in the manager's order.
+---@param self ResDownloadMgr
+---@return boolean
+---@return string[]
+function ResDownloadMgr:GetDownloadList(self) end
 
+---The bridge to the publisher's platform SDK behind the host activity.
 ---@class SdkHelper
 SdkHelper = {}
 
+---Makes a helper (use GetInstance).
 ---@return SdkHelper
 function SdkHelper.New() end
 
+---The one SDK helper.
 ---@return SdkHelper
 function SdkHelper.GetInstance() end
 
----@param p1 string
----@param p2 any
-function SdkHelper:DoSdkEvent(p1, p2) end
+---Sends an event with string parameters to the platform SDK.
+---@param event string
+---@param params any
+function SdkHelper:DoSdkEvent(event, params) end
 
+---The distribution channel id: the client configuration value under GameConstants.DitchIdKey, or "".
 ---@return string
 function SdkHelper:GetDitchId() end
 
+---The tag of the platform SDK the host carries.
 ---@return string
 function SdkHelper:GetSdkTag() end
 
+---One platform SDK event: its name and its string parameters.
 ---@class SdkHelper.SdkEvent
----@field _event string (read/write)
----@field _params table<string, string>? (read/write)
+---@field _event string The event's name. (read/write)
+---@field _params table<string, string>? The event's parameters, or nil. (read/write)
 SdkHelper.SdkEvent = {}
 
+---Makes an empty event.
 ---@return SdkHelper.SdkEvent
 function SdkHelper.SdkEvent.New() end
 
+---A bundle's shaders by name.
 ---@class ShaderDesc : engine.Object
 ShaderDesc = {}
 
+---Makes an empty descriptor.
 ---@return ShaderDesc
 function ShaderDesc.New() end
 
----@param p1 string
+---A shader by name, or nil.
+---@param name string
 ---@return engine.Shader
-function ShaderDesc:GetShader(p1) end
+function ShaderDesc:GetShader(name) end
 
+---The rows of a query, read one at a time.
 ---@class SqliteRowReader
 local SqliteRowReader = {}
 
+---Ends the query.
 function SqliteRowReader:Close() end
 
+---The number of columns.
 ---@return integer
 function SqliteRowReader:FieldCount() end
 
----@param p1 integer
+---The column as a number.
+---@param column integer
 ---@return number
-function SqliteRowReader:GetDouble(p1) end
+function SqliteRowReader:GetDouble(column) end
 
----@param p1 integer
+---The column as a 32-bit integer.
+---@param column integer
 ---@return integer
-function SqliteRowReader:GetInt32(p1) end
+function SqliteRowReader:GetInt32(column) end
 
----@param p1 integer
+---The column as a 64-bit integer.
+---@param column integer
 ---@return integer
-function SqliteRowReader:GetInt64(p1) end
+function SqliteRowReader:GetInt64(column) end
 
----@param p1 integer
+---The name of a column (0-based).
+---@param column integer
 ---@return string
-function SqliteRowReader:GetName(p1) end
+function SqliteRowReader:GetName(column) end
 
----@param p1 integer
+---The column as text.
+---@param column integer
 ---@return string
-function SqliteRowReader:GetString(p1) end
+function SqliteRowReader:GetString(column) end
 
----@param p1 integer
+---The column in its own type (nil for NULL).
+---@param column integer
 ---@return nil|integer|number|string
-function SqliteRowReader:GetValue(p1) end
+function SqliteRowReader:GetValue(column) end
 
+---The query has ended.
 ---@return boolean
 function SqliteRowReader:IsClosed() end
 
----@param p1 integer
+---The column of this row is NULL.
+---@param column integer
 ---@return boolean
-function SqliteRowReader:IsDBNull(p1) end
+function SqliteRowReader:IsDBNull(column) end
 
+---Moves to the next row; false after the last.
 ---@return boolean
 function SqliteRowReader:Read() end
 
+---A SQLite database that a script opens, queries and changes.
 ---@class SqliteTool
 SqliteTool = {}
 
+---Makes a closed database handle.
 ---@return SqliteTool
 function SqliteTool.New() end
 
+---Closes the database.
 function SqliteTool:CloseDB() end
 
----@param p1 string
+---Runs a statement; false on error.
+---@param sql string
 ---@return boolean
----@overload fun(self: SqliteTool, p1: string, p2: (nil|integer|number|string)[]): boolean
-function SqliteTool:ExecuteCmd(p1) end
+---@overload fun(self: SqliteTool, sql: string, params: (nil|integer|number|string)[]): boolean
+function SqliteTool:ExecuteCmd(sql) end
 
----@param p1 string
+---Runs a query; its rows, or nil on error.
+---@param sql string
 ---@return SqliteRowReader
----@overload fun(self: SqliteTool, p1: string, p2: (nil|integer|number|string)[]): SqliteRowReader
-function SqliteTool:ExecuteQuery(p1) end
+---@overload fun(self: SqliteTool, sql: string, params: (nil|integer|number|string)[]): SqliteRowReader
+function SqliteTool:ExecuteQuery(sql) end
 
----@param p1 string
+---Opens (or creates) a database; false on failure.
+---@param path string
 ---@return boolean
-function SqliteTool:OpenDB(p1) end
+function SqliteTool:OpenDB(path) end
 
+---UI packages with use counts, pooled UI panels and components, UI textures and sounds.
 ---@class UIManager
----@field ResolutionSize engine.Vector2 (read/write, static)
----@field UISize engine.Vector2 (read/write, static)
+---@field ResolutionSize engine.Vector2 The design resolution of the UI. (read/write, static)
+---@field UISize engine.Vector2 The UI's size on this screen after content scaling. (read/write, static)
 UIManager = {}
 
+---The one UI manager.
 ---@return UIManager
 function UIManager.GetInstance() end
 
+---The one UI manager (as GetInstance).
 ---@return UIManager
 function UIManager.New() end
 
----@param p1 engine.Transform
-function UIManager:AddToUIRoot(p1) end
+---Parents a transform under "_UIRoot", keeping its local position, rotation and scale.
+---@param transform engine.Transform
+function UIManager:AddToUIRoot(transform) end
 
----@param p1 string
-function UIManager:AddUIPackage(p1) end
+---Adds a UI package from its bundle, or counts one more use of it.
+---@param packageName string
+function UIManager:AddUIPackage(packageName) end
 
----@param p1 engine.Transform
----@param p2 uitk.GComponent
-function UIManager:CloseUIComponent(p1, p2) end
+---Disposes of a component made by CreateUIComponent.
+---@param transform engine.Transform
+---@param component uitk.GComponent
+function UIManager:CloseUIComponent(transform, component) end
 
----@param p1 engine.Transform
----@param p2 uitk.GComponent
-function UIManager:CloseUIPanel(p1, p2) end
+---Closes a panel and returns it to the pool.
+---@param transform engine.Transform
+---@param component uitk.GComponent
+function UIManager:CloseUIPanel(transform, component) end
 
----@param p1 string
----@param p2 string
+---Makes a component outside any panel; its transform and component.
+---@param packageName string
+---@param layoutName string
 ---@return engine.Transform
 ---@return uitk.GComponent
-function UIManager:CreateUIComponent(p1, p2) end
+function UIManager:CreateUIComponent(packageName, layoutName) end
 
----@param p1 string
----@param p2 string
----@param p3 integer
----@param p4 integer
+---Opens a pooled panel of a component; fitScreen: 0 none, 1 fit the screen size, 2 fit the width and centre vertically, 3 fit the height and centre horizontally. Returns its transform, component and panel.
+---@param packageName string
+---@param layoutName string
+---@param sortingOrder integer
+---@param fitScreen integer
 ---@return engine.Transform
 ---@return uitk.GComponent
 ---@return uitk.UIPanel
-function UIManager:CreateUIPanel(p1, p2, p3, p4) end
+function UIManager:CreateUIPanel(packageName, layoutName, sortingOrder, fitScreen) end
 
+---The stage camera that draws the UI.
 ---@return engine.Camera
 function UIManager:GetCamera() end
 
----@param p1 string
----@param p2 string
----@overload fun(self: UIManager, p1: string, p2: string, p3: number)
-function UIManager:PlayUIAudio(p1, p2) end
+---Plays a sound of a UI package once, at full volume.
+---@param packageName string
+---@param soundName string
+---@overload fun(self: UIManager, packageName: string, soundName: string, volumeScale: number)
+function UIManager:PlayUIAudio(packageName, soundName) end
 
----@param p1 string
-function UIManager:RemoveUIPackage(p1) end
+---Counts one use less; the package goes at zero.
+---@param packageName string
+function UIManager:RemoveUIPackage(packageName) end
 
----@param p1 engine.GameObject
----@param p2 string
+---Shows a picture file or URL on a scene object; its width and height.
+---@param gameObject engine.GameObject
+---@param url string
 ---@return number
 ---@return number
-function UIManager:SetTexture(p1, p2) end
+function UIManager:SetTexture(gameObject, url) end
 
+---Persistent user values (strings, integers, booleans) in a database of the writable directory.
 ---@class UserRecord
 UserRecord = {}
 
+---Makes a store (use GetInstance).
 ---@return UserRecord
 function UserRecord.New() end
 
+---The one user record store.
 ---@return UserRecord
 function UserRecord.GetInstance() end
 
+---Closes the store's database.
 function UserRecord:CloseDB() end
 
----@param p1 string
----@param p2? boolean
+---A stored boolean, or default (false).
+---@param key string
+---@param default? boolean
 ---@return boolean
-function UserRecord:GetBool(p1, p2) end
+function UserRecord:GetBool(key, default) end
 
----@param p1 string
----@param p2? integer
+---A stored integer, or default (0).
+---@param key string
+---@param default? integer
 ---@return integer
-function UserRecord:GetInt(p1, p2) end
+function UserRecord:GetInt(key, default) end
 
----@param p1 string
----@param p2? string
+---A stored string, or default ("").
+---@param key string
+---@param default? string
 ---@return string
-function UserRecord:GetString(p1, p2) end
+function UserRecord:GetString(key, default) end
 
+---Opens the store's database.
 function UserRecord:InitDB() end
 
----@param p1 string
----@param p2 boolean
-function UserRecord:SetBool(p1, p2) end
+---Stores a boolean.
+---@param key string
+---@param value boolean
+function UserRecord:SetBool(key, value) end
 
----@param p1 string
----@param p2 integer
-function UserRecord:SetInt(p1, p2) end
+---Stores an integer.
+---@param key string
+---@param value integer
+function UserRecord:SetInt(key, value) end
 
----@param p1 string
----@param p2 string
-function UserRecord:SetString(p1, p2) end
+---Stores a string.
+---@param key string
+---@param value string
+function UserRecord:SetString(key, value) end
 
+---Voice messages: recorded, recognised and uploaded, or played from a URL, with answers to "ImVoiceCallback".
 ---@class VoiceManager
 VoiceManager = {}
 
+---The one voice manager.
 ---@return VoiceManager
 function VoiceManager.GetInstance() end
 
+---The one voice manager (as GetInstance).
 ---@return VoiceManager
 function VoiceManager.New() end
 
----@param p1 integer
----@param p2 string
----@param p3 boolean
-function VoiceManager:Init(p1, p2, p3) end
+---Starts the voice SDK with its working directory.
+---@param appId integer
+---@param path string
+---@param isDebug boolean
+function VoiceManager:Init(appId, path, isDebug) end
 
+---The voice SDK has started.
 ---@return boolean
 function VoiceManager:IsInitSuccess() end
 
+---The player is logged in to the voice service.
 ---@return boolean
 function VoiceManager:IsLoginSuccess() end
 
----@param p1 string
----@param p2 string
----@param p3 string
-function VoiceManager:Login(p1, p2, p3) end
+---Logs in to the voice service (after a successful Init).
+---@param uid string
+---@param name string
+---@param serverId string
+function VoiceManager:Login(uid, name, serverId) end
 
+---Logs out of the voice service.
 function VoiceManager:Logout() end
 
----@param p1 string
-function VoiceManager:PlayFromUrl(p1) end
+---Plays a voice message from its URL.
+---@param url string
+function VoiceManager:PlayFromUrl(url) end
 
----@param p1 integer
----@param p2 string
+---Starts recording a message into savePath; false when it cannot.
+---@param recordId integer
+---@param savePath string
 ---@return boolean
-function VoiceManager:StartRecord(p1, p2) end
+function VoiceManager:StartRecord(recordId, savePath) end
 
+---Stops playing.
 function VoiceManager:StopPlay() end
 
+---Stops recording; the recognised text and upload come to "ImVoiceCallback".
 function VoiceManager:StopRecord() end
 
 ---@class engine.AnimationClip : engine.Object

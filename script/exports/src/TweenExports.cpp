@@ -29,17 +29,35 @@ using tween::TweenHandle;
 // The enumerators in their C++ order, under their C++ names.
 constexpr std::array<std::pair<const char*, tween::Ease>, 31> kEases{{
     {"Linear", tween::Ease::Linear},
-    {"SineIn", tween::Ease::SineIn}, {"SineOut", tween::Ease::SineOut}, {"SineInOut", tween::Ease::SineInOut},
-    {"QuadIn", tween::Ease::QuadIn}, {"QuadOut", tween::Ease::QuadOut}, {"QuadInOut", tween::Ease::QuadInOut},
-    {"CubicIn", tween::Ease::CubicIn}, {"CubicOut", tween::Ease::CubicOut}, {"CubicInOut", tween::Ease::CubicInOut},
-    {"QuartIn", tween::Ease::QuartIn}, {"QuartOut", tween::Ease::QuartOut}, {"QuartInOut", tween::Ease::QuartInOut},
-    {"QuintIn", tween::Ease::QuintIn}, {"QuintOut", tween::Ease::QuintOut}, {"QuintInOut", tween::Ease::QuintInOut},
-    {"ExpoIn", tween::Ease::ExpoIn}, {"ExpoOut", tween::Ease::ExpoOut}, {"ExpoInOut", tween::Ease::ExpoInOut},
-    {"CircIn", tween::Ease::CircIn}, {"CircOut", tween::Ease::CircOut}, {"CircInOut", tween::Ease::CircInOut},
-    {"ElasticIn", tween::Ease::ElasticIn}, {"ElasticOut", tween::Ease::ElasticOut},
+    {"SineIn", tween::Ease::SineIn},
+    {"SineOut", tween::Ease::SineOut},
+    {"SineInOut", tween::Ease::SineInOut},
+    {"QuadIn", tween::Ease::QuadIn},
+    {"QuadOut", tween::Ease::QuadOut},
+    {"QuadInOut", tween::Ease::QuadInOut},
+    {"CubicIn", tween::Ease::CubicIn},
+    {"CubicOut", tween::Ease::CubicOut},
+    {"CubicInOut", tween::Ease::CubicInOut},
+    {"QuartIn", tween::Ease::QuartIn},
+    {"QuartOut", tween::Ease::QuartOut},
+    {"QuartInOut", tween::Ease::QuartInOut},
+    {"QuintIn", tween::Ease::QuintIn},
+    {"QuintOut", tween::Ease::QuintOut},
+    {"QuintInOut", tween::Ease::QuintInOut},
+    {"ExpoIn", tween::Ease::ExpoIn},
+    {"ExpoOut", tween::Ease::ExpoOut},
+    {"ExpoInOut", tween::Ease::ExpoInOut},
+    {"CircIn", tween::Ease::CircIn},
+    {"CircOut", tween::Ease::CircOut},
+    {"CircInOut", tween::Ease::CircInOut},
+    {"ElasticIn", tween::Ease::ElasticIn},
+    {"ElasticOut", tween::Ease::ElasticOut},
     {"ElasticInOut", tween::Ease::ElasticInOut},
-    {"BackIn", tween::Ease::BackIn}, {"BackOut", tween::Ease::BackOut}, {"BackInOut", tween::Ease::BackInOut},
-    {"BounceIn", tween::Ease::BounceIn}, {"BounceOut", tween::Ease::BounceOut},
+    {"BackIn", tween::Ease::BackIn},
+    {"BackOut", tween::Ease::BackOut},
+    {"BackInOut", tween::Ease::BackInOut},
+    {"BounceIn", tween::Ease::BounceIn},
+    {"BounceOut", tween::Ease::BounceOut},
     {"BounceInOut", tween::Ease::BounceInOut},
 }};
 
@@ -87,11 +105,16 @@ bool CallScript(const lua::Ref& fn, const lua::Ref& self) {
 
 bool CallSetter(const ScriptTween& s, const glm::vec4& v) {
   switch (s.components) {
-    case 1: return lua::Call<void>(s.setter, v.x).ok();
-    case 2: return lua::Call<void>(s.setter, v.x, v.y).ok();
-    case 3: return lua::Call<void>(s.setter, v.x, v.y, v.z).ok();
-    case 4: return lua::Call<void>(s.setter, v.x, v.y, v.z, v.w).ok();
-    default: return true;
+    case 1:
+      return lua::Call<void>(s.setter, v.x).ok();
+    case 2:
+      return lua::Call<void>(s.setter, v.x, v.y).ok();
+    case 3:
+      return lua::Call<void>(s.setter, v.x, v.y, v.z).ok();
+    case 4:
+      return lua::Call<void>(s.setter, v.x, v.y, v.z, v.w).ok();
+    default:
+      return true;
   }
 }
 
