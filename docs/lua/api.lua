@@ -101,6 +101,17 @@ tween.Ease = {
   BounceInOut = 30,
 }
 
+---How a tweener runs its cycles after the first.
+---@enum tween.LoopType
+tween.LoopType = {
+  ---From the start again.
+  Restart = 0,
+  ---Backwards every other cycle.
+  Yoyo = 1,
+  ---On from where the last cycle ended.
+  Incremental = 2,
+}
+
 ---@enum uitk.AlignType
 uitk.AlignType = {
   Left = 0,
@@ -3215,6 +3226,80 @@ function engine.WebForm.New() end
 ---@param p2 string
 function engine.WebForm:AddField(p1, p2) end
 
+---Tweens one after another, side by side or at set times, with pauses and callbacks.
+---@class tween.Sequence
+tween.Sequence = {}
+
+---An empty sequence whose time starts now.
+---@return tween.Sequence
+function tween.Sequence.New() end
+
+---Puts a tween after everything so far.
+---@param tweener tween.Tweener
+---@return tween.Sequence
+function tween.Sequence:Append(tweener) end
+
+---Calls a function after everything so far.
+---@param callback fun()
+---@return tween.Sequence
+function tween.Sequence:AppendCallback(callback) end
+
+---Leaves a pause after everything so far.
+---@param seconds number
+---@return tween.Sequence
+function tween.Sequence:AppendInterval(seconds) end
+
+---Seconds from the start to the end of the last step.
+---@return number
+function tween.Sequence:Duration() end
+
+---Puts a tween at a time, in seconds from the sequence's start.
+---@param at number
+---@param tweener tween.Tweener
+---@return tween.Sequence
+function tween.Sequence:Insert(at, tweener) end
+
+---Calls a function at a time.
+---@param at number
+---@param callback fun()
+---@return tween.Sequence
+function tween.Sequence:InsertCallback(at, callback) end
+
+---Some step still runs or waits.
+---@return boolean
+function tween.Sequence:IsActive() end
+
+---Puts a tween at the start of the last one added.
+---@param tweener tween.Tweener
+---@return tween.Sequence
+function tween.Sequence:Join(tweener) end
+
+---Stops every step; with complete each first jumps to its end.
+---@param complete? boolean
+function tween.Sequence:Kill(complete) end
+
+---Called once when the last step has ended.
+---@param callback fun()
+---@return tween.Sequence
+function tween.Sequence:OnComplete(callback) end
+
+---Pauses every step.
+---@return tween.Sequence
+function tween.Sequence:Pause() end
+
+---Resumes every step.
+---@return tween.Sequence
+function tween.Sequence:Play() end
+
+---Sets the time scale of every step.
+---@param scale number
+---@return tween.Sequence
+function tween.Sequence:SetTimeScale(scale) end
+
+---The number of steps.
+---@return integer
+function tween.Sequence:StepCount() end
+
 ---@class tween.Tween
 tween.Tween = {}
 
@@ -3250,6 +3335,25 @@ function tween.Tween.KillAll(p1) end
 ---@overload fun(p1: any, p2: any, p3: number, p4: number, p5: number, p6: number, p7: number): tween.Tweener
 function tween.Tween.To(p1, p2, p3) end
 
+---A set of settings to give several tweeners at once (Tweener:SetAs).
+---@class tween.TweenParams
+---@field delay number Seconds before the first cycle. (read/write)
+---@field ease integer A tween.Ease value. (read/write)
+---@field loopType integer A tween.LoopType value. (read/write)
+---@field loops integer Cycles in all; -1 forever. (read/write)
+---@field timeScale number The tweener's own time scale. (read/write)
+tween.TweenParams = {}
+
+---The library's defaults: QuadOut, no delay, one loop, Restart, time scale 1.
+---@return tween.TweenParams
+function tween.TweenParams.New() end
+
+---Settings of every tween made from now on.
+---@class tween.TweenSettings
+---@field defaultEase integer The ease a new tweener starts with (a tween.Ease value; QuadOut at first). (read/write, static)
+---@field timeScale number Scales the time of every tween (1 at first; 0 holds them all). (read/write, static)
+tween.TweenSettings = {}
+
 ---@class tween.Tweener
 tween.Tweener = {}
 
@@ -3280,6 +3384,14 @@ function tween.Tweener:IsPlaying() end
 ---@param p1? boolean
 function tween.Tweener:Kill(p1) end
 
+---How its cycles run (a tween.LoopType value).
+---@return integer
+function tween.Tweener:LoopType() end
+
+---Cycles in all, -1 forever (0 once the tweener has gone).
+---@return integer
+function tween.Tweener:Loops() end
+
 ---@return number
 function tween.Tweener:NormalizedTime() end
 
@@ -3301,6 +3413,11 @@ function tween.Tweener:Pause() end
 ---@return tween.Tweener
 function tween.Tweener:Play() end
 
+---Takes the ease, delay, loops and time scale of a tween.TweenParams.
+---@param params tween.TweenParams
+---@return tween.Tweener
+function tween.Tweener:SetAs(params) end
+
 ---@param p1 number
 ---@return tween.Tweener
 function tween.Tweener:SetDelay(p1) end
@@ -3308,6 +3425,12 @@ function tween.Tweener:SetDelay(p1) end
 ---@param p1 integer
 ---@return tween.Tweener
 function tween.Tweener:SetEase(p1) end
+
+---Cycles in all (-1 forever) and how they run (a tween.LoopType value; Restart).
+---@param loops integer
+---@param loopType? integer
+---@return tween.Tweener
+function tween.Tweener:SetLoops(loops, loopType) end
 
 ---@param p1 integer
 ---@param p2? boolean
