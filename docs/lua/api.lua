@@ -119,6 +119,19 @@ uitk.AlignType = {
   Right = 2,
 }
 
+---How a text field sizes itself to its text.
+---@enum uitk.AutoSizeType
+uitk.AutoSizeType = {
+  ---Keeps its size.
+  None = 0,
+  ---Width and height follow the text.
+  Both = 1,
+  ---The height follows the wrapped text.
+  Height = 2,
+  ---The text shrinks to fit.
+  Shrink = 3,
+}
+
 ---@enum uitk.BlendMode
 uitk.BlendMode = {
   Normal = 0,
@@ -199,6 +212,8 @@ uitk.GraphShape = {
   Empty = 0,
   Rect = 1,
   Ellipse = 2,
+  ---A polygon of its points.
+  Polygon = 3,
 }
 
 ---@enum uitk.ListLayoutType
@@ -265,11 +280,28 @@ uitk.ProgressTitleType = {
   Max = 3,
 }
 
+---What removing a package does with a resource it loaded.
+---@enum uitk.ReleaseMode
+uitk.ReleaseMode = {
+  Destroy = 0,
+  Unload = 1,
+  None = 2,
+}
+
 ---@enum uitk.RenderMode
 uitk.RenderMode = {
   ScreenSpaceOverlay = 0,
   ScreenSpaceCamera = 1,
   WorldSpace = 2,
+}
+
+---The kinds of resource a package asks its loader for.
+---@enum uitk.ResourceType
+uitk.ResourceType = {
+  Description = 0,
+  Texture = 1,
+  Sound = 2,
+  Other = 3,
 }
 
 ---@enum uitk.ScreenMatchMode
@@ -3445,6 +3477,29 @@ function tween.Tweener:SetTarget(p1) end
 ---@return tween.Tweener
 function tween.Tweener:SetTimeScale(p1) end
 
+---A font family of the toolkit.
+---@class uitk.BaseFont
+---@field name string (read only)
+uitk.BaseFont = {}
+
+---Blurs the object.
+---@class uitk.BlurFilter : uitk.Filter
+---@field blurSize number How far the blur reaches. (read/write)
+uitk.BlurFilter = {}
+
+---A blur of size 1.
+---@return uitk.BlurFilter
+function uitk.BlurFilter.New() end
+
+---Multiplies the object's colours by a 4 x 5 matrix.
+---@class uitk.ColorFilter : uitk.Filter
+---@field matrix number[] The 20 numbers of the matrix, row by row. (read/write)
+uitk.ColorFilter = {}
+
+---The identity matrix.
+---@return uitk.ColorFilter
+function uitk.ColorFilter.New() end
+
 ---@class uitk.Controller
 ---@field name string (read only)
 ---@field pageCount integer (read only)
@@ -3476,8 +3531,49 @@ function uitk.DragDropManager.Cancel() end
 ---@param p4? integer
 function uitk.DragDropManager.StartDrag(p1, p2, p3, p4) end
 
+---A font family drawn from an engine font.
+---@class uitk.DynamicFont : uitk.BaseFont
+---@field nativeFont engine.Object The engine font. (read only)
+uitk.DynamicFont = {}
+
+---Wraps an engine font under a family name.
+---@param name string
+---@param font engine.Object
+---@return uitk.DynamicFont
+function uitk.DynamicFont.New(name, font) end
+
+---An event as its listeners see it; valid while they run, defaults afterwards.
+---@class uitk.EventContext
+---@field data string The link of a link click, the text of a text input. (read only)
+---@field dataObject engine.Object What a drop carries, the item of a list click. (read only)
+---@field initiator uitk.GObject Where the event began. (read only)
+---@field inputEvent uitk.InputEvent The touch behind it. (read only)
+---@field isDefaultPrevented boolean (read only)
+---@field isPropagationStopped boolean (read only)
+---@field type integer A uitk.EventType value (-1 once the event is over). (read only)
+uitk.EventContext = {}
+
+---Its listeners are still running.
+---@return boolean
+function uitk.EventContext:IsValid() end
+
+---Cancels what the toolkit would do next (a drag start: no drag).
+function uitk.EventContext:PreventDefault() end
+
+---The parents' listeners do not run.
+function uitk.EventContext:StopPropagation() end
+
+---A filter drawn over a UI object.
+---@class uitk.Filter
+uitk.Filter = {}
+
 ---@class uitk.FontManager
 uitk.FontManager = {}
+
+---The font of that family, else the default font, else nil.
+---@param name string
+---@return uitk.BaseFont
+function uitk.FontManager.GetFont(name) end
 
 ---@param p1 string
 ---@return boolean
@@ -3530,6 +3626,7 @@ function uitk.GComboBox:SetValues(p1) end
 ---@field numControllers integer (read only)
 ---@field numTransitions integer (read only)
 ---@field opaque boolean (read/write)
+---@field scrollPane uitk.ScrollPane? Its scroll pane, or nil when it does not scroll. (read only)
 uitk.GComponent = {}
 
 ---@param p1 string
@@ -3731,6 +3828,7 @@ uitk.GGroup = {}
 ---@field fillAmount number (read only)
 ---@field fillClockwise boolean (read only)
 ---@field fillOrigin integer (read only)
+---@field texture uitk.UITexture The UI texture it shows, or nil. (read/write)
 uitk.GImage = {}
 
 function uitk.GImage:SetNativeSize() end
@@ -3796,6 +3894,7 @@ function uitk.GList:RemoveChildrenToPool() end
 
 ---@class uitk.GLoader : uitk.GObject
 ---@field autoSize boolean (read/write)
+---@field texture uitk.UITexture The UI texture it shows, or nil. (read/write)
 ---@field url string (read/write)
 uitk.GLoader = {}
 
@@ -3804,6 +3903,7 @@ uitk.GLoader = {}
 ---@field displayObject engine.GameObject (read only)
 ---@field draggable boolean (read/write)
 ---@field enabled boolean (read/write)
+---@field filter nil|uitk.BlurFilter|uitk.ColorFilter The filter drawn over it (a blur, a colour matrix), or nil. (read/write)
 ---@field grayed boolean (read/write)
 ---@field height number (read/write)
 ---@field isDisposed boolean (read only)
@@ -3983,6 +4083,18 @@ function uitk.GObject:IsVisible() end
 ---@return number
 ---@return number
 function uitk.GObject:LocalToGlobal(p1, p2) end
+
+---Removes the listener of that id, or every listener of the kind without one.
+---@param eventType integer
+---@param id? integer
+---@return boolean
+function uitk.GObject:Off(eventType, id) end
+
+---Adds a listener of an event kind (callback gets a uitk.EventContext); its id, or nil when the object sends no such event.
+---@param eventType integer
+---@param callback fun(a1: uitk.EventContext)
+---@return integer?
+function uitk.GObject:On(eventType, callback) end
 
 ---@param p1 string
 ---@overload fun(self: uitk.GObject, p1: string, p2: fun())
@@ -4180,11 +4292,94 @@ function uitk.GTextInput:AddFocusInListener(p1) end
 ---@param p1 fun(a1: string)
 function uitk.GTextInput:AddFocusOutListener(p1) end
 
+---The touch behind an event, in stage coordinates.
+---@class uitk.InputEvent
+---@field clickCount integer (read only)
+---@field isDoubleClick boolean (read only)
+---@field touchId integer (read only)
+---@field x number Stage pixels from the left. (read only)
+---@field y number Stage pixels from the top. (read only)
+uitk.InputEvent = {}
+
+---A press held on an object: GestureBegin after trigger seconds, GestureAction every interval, GestureEnd on release. It lives while the script keeps it.
+---@class uitk.LongPressGesture
+---@field began boolean (read only)
+---@field disposed boolean (read only)
+---@field enabled boolean (read/write)
+---@field holdRangeRadius number Stage pixels the touch may move before it is cancelled. (read/write)
+---@field host uitk.GObject (read only)
+---@field interval number Seconds between actions. (read/write)
+---@field once boolean Only the beginning, no actions. (read/write)
+---@field trigger number Seconds the press is held before it begins. (read/write)
+uitk.LongPressGesture = {}
+
+---A gesture bound to a UI object.
+---@param host uitk.GObject
+---@return uitk.LongPressGesture
+function uitk.LongPressGesture.New(host) end
+
+---Unbinds it from its host.
+function uitk.LongPressGesture:Dispose() end
+
+---Removes a listener, or all of the kind.
+---@param eventType integer
+---@param id? integer
+---@return boolean
+function uitk.LongPressGesture:Off(eventType, id) end
+
+---Adds a GestureBegin, GestureAction or GestureEnd listener.
+---@param eventType integer
+---@param callback fun(a1: uitk.EventContext)
+---@return integer?
+function uitk.LongPressGesture:On(eventType, callback) end
+
+---An item (component or image) of a package, looked up at each use.
+---@class uitk.PackageItem
+---@field height number (read only)
+---@field name string (read only)
+---@field owner uitk.UIPackage Its package, or nil. (read only)
+---@field type integer A uitk.PackageItemType value (-1 once the package has gone). (read only)
+---@field url string "uitk://package/item". (read only)
+---@field width number (read only)
+uitk.PackageItem = {}
+
+---Its package still has it.
+---@return boolean
+function uitk.PackageItem:IsValid() end
+
+---An image's UI texture (nil for a component).
+---@return uitk.UITexture
+function uitk.PackageItem:Load() end
+
 ---@class uitk.PanelContainer : uitk.GComponent
 ---@field batching boolean (read/write)
 ---@field panel uitk.UIPanel (read only)
 ---@field renderMode uitk.RenderMode (read/write)
 uitk.PanelContainer = {}
+
+---A rectangle of the toolkit (x, y from the top-left, width, height).
+---@class uitk.Rect
+---@field height number (read/write)
+---@field width number (read/write)
+---@field x number (read/write)
+---@field xMax number x + width. (read only)
+---@field y number (read/write)
+---@field yMax number y + height. (read only)
+uitk.Rect = {}
+
+---A rectangle.
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+---@return uitk.Rect
+function uitk.Rect.New(x, y, width, height) end
+
+---The point lies inside.
+---@param x number
+---@param y number
+---@return boolean
+function uitk.Rect:Contains(x, y) end
 
 ---@class uitk.RootView : uitk.GComponent
 ---@field inst uitk.RootView (read only, static)
@@ -4206,6 +4401,87 @@ function uitk.RootView:SetContentScaleFactor(p1, p2, p3) end
 ---@param p1 uitk.GObject
 ---@param p2? uitk.GObject
 function uitk.RootView:ShowPopup(p1, p2) end
+
+---The scroll pane of a component whose overflow is Scroll; reads zeros once the component has gone.
+---@class uitk.ScrollPane
+---@field contentSize engine.Vector2 (read only)
+---@field currentPageX integer (read only)
+---@field currentPageY integer (read only)
+---@field isBottomMost boolean (read only)
+---@field isDragging boolean (read only)
+---@field isRightMost boolean (read only)
+---@field overlap engine.Vector2 How far the content reaches beyond the view. (read only)
+---@field owner uitk.GComponent Its component, or nil once gone. (read only)
+---@field pageMode boolean Settles on the nearest page when a drag ends. (read/write)
+---@field percX number The horizontal position as a fraction of the overlap. (read only)
+---@field percY number The vertical position as a fraction of the overlap. (read only)
+---@field posX number The horizontal scroll position in pixels. (read/write)
+---@field posY number The vertical scroll position in pixels. (read/write)
+---@field scrollType integer A uitk.ScrollType value. (read only)
+---@field viewSize engine.Vector2 (read only)
+uitk.ScrollPane = {}
+
+---The content is larger than the view.
+---@return boolean
+function uitk.ScrollPane:CanScroll() end
+
+---Its component still lives.
+---@return boolean
+function uitk.ScrollPane:IsValid() end
+
+---Removes a listener, or all of the kind.
+---@param eventType integer
+---@param id? integer
+---@return boolean
+function uitk.ScrollPane:Off(eventType, id) end
+
+---Adds a Scroll or ScrollEnd listener; its id.
+---@param eventType integer
+---@param callback fun(a1: uitk.EventContext)
+---@return integer?
+function uitk.ScrollPane:On(eventType, callback) end
+
+---@param animated? boolean
+function uitk.ScrollPane:ScrollBottom(animated) end
+
+---@param animated? boolean
+function uitk.ScrollPane:ScrollLeft(animated) end
+
+---@param animated? boolean
+function uitk.ScrollPane:ScrollRight(animated) end
+
+---@param animated? boolean
+function uitk.ScrollPane:ScrollTop(animated) end
+
+---Scrolls to a page.
+---@param page integer
+---@param animated? boolean
+function uitk.ScrollPane:SetCurrentPageX(page, animated) end
+
+---Scrolls to a page.
+---@param page integer
+---@param animated? boolean
+function uitk.ScrollPane:SetCurrentPageY(page, animated) end
+
+---Scrolls to a fraction of the overlap.
+---@param fraction number
+---@param animated? boolean
+function uitk.ScrollPane:SetPercX(fraction, animated) end
+
+---Scrolls to a fraction of the overlap.
+---@param fraction number
+---@param animated? boolean
+function uitk.ScrollPane:SetPercY(fraction, animated) end
+
+---Scrolls to a position (animated: over 0.3 s).
+---@param x number
+---@param animated? boolean
+function uitk.ScrollPane:SetPosX(x, animated) end
+
+---Scrolls to a position.
+---@param y number
+---@param animated? boolean
+function uitk.ScrollPane:SetPosY(y, animated) end
 
 ---@class uitk.Stage
 ---@field focus uitk.GObject (read only, static)
@@ -4305,6 +4581,11 @@ function uitk.UIPackage.CreateObjectFromURL(p1) end
 ---@return uitk.UIPackage
 function uitk.UIPackage.GetByName(p1) end
 
+---The item of a "uitk://package/item" URL, or nil.
+---@param url string
+---@return uitk.PackageItem?
+function uitk.UIPackage.GetItemByURL(url) end
+
 ---@param p1 string
 ---@param p2 string
 ---@return string
@@ -4319,6 +4600,11 @@ function uitk.UIPackage:CreateObject(p1) end
 
 ---@return string[]
 function uitk.UIPackage:GetComponentNames() end
+
+---An item by name, or nil.
+---@param name string
+---@return uitk.PackageItem?
+function uitk.UIPackage:GetItem(name) end
 
 ---@class uitk.UIPanel : engine.Component
 ---@field componentName string (read/write)
@@ -4341,6 +4627,34 @@ function uitk.UIPanel:SetSortingOrder(p1, p2) end
 ---@field doubleClickTime number (read/write, static)
 ---@field touchDragSensitivity number (read/write, static)
 uitk.UISettings = {}
+
+---A rectangle of an engine texture as images and loaders show it.
+---@class uitk.UITexture
+---@field height number (read only)
+---@field nativeTexture engine.Object The engine texture. (read only)
+---@field rotated boolean Stored turned by 90 degrees in the atlas. (read/write)
+---@field scale9Grid uitk.Rect? The middle rectangle that stretches (nine-slice), or nil. (read/write)
+---@field tiled boolean Repeated at its own size instead of stretched. (read/write)
+---@field uvRect uitk.Rect Its place in the texture (0 to 1, origin at the bottom left). (read only)
+---@field width number (read only)
+uitk.UITexture = {}
+
+---A whole engine texture of that size in pixels.
+---@param texture engine.Object
+---@param width number
+---@param height number
+---@return uitk.UITexture
+function uitk.UITexture.New(texture, width, height) end
+
+---The size of the picture before trimming.
+---@return number
+---@return number
+function uitk.UITexture:GetSourceSize() end
+
+---The size before trimming.
+---@param width number
+---@param height number
+function uitk.UITexture:SetSourceSize(width, height) end
 
 ---The table that the module `main` returns: the framework calls these of its fields by name (a missing one is logged as "ScriptManager : Function {0} Not Found!" when called). Annotate it with `---@type MainTable`.
 ---@class MainTable

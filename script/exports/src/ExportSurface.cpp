@@ -627,6 +627,7 @@ std::vector<lua::Binding> CustomListBindings() {
       {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},
       {"custom.00.9.0.4.Stage", &RegisterUitkStage},
       {"custom.00.9.0.5.Controllers", &RegisterUitkControllers},
+      {"custom.00.9.0.6.UitkTypes", &RegisterUitkTypes},
       {"custom.00.9.1.TransformExtension", &RegisterTransformExtension},
       {"custom.00.9.2.GameObjectExtension", &RegisterGameObjectExtension},
       {"custom.00.9.3.CameraExtension", &RegisterCameraExtension},

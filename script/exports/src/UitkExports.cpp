@@ -620,7 +620,7 @@ std::vector<lua::Binding> UitkBindings() {
   return {
       {"custom.00.9.0.1.UitkEnums", &RegisterUitkEnums},         {"custom.00.9.0.2.UIPackage", &RegisterUitkPackages},
       {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},     {"custom.00.9.0.4.Stage", &RegisterUitkStage},
-      {"custom.00.9.0.5.Controllers", &RegisterUitkControllers},
+      {"custom.00.9.0.5.Controllers", &RegisterUitkControllers}, {"custom.00.9.0.6.UitkTypes", &RegisterUitkTypes},
   };
 }
 
