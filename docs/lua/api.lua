@@ -3587,59 +3587,70 @@ function uitk.FontManager.RegisterFont(p1, p2, p3) end
 ---@param p1 string
 function uitk.FontManager.UnregisterFont(p1) end
 
+---A button (common, check or radio).
 ---@class uitk.GButton : uitk.GComponent
----@field changeStateOnClick boolean (read/write)
----@field down boolean (read only)
----@field icon string (read/write)
----@field selected boolean (read/write)
+---@field changeStateOnClick boolean A click toggles it. (read/write)
+---@field down boolean Pressed now. (read only)
+---@field icon string The icon's URL. (read/write)
+---@field selected boolean A check or radio button's state. (read/write)
 ---@field title string (read/write)
 uitk.GButton = {}
 
+---A drop-down list.
 ---@class uitk.GComboBox : uitk.GComponent
----@field items string[] (read only)
----@field selectedIndex integer (read/write)
----@field value string (read/write)
----@field values string[] (read only)
----@field visibleItemCount integer (read/write)
+---@field items string[] The texts shown. (read only)
+---@field selectedIndex integer -1 for none. (read/write)
+---@field value string The selected value. (read/write)
+---@field values string[] The values behind them. (read only)
+---@field visibleItemCount integer Rows its drop-down shows. (read/write)
 uitk.GComboBox = {}
 
----@param p1 fun()
----@overload fun(self: uitk.GComboBox, p1: string, p2: fun())
-function uitk.GComboBox:AddChangeListener(p1) end
+---Called when the selection changes.
+---@param callback fun()
+---@overload fun(self: uitk.GComboBox, controller: string, callback: fun())
+function uitk.GComboBox:AddChangeListener(callback) end
 
+---The selected row, -1 for none.
 ---@return integer
----@overload fun(self: uitk.GComboBox, p1: string): integer
+---@overload fun(self: uitk.GComboBox, controller: string): integer
 function uitk.GComboBox:GetSelectedIndex() end
 
----@param p1 string[]
-function uitk.GComboBox:SetItems(p1) end
+---The texts.
+---@param items string[]
+function uitk.GComboBox:SetItems(items) end
 
----@param p1 integer
----@overload fun(self: uitk.GComboBox, p1: string, p2: integer)
-function uitk.GComboBox:SetSelectedIndex(p1) end
+---Selects a row.
+---@param index integer
+---@overload fun(self: uitk.GComboBox, controller: string, index: integer)
+function uitk.GComboBox:SetSelectedIndex(index) end
 
----@param p1 string[]
-function uitk.GComboBox:SetValues(p1) end
+---The values.
+---@param values string[]
+function uitk.GComboBox:SetValues(values) end
 
+---A UI object with children, controllers, transitions and scrolling.
 ---@class uitk.GComponent : uitk.GObject
 ---@field numChildren integer (read only)
 ---@field numControllers integer (read only)
 ---@field numTransitions integer (read only)
----@field opaque boolean (read/write)
+---@field opaque boolean Touches on its empty area hit it. (read/write)
 ---@field scrollPane uitk.ScrollPane? Its scroll pane, or nil when it does not scroll. (read only)
 uitk.GComponent = {}
 
----@param p1 string
+---Its child of that name, or nil.
+---@param name string
 ---@return uitk.GObject
-function uitk.GComponent:GetChild(p1) end
+function uitk.GComponent:GetChild(name) end
 
----@param p1 integer
+---Its child at a place (0-based), or nil.
+---@param index integer
 ---@return uitk.GObject
-function uitk.GComponent:GetChildAt(p1) end
+function uitk.GComponent:GetChildAt(index) end
 
----@param p1 uitk.GObject
+---Its place, -1 when not a child.
+---@param child uitk.GObject
 ---@return integer
-function uitk.GComponent:GetChildIndex(p1) end
+function uitk.GComponent:GetChildIndex(child) end
 
 ---@param p1 string
 ---@return uitk.Controller?
@@ -3657,432 +3668,521 @@ function uitk.GComponent:GetTransition(p1) end
 ---@return uitk.Transition?
 function uitk.GComponent:GetTransitionAt(p1) end
 
----@param p1 uitk.GObject
----@param p2? boolean
+---Removes a child (and disposes of it when asked).
+---@param child uitk.GObject
+---@param dispose? boolean
 ---@return uitk.GObject
-function uitk.GComponent:RemoveChild(p1, p2) end
+function uitk.GComponent:RemoveChild(child, dispose) end
 
----@param p1 integer
----@param p2? boolean
+---@param index integer
+---@param dispose? boolean
 ---@return uitk.GObject
-function uitk.GComponent:RemoveChildAt(p1, p2) end
+function uitk.GComponent:RemoveChildAt(index, dispose) end
 
----@param p1? boolean
-function uitk.GComponent:RemoveChildren(p1) end
+---Removes every child.
+---@param dispose? boolean
+function uitk.GComponent:RemoveChildren(dispose) end
 
----@param p1 uitk.GObject
----@param p2 integer
-function uitk.GComponent:SetChildIndex(p1, p2) end
+---Moves a child to a place.
+---@param child uitk.GObject
+---@param index integer
+function uitk.GComponent:SetChildIndex(child, index) end
 
----@param p1 string
----@param p2 fun()
-function uitk.GComponent:AddChangeListener(p1, p2) end
+---Called when the controller's page changes.
+---@param controller string
+---@param callback fun()
+function uitk.GComponent:AddChangeListener(controller, callback) end
 
----@param p1 fun(a1: number, a2: number)
-function uitk.GComponent:AddDropListener(p1) end
+---Called with x, y when something is dropped on it.
+---@param callback fun(a1: number, a2: number)
+function uitk.GComponent:AddDropListener(callback) end
 
----@param p1 fun()
-function uitk.GComponent:AddScrollEndListener(p1) end
+---Called when a scroll ends.
+---@param callback fun()
+function uitk.GComponent:AddScrollEndListener(callback) end
 
----@param p1 fun()
-function uitk.GComponent:AddScrollListener(p1) end
+---Called as it scrolls.
+---@param callback fun()
+function uitk.GComponent:AddScrollListener(callback) end
 
----@param p1 string
+---The number of pages.
+---@param controller string
 ---@return integer
-function uitk.GComponent:GetPageCount(p1) end
+function uitk.GComponent:GetPageCount(controller) end
 
----@param p1 string
+---The page index selected before.
+---@param controller string
 ---@return integer
-function uitk.GComponent:GetPrevisousIndex(p1) end
+function uitk.GComponent:GetPrevisousIndex(controller) end
 
----@param p1 string
+---The page name selected before, or nil.
+---@param controller string
 ---@return string?
-function uitk.GComponent:GetPrevisousPage(p1) end
+function uitk.GComponent:GetPrevisousPage(controller) end
 
+---Its current page (x, y).
 ---@return integer
 ---@return integer
 function uitk.GComponent:GetScrollCurPage() end
 
+---Its scroll position as fractions (x, y).
 ---@return number
 ---@return number
 function uitk.GComponent:GetScrollPercent() end
 
+---Its scroll position in pixels (x, y).
 ---@return number
 ---@return number
 function uitk.GComponent:GetScrollPos() end
 
----@param p1 string
+---The selected page index of its controller of that name (-1 without one).
+---@param controller string
 ---@return integer
-function uitk.GComponent:GetSelectedIndex(p1) end
+function uitk.GComponent:GetSelectedIndex(controller) end
 
----@param p1 string
+---The selected page's name, or nil.
+---@param controller string
 ---@return string?
-function uitk.GComponent:GetSelectedPage(p1) end
+function uitk.GComponent:GetSelectedPage(controller) end
 
----@param p1 string
+---@param name string
 ---@return number
-function uitk.GComponent:GetTransitionTimeScale(p1) end
+function uitk.GComponent:GetTransitionTimeScale(name) end
 
+---Scrolled to the bottom.
 ---@return boolean
 function uitk.GComponent:IsScrollBottomMost() end
 
+---Scrolled to the right end.
 ---@return boolean
 function uitk.GComponent:IsScrollRightMost() end
 
----@param p1 string
+---@param name string
 ---@return boolean
-function uitk.GComponent:IsTransitionPlaying(p1) end
+function uitk.GComponent:IsTransitionPlaying(name) end
 
----@param p1 string
----@overload fun(self: uitk.GComponent, p1: string, p2: fun())
----@overload fun(self: uitk.GComponent, p1: string, p2: integer, p3: number)
----@overload fun(self: uitk.GComponent, p1: string, p2: integer, p3: number, p4: fun())
----@overload fun(self: uitk.GComponent, p1: string, p2: integer, p3: number, p4: number, p5: number, p6: fun())
-function uitk.GComponent:PlayTransition(p1) end
+---Plays its transition of that name once.
+---@param name string
+---@overload fun(self: uitk.GComponent, name: string, onComplete: fun())
+---@overload fun(self: uitk.GComponent, name: string, times: integer, delay: number)
+---@overload fun(self: uitk.GComponent, name: string, times: integer, delay: number, onComplete: fun())
+---@overload fun(self: uitk.GComponent, name: string, times: integer, delay: number, startTime: number, endTime: number, onComplete: fun())
+function uitk.GComponent:PlayTransition(name) end
 
----@param p1 string
----@overload fun(self: uitk.GComponent, p1: string, p2: fun())
----@overload fun(self: uitk.GComponent, p1: string, p2: integer, p3: number, p4: fun())
-function uitk.GComponent:PlayTransitionReverse(p1) end
+---Plays it backwards.
+---@param name string
+---@overload fun(self: uitk.GComponent, name: string, onComplete: fun())
+---@overload fun(self: uitk.GComponent, name: string, times: integer, delay: number, onComplete: fun())
+function uitk.GComponent:PlayTransitionReverse(name) end
 
----@param p1 boolean
-function uitk.GComponent:ScrollBottom(p1) end
+---@param animated boolean
+function uitk.GComponent:ScrollBottom(animated) end
 
----@param p1 boolean
-function uitk.GComponent:ScrollTop(p1) end
+---@param animated boolean
+function uitk.GComponent:ScrollTop(animated) end
 
----@param p1 integer
----@param p2 boolean
-function uitk.GComponent:SetScrollCurPageX(p1, p2) end
+---@param page integer
+---@param animated boolean
+function uitk.GComponent:SetScrollCurPageX(page, animated) end
 
----@param p1 integer
----@param p2 boolean
-function uitk.GComponent:SetScrollCurPageY(p1, p2) end
+---@param page integer
+---@param animated boolean
+function uitk.GComponent:SetScrollCurPageY(page, animated) end
 
----@param p1 number
----@param p2 boolean
-function uitk.GComponent:SetScrollPercentX(p1, p2) end
+---@param fraction number
+---@param animated boolean
+function uitk.GComponent:SetScrollPercentX(fraction, animated) end
 
----@param p1 number
----@param p2 boolean
-function uitk.GComponent:SetScrollPercentY(p1, p2) end
+---@param fraction number
+---@param animated boolean
+function uitk.GComponent:SetScrollPercentY(fraction, animated) end
 
----@param p1 number
----@param p2 boolean
-function uitk.GComponent:SetScrollPosX(p1, p2) end
+---@param x number
+---@param animated boolean
+function uitk.GComponent:SetScrollPosX(x, animated) end
 
----@param p1 number
----@param p2 boolean
-function uitk.GComponent:SetScrollPosY(p1, p2) end
+---@param y number
+---@param animated boolean
+function uitk.GComponent:SetScrollPosY(y, animated) end
 
----@param p1 string
----@param p2 integer
-function uitk.GComponent:SetSelectedIndex(p1, p2) end
+---Selects a page of its controller of that name.
+---@param controller string
+---@param index integer
+function uitk.GComponent:SetSelectedIndex(controller, index) end
 
----@param p1 string
----@param p2 string
-function uitk.GComponent:SetSelectedPage(p1, p2) end
+---Selects a page by name.
+---@param controller string
+---@param page string
+function uitk.GComponent:SetSelectedPage(controller, page) end
 
----@param p1 string
----@param p2 boolean
----@param p3 integer
----@param p4 number
-function uitk.GComponent:SetTransitionAutoPlay(p1, p2, p3, p4) end
+---Plays it whenever the object comes on the stage.
+---@param name string
+---@param autoPlay boolean
+---@param times integer
+---@param delay number
+function uitk.GComponent:SetTransitionAutoPlay(name, autoPlay, times, delay) end
 
----@param p1 string
----@param p2 string
----@param p3 fun()
-function uitk.GComponent:SetTransitionHook(p1, p2, p3) end
+---Called when it reaches that label.
+---@param name string
+---@param label string
+---@param callback fun()
+function uitk.GComponent:SetTransitionHook(name, label, callback) end
 
----@param p1 string
----@param p2 boolean
-function uitk.GComponent:SetTransitionPause(p1, p2) end
+---@param name string
+---@param paused boolean
+function uitk.GComponent:SetTransitionPause(name, paused) end
 
----@param p1 string
----@param p2 string
----@param p3 uitk.GObject
-function uitk.GComponent:SetTransitionTarget(p1, p2, p3) end
+---Plays the item of that label on another object.
+---@param name string
+---@param label string
+---@param target uitk.GObject
+function uitk.GComponent:SetTransitionTarget(name, label, target) end
 
----@param p1 string
----@param p2 number
-function uitk.GComponent:SetTransitionTimeScale(p1, p2) end
+---@param name string
+---@param scale number
+function uitk.GComponent:SetTransitionTimeScale(name, scale) end
 
----@param p1 string
----@param p2 string
----@param p3 (number|boolean|string)[]
-function uitk.GComponent:SetTransitionValue(p1, p2, p3) end
+---Changes the values of its item of that label.
+---@param name string
+---@param label string
+---@param values (number|boolean|string)[]
+function uitk.GComponent:SetTransitionValue(name, label, values) end
 
----@param p1 string
----@overload fun(self: uitk.GComponent, p1: string, p2: boolean, p3: boolean)
-function uitk.GComponent:StopTransition(p1) end
+---Stops it where it is.
+---@param name string
+---@overload fun(self: uitk.GComponent, name: string, setToComplete: boolean, processCallback: boolean)
+function uitk.GComponent:StopTransition(name) end
 
+---A drawn shape.
 ---@class uitk.GGraph : uitk.GObject
 uitk.GGraph = {}
 
+---Draws nothing.
 function uitk.GGraph:Clear() end
 
+---Groups objects for layout and visibility.
 ---@class uitk.GGroup : uitk.GObject
 uitk.GGroup = {}
 
+---A picture.
 ---@class uitk.GImage : uitk.GObject
----@field fillAmount number (read only)
----@field fillClockwise boolean (read only)
----@field fillOrigin integer (read only)
+---@field fillAmount number How much of it shows, 0 to 1. (read only)
+---@field fillClockwise boolean A radial fill goes clockwise. (read only)
+---@field fillOrigin integer Where the fill starts. (read only)
 ---@field texture uitk.UITexture The UI texture it shows, or nil. (read/write)
 uitk.GImage = {}
 
+---Sizes it to its texture.
 function uitk.GImage:SetNativeSize() end
 
----@param p1 integer
-function uitk.GImage:SetBlendMode(p1) end
+---A uitk.BlendMode value.
+---@param mode integer
+function uitk.GImage:SetBlendMode(mode) end
 
----@param p1 boolean
-function uitk.GImage:SetBlur(p1) end
+---Blurs it (0: no blur).
+---@param size boolean
+function uitk.GImage:SetBlur(size) end
 
----@param p1 number
-function uitk.GImage:SetFillAmount(p1) end
+---0 to 1.
+---@param amount number
+function uitk.GImage:SetFillAmount(amount) end
 
----@param p1 boolean
-function uitk.GImage:SetFillClockwise(p1) end
+---@param clockwise boolean
+function uitk.GImage:SetFillClockwise(clockwise) end
 
----@param p1 integer
-function uitk.GImage:SetFillMethod(p1) end
+---A uitk.FillMethod value.
+---@param method integer
+function uitk.GImage:SetFillMethod(method) end
 
----@param p1 integer
-function uitk.GImage:SetFillOrigin(p1) end
+---@param origin integer
+function uitk.GImage:SetFillOrigin(origin) end
 
----@param p1 integer
-function uitk.GImage:SetFlipType(p1) end
+---A uitk.FlipType value.
+---@param flip integer
+function uitk.GImage:SetFlipType(flip) end
 
----@param p1 string
+---Shows a packaged picture read by AssetManager.LoadStreamingAssetAsync.
+---@param path string
 ---@param p2? boolean
-function uitk.GImage:SetSAssetSprite(p1, p2) end
+function uitk.GImage:SetSAssetSprite(path, p2) end
 
----@param p1 string
-function uitk.GImage:SetShader(p1) end
+---Draws it with a shader.
+---@param shader string
+function uitk.GImage:SetShader(shader) end
 
----@param p1 engine.Texture2D
-function uitk.GImage:SetTexture(p1) end
+---Shows an engine texture whole.
+---@param texture engine.Texture2D
+function uitk.GImage:SetTexture(texture) end
 
----@param p1 string
+---Shows a sprite of a package by URL.
+---@param url string
 ---@param p2 fun(a1: string)
-function uitk.GImage:SetUrl(p1, p2) end
+function uitk.GImage:SetUrl(url, p2) end
 
+---A list of pooled items.
 ---@class uitk.GList : uitk.GComponent
----@field columnGap number (read/write)
----@field defaultItem string (read/write)
----@field lineGap number (read/write)
----@field numItems integer (read/write)
----@field selectedIndex integer (read/write)
+---@field columnGap number Pixels between columns. (read/write)
+---@field defaultItem string The URL of the items AddItemFromPool makes. (read/write)
+---@field lineGap number Pixels between rows. (read/write)
+---@field numItems integer Setting it adds or removes pooled items. (read/write)
+---@field selectedIndex integer -1 for none. (read/write)
 uitk.GList = {}
 
----@param p1? string
+---Adds an item (defaultItem without a URL).
+---@param url? string
 ---@return uitk.GObject
-function uitk.GList:AddItemFromPool(p1) end
+function uitk.GList:AddItemFromPool(url) end
 
 function uitk.GList:ClearSelection() end
 
+---The selected indices.
 ---@return integer[]
 function uitk.GList:GetSelection() end
 
+---Lays the items out again.
 function uitk.GList:RefreshLayout() end
 
----@param p1 uitk.GObject
-function uitk.GList:RemoveChildToPool(p1) end
+---Removes an item into the pool.
+---@param child uitk.GObject
+function uitk.GList:RemoveChildToPool(child) end
 
+---Removes every item into the pool.
 function uitk.GList:RemoveChildrenToPool() end
 
+---Shows a sprite or a texture given at run time.
 ---@class uitk.GLoader : uitk.GObject
----@field autoSize boolean (read/write)
+---@field autoSize boolean Sizes itself to what it shows. (read/write)
 ---@field texture uitk.UITexture The UI texture it shows, or nil. (read/write)
----@field url string (read/write)
+---@field url string What it shows: a "uitk://package/item" sprite. (read/write)
 uitk.GLoader = {}
 
+---A UI object: position, size, look, input and the UI extension operations.
 ---@class uitk.GObject : engine.Object
----@field alpha number (read/write)
----@field displayObject engine.GameObject (read only)
----@field draggable boolean (read/write)
----@field enabled boolean (read/write)
+---@field alpha number Opacity, 0 to 1. (read/write)
+---@field displayObject engine.GameObject The scene object that shows it. (read only)
+---@field draggable boolean Can be dragged by a touch. (read/write)
+---@field enabled boolean Takes input (false also greys a button). (read/write)
 ---@field filter nil|uitk.BlurFilter|uitk.ColorFilter The filter drawn over it (a blur, a colour matrix), or nil. (read/write)
----@field grayed boolean (read/write)
----@field height number (read/write)
----@field isDisposed boolean (read only)
----@field onStage boolean (read only)
----@field parent uitk.GComponent (read only)
----@field pivotX number (read only)
----@field pivotY number (read only)
----@field resourceURL string (read only)
----@field rotation number (read/write)
----@field rotationX number (read/write)
----@field rotationY number (read/write)
----@field scaleX number (read/write)
----@field scaleY number (read/write)
----@field sortingOrder integer (read/write)
----@field text string (read/write)
----@field touchable boolean (read/write)
----@field visible boolean (read/write)
----@field width number (read/write)
----@field x number (read/write)
----@field y number (read/write)
----@field z number (read/write)
+---@field grayed boolean Drawn grey. (read/write)
+---@field height number Height in pixels. (read/write)
+---@field isDisposed boolean Has been disposed. (read only)
+---@field onStage boolean Is on the stage (under the root view). (read only)
+---@field parent uitk.GComponent Its parent component, or nil. (read only)
+---@field pivotX number The pivot, 0 to 1 across. (read only)
+---@field pivotY number The pivot, 0 to 1 down. (read only)
+---@field resourceURL string The "uitk://package/item" URL it was made from. (read only)
+---@field rotation number Rotation in degrees. (read/write)
+---@field rotationX number Rotation about the horizontal axis, in degrees. (read/write)
+---@field rotationY number Rotation about the vertical axis, in degrees. (read/write)
+---@field scaleX number Horizontal scale. (read/write)
+---@field scaleY number Vertical scale. (read/write)
+---@field sortingOrder integer Draw order among its siblings (higher on top). (read/write)
+---@field text string Its text (a text field's, a button's title). (read/write)
+---@field touchable boolean Takes touches. (read/write)
+---@field visible boolean Shown. (read/write)
+---@field width number Width in pixels. (read/write)
+---@field x number Position from the parent's left, in pixels. (read/write)
+---@field y number Position from the parent's top, in pixels. (read/write)
+---@field z number Depth offset. (read/write)
 uitk.GObject = {}
 
----@param p1? boolean
-function uitk.GObject:Center(p1) end
+---Centres it in its parent.
+---@param restraint? boolean
+function uitk.GObject:Center(restraint) end
 
+---Destroys it and its children; its proxy goes dead.
 function uitk.GObject:Dispose() end
 
+---Sizes it to the root view.
 function uitk.GObject:MakeFullScreen() end
 
+---Takes it out of its parent.
 function uitk.GObject:RemoveFromParent() end
 
----@param p1 number
----@param p2 number
----@param p3 boolean
-function uitk.GObject:SetPivot(p1, p2, p3) end
+---Sets the pivot (0 to 1); as an anchor the position is the pivot's.
+---@param x number
+---@param y number
+---@param asAnchor boolean
+function uitk.GObject:SetPivot(x, y, asAnchor) end
 
----@param p1 number
----@param p2 number
-function uitk.GObject:SetScale(p1, p2) end
+---Scales it.
+---@param sx number
+---@param sy number
+function uitk.GObject:SetScale(sx, sy) end
 
----@param p1 number
----@param p2 number
-function uitk.GObject:SetSize(p1, p2) end
+---Resizes it.
+---@param width number
+---@param height number
+function uitk.GObject:SetSize(width, height) end
 
----@param p1 number
----@param p2 number
-function uitk.GObject:SetXY(p1, p2) end
+---Moves it.
+---@param x number
+---@param y number
+function uitk.GObject:SetXY(x, y) end
 
----@param p1? integer
-function uitk.GObject:StartDrag(p1) end
+---Starts dragging it with a touch (the last one by default).
+---@param touchId? integer
+function uitk.GObject:StartDrag(touchId) end
 
+---Ends a drag.
 function uitk.GObject:StopDrag() end
 
----@param p1 string
----@param p2 fun()
-function uitk.GObject:AddChangeListener(p1, p2) end
+---Called when the controller's page changes.
+---@param controller string
+---@param callback fun()
+function uitk.GObject:AddChangeListener(controller, callback) end
 
----@param p1 uitk.GObject
-function uitk.GObject:AddChild(p1) end
+---Adds a child to a component.
+---@param child uitk.GObject
+function uitk.GObject:AddChild(child) end
 
----@param p1 uitk.GObject
----@param p2 integer
-function uitk.GObject:AddChildAt(p1, p2) end
+---Adds a child at a place.
+---@param child uitk.GObject
+---@param index integer
+function uitk.GObject:AddChildAt(child, index) end
 
----@param p1 fun(a1: string)
-function uitk.GObject:AddClickLinkListener(p1) end
+---Called with the link of a clicked link in its text.
+---@param callback fun(a1: string)
+function uitk.GObject:AddClickLinkListener(callback) end
 
----@param p1 fun(a1: number, a2: number, a3: boolean)
-function uitk.GObject:AddClickListener(p1) end
+---Replaces its click handlers: callback(x, y, isDouble).
+---@param callback fun(a1: number, a2: number, a3: boolean)
+function uitk.GObject:AddClickListener(callback) end
 
----@param p1 fun(a1: number, a2: number)
-function uitk.GObject:AddDragEndListener(p1) end
+---Called with x, y when a drag ends.
+---@param callback fun(a1: number, a2: number)
+function uitk.GObject:AddDragEndListener(callback) end
 
----@param p1 fun(a1: number, a2: number)
-function uitk.GObject:AddDragMoveListener(p1) end
+---Called with x, y as a drag moves.
+---@param callback fun(a1: number, a2: number)
+function uitk.GObject:AddDragMoveListener(callback) end
 
----@param p1 fun(a1: number, a2: number)
-function uitk.GObject:AddDragStartListener(p1) end
+---Called with x, y when a drag starts.
+---@param callback fun(a1: number, a2: number)
+function uitk.GObject:AddDragStartListener(callback) end
 
----@param p1 fun(a1: number, a2: number)
----@param p2 fun(a1: number, a2: number)
+---A long press (1.5 s); each called with x, y.
+---@param onBegin fun(a1: number, a2: number)
+---@param onEnd fun(a1: number, a2: number)
 ---@return boolean
----@overload fun(self: uitk.GObject, p1: fun(a1: number, a2: number), p2: fun(a1: number, a2: number), p3: fun(a1: number, a2: number)): boolean
----@overload fun(self: uitk.GObject, p1: number, p2: number, p3: fun(a1: number, a2: number), p4: fun(a1: number, a2: number), p5: fun(a1: number, a2: number)): boolean
-function uitk.GObject:AddLongPressListener(p1, p2) end
+---@overload fun(self: uitk.GObject, onBegin: fun(a1: number, a2: number), onEnd: fun(a1: number, a2: number), onAction: fun(a1: number, a2: number)): boolean
+---@overload fun(self: uitk.GObject, trigger: number, interval: number, onBegin: fun(a1: number, a2: number), onEnd: fun(a1: number, a2: number), onAction: fun(a1: number, a2: number)): boolean
+function uitk.GObject:AddLongPressListener(onBegin, onEnd) end
 
----@param p1 fun(a1: number, a2: number)
----@param p2 fun(a1: number, a2: number)
----@param p3 fun(a1: number, a2: number)
+---Replaces its touch handlers, each called with x, y.
+---@param onBegin fun(a1: number, a2: number)
+---@param onMove fun(a1: number, a2: number)
+---@param onEnd fun(a1: number, a2: number)
 ---@return boolean
-function uitk.GObject:AddTouchListener(p1, p2, p3) end
+function uitk.GObject:AddTouchListener(onBegin, onMove, onEnd) end
 
+---Its opacity.
 ---@return number
 function uitk.GObject:GetAlpha() end
 
----@param p1 string
+---The number of pages.
+---@param controller string
 ---@return integer
-function uitk.GObject:GetPageCount(p1) end
+function uitk.GObject:GetPageCount(controller) end
 
+---Its pivot (x, y).
 ---@return number
 ---@return number
 function uitk.GObject:GetPivot() end
 
+---Its x, y and z.
 ---@return number
 ---@return number
 ---@return number
 function uitk.GObject:GetPosition() end
 
----@param p1 string
+---The page index selected before.
+---@param controller string
 ---@return integer
-function uitk.GObject:GetPrevisousIndex(p1) end
+function uitk.GObject:GetPrevisousIndex(controller) end
 
----@param p1 string
+---The page name selected before, or nil.
+---@param controller string
 ---@return string?
-function uitk.GObject:GetPrevisousPage(p1) end
+function uitk.GObject:GetPrevisousPage(controller) end
 
+---A progress bar's or slider's value.
 ---@return number
 function uitk.GObject:GetProgress() end
 
+---Its rotation in degrees.
 ---@return number
 function uitk.GObject:GetRotation() end
 
+---Its horizontal and vertical scale.
 ---@return number
 ---@return number
 function uitk.GObject:GetScale() end
 
----@param p1 string
+---The selected page index of its controller of that name (-1 without one).
+---@param controller string
 ---@return integer
-function uitk.GObject:GetSelectedIndex(p1) end
+function uitk.GObject:GetSelectedIndex(controller) end
 
----@param p1 string
+---The selected page's name, or nil.
+---@param controller string
 ---@return string?
-function uitk.GObject:GetSelectedPage(p1) end
+function uitk.GObject:GetSelectedPage(controller) end
 
+---Its width and height.
 ---@return number
 ---@return number
 function uitk.GObject:GetSize() end
 
+---Its draw order.
 ---@return integer
 function uitk.GObject:GetSortingOrder() end
 
+---Its text.
 ---@return string
 function uitk.GObject:GetText() end
 
----@param p1 string
+---@param name string
 ---@return number
-function uitk.GObject:GetTransitionTimeScale(p1) end
+function uitk.GObject:GetTransitionTimeScale(name) end
 
----@param p1 number
----@param p2 number
+---A stage point in its own pixels.
+---@param x number
+---@param y number
 ---@return number
 ---@return number
-function uitk.GObject:GlobalToLocal(p1, p2) end
+function uitk.GObject:GlobalToLocal(x, y) end
 
+---Takes input.
 ---@return boolean
 function uitk.GObject:IsEnabled() end
 
+---Drawn grey.
 ---@return boolean
 function uitk.GObject:IsGray() end
 
+---A selected button.
 ---@return boolean
 function uitk.GObject:IsSelected() end
 
+---Takes touches.
 ---@return boolean
 function uitk.GObject:IsTouchable() end
 
----@param p1 string
+---@param name string
 ---@return boolean
-function uitk.GObject:IsTransitionPlaying(p1) end
+function uitk.GObject:IsTransitionPlaying(name) end
 
+---Shown.
 ---@return boolean
 function uitk.GObject:IsVisible() end
 
----@param p1 number
----@param p2 number
+---A point of its own in stage pixels.
+---@param x number
+---@param y number
 ---@return number
 ---@return number
-function uitk.GObject:LocalToGlobal(p1, p2) end
+function uitk.GObject:LocalToGlobal(x, y) end
 
 ---Removes the listener of that id, or every listener of the kind without one.
 ---@param eventType integer
@@ -4096,201 +4196,233 @@ function uitk.GObject:Off(eventType, id) end
 ---@return integer?
 function uitk.GObject:On(eventType, callback) end
 
----@param p1 string
----@overload fun(self: uitk.GObject, p1: string, p2: fun())
----@overload fun(self: uitk.GObject, p1: string, p2: integer, p3: number)
----@overload fun(self: uitk.GObject, p1: string, p2: integer, p3: number, p4: fun())
----@overload fun(self: uitk.GObject, p1: string, p2: integer, p3: number, p4: number, p5: number, p6: fun())
-function uitk.GObject:PlayTransition(p1) end
+---Plays its transition of that name once.
+---@param name string
+---@overload fun(self: uitk.GObject, name: string, onComplete: fun())
+---@overload fun(self: uitk.GObject, name: string, times: integer, delay: number)
+---@overload fun(self: uitk.GObject, name: string, times: integer, delay: number, onComplete: fun())
+---@overload fun(self: uitk.GObject, name: string, times: integer, delay: number, startTime: number, endTime: number, onComplete: fun())
+function uitk.GObject:PlayTransition(name) end
 
----@param p1 string
----@overload fun(self: uitk.GObject, p1: string, p2: fun())
----@overload fun(self: uitk.GObject, p1: string, p2: integer, p3: number, p4: fun())
-function uitk.GObject:PlayTransitionReverse(p1) end
+---Plays it backwards.
+---@param name string
+---@overload fun(self: uitk.GObject, name: string, onComplete: fun())
+---@overload fun(self: uitk.GObject, name: string, times: integer, delay: number, onComplete: fun())
+function uitk.GObject:PlayTransitionReverse(name) end
 
+---Removes its click handlers.
 function uitk.GObject:RemoveClickListener() end
 
+---Removes its long press.
 function uitk.GObject:RemoveLongPressListener() end
 
+---Removes its touch handlers.
 function uitk.GObject:RemoveTouchListener() end
 
----@param p1 number
-function uitk.GObject:SetAlpha(p1) end
+---Opacity, 0 to 1.
+---@param alpha number
+function uitk.GObject:SetAlpha(alpha) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@overload fun(self: uitk.GObject, p1: number, p2: number, p3: number, p4: number)
-function uitk.GObject:SetColor(p1, p2, p3) end
+---Tints an image, a text or a graph (0 to 1).
+---@param r number
+---@param g number
+---@param b number
+---@overload fun(self: uitk.GObject, r: number, g: number, b: number, a: number)
+function uitk.GObject:SetColor(r, g, b) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
-function uitk.GObject:SetDragBounds(p1, p2, p3, p4) end
+---Keeps a drag inside a rectangle of the stage.
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+function uitk.GObject:SetDragBounds(x, y, width, height) end
 
----@param p1 boolean
----@param p2? string
----@param p3? uitk.GComponent
-function uitk.GObject:SetDragable(p1, p2, p3) end
+---Drag and drop: with an icon the drag agent carries it.
+---@param value boolean
+---@param icon? string
+---@param parent? uitk.GComponent
+function uitk.GObject:SetDragable(value, icon, parent) end
 
----@param p1 boolean
-function uitk.GObject:SetEnabled(p1) end
+---@param enabled boolean
+function uitk.GObject:SetEnabled(enabled) end
 
----@param p1 boolean
-function uitk.GObject:SetGray(p1) end
+---@param gray boolean
+function uitk.GObject:SetGray(gray) end
 
----@param p1 boolean
-function uitk.GObject:SetPivotAsAnchor(p1) end
+---Whether the position is the pivot's.
+---@param asAnchor boolean
+function uitk.GObject:SetPivotAsAnchor(asAnchor) end
 
----@param p1 number
-function uitk.GObject:SetPivotX(p1) end
+---The pivot across, 0 to 1.
+---@param x number
+function uitk.GObject:SetPivotX(x) end
 
----@param p1 number
-function uitk.GObject:SetPivotY(p1) end
+---The pivot down, 0 to 1.
+---@param y number
+function uitk.GObject:SetPivotY(y) end
 
----@param p1 number
-function uitk.GObject:SetPositionX(p1) end
+---@param x number
+function uitk.GObject:SetPositionX(x) end
 
----@param p1 number
-function uitk.GObject:SetPositionY(p1) end
+---@param y number
+function uitk.GObject:SetPositionY(y) end
 
----@param p1 number
-function uitk.GObject:SetPositionZ(p1) end
+---@param z number
+function uitk.GObject:SetPositionZ(z) end
 
----@param p1 number
-function uitk.GObject:SetProgress(p1) end
+---A progress bar's or slider's value.
+---@param value number
+function uitk.GObject:SetProgress(value) end
 
----@param p1 number
-function uitk.GObject:SetRotation(p1) end
+---@param degrees number
+function uitk.GObject:SetRotation(degrees) end
 
----@param p1 number
-function uitk.GObject:SetRotationX(p1) end
+---@param degrees number
+function uitk.GObject:SetRotationX(degrees) end
 
----@param p1 number
-function uitk.GObject:SetRotationY(p1) end
+---@param degrees number
+function uitk.GObject:SetRotationY(degrees) end
 
----@param p1 number
-function uitk.GObject:SetScaleX(p1) end
+---@param scale number
+function uitk.GObject:SetScaleX(scale) end
 
----@param p1 number
-function uitk.GObject:SetScaleY(p1) end
+---@param scale number
+function uitk.GObject:SetScaleY(scale) end
 
----@param p1 boolean
-function uitk.GObject:SetSelected(p1) end
+---Selects a button.
+---@param selected boolean
+function uitk.GObject:SetSelected(selected) end
 
----@param p1 string
----@param p2 integer
-function uitk.GObject:SetSelectedIndex(p1, p2) end
+---Selects a page of its controller of that name.
+---@param controller string
+---@param index integer
+function uitk.GObject:SetSelectedIndex(controller, index) end
 
----@param p1 string
----@param p2 string
-function uitk.GObject:SetSelectedPage(p1, p2) end
+---Selects a page by name.
+---@param controller string
+---@param page string
+function uitk.GObject:SetSelectedPage(controller, page) end
 
----@param p1 integer
-function uitk.GObject:SetSortingOrder(p1) end
+---@param order integer
+function uitk.GObject:SetSortingOrder(order) end
 
----@param p1 string
-function uitk.GObject:SetText(p1) end
+---Sets its text.
+---@param text string
+function uitk.GObject:SetText(text) end
 
----@param p1 boolean
-function uitk.GObject:SetTouchable(p1) end
+---@param touchable boolean
+function uitk.GObject:SetTouchable(touchable) end
 
----@param p1 string
----@param p2 boolean
----@param p3 integer
----@param p4 number
-function uitk.GObject:SetTransitionAutoPlay(p1, p2, p3, p4) end
+---Plays it whenever the object comes on the stage.
+---@param name string
+---@param autoPlay boolean
+---@param times integer
+---@param delay number
+function uitk.GObject:SetTransitionAutoPlay(name, autoPlay, times, delay) end
 
----@param p1 string
----@param p2 string
----@param p3 fun()
-function uitk.GObject:SetTransitionHook(p1, p2, p3) end
+---Called when it reaches that label.
+---@param name string
+---@param label string
+---@param callback fun()
+function uitk.GObject:SetTransitionHook(name, label, callback) end
 
----@param p1 string
----@param p2 boolean
-function uitk.GObject:SetTransitionPause(p1, p2) end
+---@param name string
+---@param paused boolean
+function uitk.GObject:SetTransitionPause(name, paused) end
 
----@param p1 string
----@param p2 string
----@param p3 uitk.GObject
-function uitk.GObject:SetTransitionTarget(p1, p2, p3) end
+---Plays the item of that label on another object.
+---@param name string
+---@param label string
+---@param target uitk.GObject
+function uitk.GObject:SetTransitionTarget(name, label, target) end
 
----@param p1 string
----@param p2 number
-function uitk.GObject:SetTransitionTimeScale(p1, p2) end
+---@param name string
+---@param scale number
+function uitk.GObject:SetTransitionTimeScale(name, scale) end
 
----@param p1 string
----@param p2 string
----@param p3 (number|boolean|string)[]
-function uitk.GObject:SetTransitionValue(p1, p2, p3) end
+---Changes the values of its item of that label.
+---@param name string
+---@param label string
+---@param values (number|boolean|string)[]
+function uitk.GObject:SetTransitionValue(name, label, values) end
 
----@param p1 string
-function uitk.GObject:SetUIUrl(p1) end
+---What a loader (or a button's icon) shows.
+---@param url string
+function uitk.GObject:SetUIUrl(url) end
 
----@param p1 boolean
-function uitk.GObject:SetVisible(p1) end
+---@param visible boolean
+function uitk.GObject:SetVisible(visible) end
 
----@param p1 string
----@overload fun(self: uitk.GObject, p1: string, p2: boolean, p3: boolean)
-function uitk.GObject:StopTransition(p1) end
+---Stops it where it is.
+---@param name string
+---@overload fun(self: uitk.GObject, name: string, setToComplete: boolean, processCallback: boolean)
+function uitk.GObject:StopTransition(name) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
----@param p5 uitk.GObject
+---A rectangle of its own in the target's space.
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+---@param target uitk.GObject
 ---@return number
 ---@return number
 ---@return number
 ---@return number
-function uitk.GObject:TransformRect(p1, p2, p3, p4, p5) end
+function uitk.GObject:TransformRect(x, y, width, height, target) end
 
+---A progress bar.
 ---@class uitk.GProgressBar : uitk.GComponent
 ---@field max number (read/write)
 ---@field min number (read/write)
----@field percent number (read only)
+---@field percent number / (max - min). (read only)
 ---@field value number (read/write)
 uitk.GProgressBar = {}
 
+---A progress bar with a grip the player drags.
 ---@class uitk.GSlider : uitk.GProgressBar
----@field changeOnClick boolean (read/write)
----@field wholeNumbers boolean (read/write)
+---@field changeOnClick boolean A click on the bar moves the grip. (read/write)
+---@field wholeNumbers boolean Values snap to integers. (read/write)
 uitk.GSlider = {}
 
----@param p1 fun(a1: number)
----@overload fun(self: uitk.GSlider, p1: string, p2: fun())
-function uitk.GSlider:AddChangeListener(p1) end
+---Called with the value when it changes.
+---@param callback fun(a1: number)
+---@overload fun(self: uitk.GSlider, controller: string, callback: fun())
+function uitk.GSlider:AddChangeListener(callback) end
 
----@param p1 number
-function uitk.GSlider:SetMaxValue(p1) end
+---@param max number
+function uitk.GSlider:SetMaxValue(max) end
 
----@param p1 number
-function uitk.GSlider:SetValue(p1) end
+---@param value number
+function uitk.GSlider:SetValue(value) end
 
+---A text.
 ---@class uitk.GTextField : uitk.GObject
----@field font string (read/write)
----@field fontSize number (read/write)
----@field singleLine boolean (read/write)
+---@field font string The font family. (read/write)
+---@field fontSize number Pixels. (read/write)
+---@field singleLine boolean Does not wrap. (read/write)
 uitk.GTextField = {}
 
+---An editable text.
 ---@class uitk.GTextInput : uitk.GTextField
----@field displayAsPassword boolean (read/write)
+---@field displayAsPassword boolean Shows dots. (read/write)
 ---@field editable boolean (read/write)
----@field focused boolean (read only)
----@field maxLength integer (read/write)
----@field promptText string (read/write)
+---@field focused boolean Has the keyboard focus. (read only)
+---@field maxLength integer Characters at most (0: no limit). (read/write)
+---@field promptText string Shown while it is empty. (read/write)
 uitk.GTextInput = {}
 
----@param p1 fun(a1: string)
----@overload fun(self: uitk.GTextInput, p1: string, p2: fun())
-function uitk.GTextInput:AddChangeListener(p1) end
+---Called with the text when it changes.
+---@param callback fun(a1: string)
+---@overload fun(self: uitk.GTextInput, controller: string, callback: fun())
+function uitk.GTextInput:AddChangeListener(callback) end
 
----@param p1 fun(a1: string)
-function uitk.GTextInput:AddFocusInListener(p1) end
+---Called with the text when it gains the focus.
+---@param callback fun(a1: string)
+function uitk.GTextInput:AddFocusInListener(callback) end
 
----@param p1 fun(a1: string)
-function uitk.GTextInput:AddFocusOutListener(p1) end
+---Called with the text when it loses the focus.
+---@param callback fun(a1: string)
+function uitk.GTextInput:AddFocusOutListener(callback) end
 
 ---The touch behind an event, in stage coordinates.
 ---@class uitk.InputEvent

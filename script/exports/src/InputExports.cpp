@@ -141,20 +141,27 @@ void RegisterEventCamera(lua_State* L) {
 void RegisterGObjectListenerExtension(lua_State* L) {
   using X = GObjectListeners;
   lua::Class<uitk::GObject>(L)
-      .Extension("AddClickListener", &AddClickListener)
-      .Extension("RemoveClickListener", &X::RemoveClickListener)
-      .Extension("AddClickLinkListener", &X::AddClickLinkListener)
-      .Extension("AddTouchListener", &X::AddTouchListener)
-      .Extension("RemoveTouchListener", &X::RemoveTouchListener)
-      .Extension("SetDragable", &SetDragable)
-      .Extension("SetDragBounds", &X::SetDragBounds)
-      .Extension("AddDragStartListener", &X::AddDragStartListener)
-      .Extension("AddDragMoveListener", &X::AddDragMoveListener)
-      .Extension("AddDragEndListener", &X::AddDragEndListener)
-      .Extension("AddLongPressListener", &LongPress2)
-      .Extension("AddLongPressListener", &LongPress3)
-      .Extension("AddLongPressListener", &LongPress5)
-      .Extension("RemoveLongPressListener", &X::RemoveLongPressListener);
+      .Extension("AddClickListener", &AddClickListener,
+                 "(callback) Replaces its click handlers: callback(x, y, isDouble).")
+      .Extension("RemoveClickListener", &X::RemoveClickListener, "Removes its click handlers.")
+      .Extension("AddClickLinkListener", &X::AddClickLinkListener,
+                 "(callback) Called with the link of a clicked link in its text.")
+      .Extension("AddTouchListener", &X::AddTouchListener,
+                 "(onBegin, onMove, onEnd) Replaces its touch handlers, each called with x, y.")
+      .Extension("RemoveTouchListener", &X::RemoveTouchListener, "Removes its touch handlers.")
+      .Extension("SetDragable", &SetDragable,
+                 "(value, icon, parent) Drag and drop: with an icon the drag agent carries it.")
+      .Extension("SetDragBounds", &X::SetDragBounds,
+                 "(x, y, width, height) Keeps a drag inside a rectangle of the stage.")
+      .Extension("AddDragStartListener", &X::AddDragStartListener, "(callback) Called with x, y when a drag starts.")
+      .Extension("AddDragMoveListener", &X::AddDragMoveListener, "(callback) Called with x, y as a drag moves.")
+      .Extension("AddDragEndListener", &X::AddDragEndListener, "(callback) Called with x, y when a drag ends.")
+      .Extension("AddLongPressListener", &LongPress2, "(onBegin, onEnd) A long press (1.5 s); each called with x, y.")
+      .Extension("AddLongPressListener", &LongPress3,
+                 "(onBegin, onEnd, onAction) A long press with its repeated action.")
+      .Extension("AddLongPressListener", &LongPress5,
+                 "(trigger, interval, onBegin, onEnd, onAction) A long press of its own timing.")
+      .Extension("RemoveLongPressListener", &X::RemoveLongPressListener, "Removes its long press.");
 }
 
 }  // namespace client
