@@ -15,9 +15,9 @@
 
 #include <fmt/format.h>
 
+#include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
-#include "script/ExportSurface.h"
 #include "testsupport/TestSupport.h"
 #include "LuaStateFixture.h"
 
