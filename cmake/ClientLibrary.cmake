@@ -1,12 +1,19 @@
-# client_library(NAME SOURCES ... DEPS ... PRIVATE_DEPS ...)
+# client_library(NAME SOURCES ... DEPS ... PRIVATE_DEPS ... [SEPARATE_SOURCES])
 # One static library per folder: public headers live in include/, the rest in src/.
 # A folder that is not listed in DEPS cannot include the headers of another, so a wrong
 # dependency arrow fails the build.
 #
 # DIR (default: the current source directory) holds include/ and src/; without SOURCES
 # every src/*.cpp of DIR is built, so adding a file needs no edit here.
+#
+# With CLIENT_UNITY (on by default) a library's sources are compiled in batches of eight
+# to a translation unit: most of a source's compile time at -O0 with the sanitizers goes
+# to the inline and template code of the headers it shares with its neighbours, which a
+# batch compiles once. SEPARATE_SOURCES keeps a library's sources apart where two of them
+# still define internal helpers of the same name.
+option(CLIENT_UNITY "Compile each library's sources in batches (unity build)" ON)
 function(client_library name)
-  cmake_parse_arguments(ARG "" "DIR" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE_SOURCES" "DIR" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   elseif(NOT IS_ABSOLUTE ${ARG_DIR})
@@ -27,6 +34,9 @@ function(client_library name)
     PUBLIC ${ARG_DIR}/include
     PRIVATE ${ARG_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE client_warnings ${ARG_PRIVATE_DEPS})
+  if(CLIENT_UNITY AND NOT ARG_SEPARATE_SOURCES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
 endfunction()
 
 # client_test(NAME SOURCES ... DEPS ... [LABELS ...])
