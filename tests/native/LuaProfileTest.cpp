@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "luabind/Luabind.h"
-#include "native/LuaProfile.h"
+#include "script/LuaProfile.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
 

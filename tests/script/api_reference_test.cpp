@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "exports/ApiReference.h"
 #include "luabind/LuaApi.h"
-#include "script/ApiReference.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
