@@ -66,6 +66,7 @@ engine.TouchPhase = {
   Canceled = 4,
 }
 
+---The easing curves (QuadOut is the default).
 ---@enum tween.Ease
 tween.Ease = {
   Linear = 0,
@@ -1913,52 +1914,61 @@ function engine.Camera:ScreenToWorldPoint(p1) end
 ---@return engine.Vector3
 function engine.Camera:WorldToScreenPoint(p1) end
 
----@param p1 number
----@param p2 number
+---A screen direction as a world direction on the ground.
+---@param x number
+---@param z number
 ---@return number
 ---@return number
-function engine.Camera:CameraToWorldDir2D(p1, p2) end
+function engine.Camera:CameraToWorldDir2D(x, z) end
 
----@param p1 number
+---The distance at which the scene matches the UI's scale.
+---@param scaleFactor number
 ---@return number
-function engine.Camera:GetSceneUIDistance(p1) end
+function engine.Camera:GetSceneUIDistance(scaleFactor) end
 
----@param p1 engine.RectTransform
----@param p2 number
----@param p3 number
+---A screen point falls inside a UI rectangle.
+---@param rectTransform engine.RectTransform
+---@param x number
+---@param y number
 ---@return boolean
-function engine.Camera:IsTouchInsideUI(p1, p2, p3) end
+function engine.Camera:IsTouchInsideUI(rectTransform, x, y) end
 
+---The ray through a screen point.
 ---@param p1 engine.Vector3
 ---@return engine.Ray
----@overload fun(self: engine.Camera, p1: number, p2: number): engine.Ray
+---@overload fun(self: engine.Camera, x: number, y: number): engine.Ray
 function engine.Camera:ScreenPointToRay(p1) end
 
----@param p1 engine.RectTransform
----@param p2 number
----@param p3 number
+---A screen point in a UI rectangle's space.
+---@param rectTransform engine.RectTransform
+---@param x number
+---@param y number
 ---@return number
 ---@return number
-function engine.Camera:ScreenToUIPos(p1, p2, p3) end
+function engine.Camera:ScreenToUIPos(rectTransform, x, y) end
 
----@param p1 number
----@param p2 number
+---A screen point on the world's ground plane (x, y).
+---@param x number
+---@param y number
 ---@return number
 ---@return number
-function engine.Camera:ScreenToWorldPos(p1, p2) end
+function engine.Camera:ScreenToWorldPos(x, y) end
 
----@param p1 engine.RenderTexture
-function engine.Camera:SetTargetTexture(p1) end
+---Renders into a render texture (nil: the screen).
+---@param rt engine.RenderTexture
+function engine.Camera:SetTargetTexture(rt) end
 
----@param p1 number
-function engine.Camera:SetTimeScale(p1) end
+---The engine's time scale.
+---@param scale number
+function engine.Camera:SetTimeScale(scale) end
 
----@param p1 number
----@param p2 number
----@param p3 number
+---A world point on the screen (x, y).
+---@param x number
+---@param y number
+---@param z number
 ---@return number
 ---@return number
-function engine.Camera:WorldToScreenPos(p1, p2, p3) end
+function engine.Camera:WorldToScreenPos(x, y, z) end
 
 ---@class engine.Canvas : engine.Component
 ---@field renderMode engine.RenderMode (read/write)
@@ -2103,46 +2113,54 @@ function engine.GameObject:SetActive(p1) end
 
 function engine.GameObject:ClearSkeletonAnimation() end
 
----@param p1 string
----@param p2 string
----@overload fun(self: engine.GameObject, p1: string, p2: string, p3: string)
----@overload fun(self: engine.GameObject, p1: string, p2: string, p3: string, p4: integer)
-function engine.GameObject:PlaySkeletonAnimation(p1, p2) end
+---Plays the skeletal animation of a loaded bundle.
+---@param bundlePath string
+---@param objName string
+---@overload fun(self: engine.GameObject, bundlePath: string, objName: string, aniName: string)
+---@overload fun(self: engine.GameObject, bundlePath: string, objName: string, aniName: string, times: integer)
+function engine.GameObject:PlaySkeletonAnimation(bundlePath, objName) end
 
+---Local position, rotation and scale back to zero, none and one.
 function engine.GameObject:Reset() end
 
----@param p1 integer
+---Its layer; the layer before.
+---@param layer integer
 ---@return integer
----@overload fun(self: engine.GameObject, p1: integer, p2: boolean)
-function engine.GameObject:SetLayer(p1) end
+---@overload fun(self: engine.GameObject, layer: integer, changeChildren: boolean)
+function engine.GameObject:SetLayer(layer) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
-function engine.GameObject:SetMapTile(p1, p2, p3) end
+---Its material becomes the map tile's.
+---@param resId integer
+---@param x integer
+---@param y integer
+function engine.GameObject:SetMapTile(resId, x, y) end
 
----@param p1 engine.Material
-function engine.GameObject:SetMaterial(p1) end
+---Its renderers draw with the material.
+---@param material engine.Material
+function engine.GameObject:SetMaterial(material) end
 
----@param p1 engine.Transform
----@param p2 boolean
----@overload fun(self: engine.GameObject, p1: engine.GameObject, p2: boolean)
-function engine.GameObject:SetParent(p1, p2) end
+---Parents it under a transform (posStay keeps its world position).
+---@param parent engine.Transform
+---@param posStay boolean
+---@overload fun(self: engine.GameObject, parentObj: engine.GameObject, posStay: boolean)
+function engine.GameObject:SetParent(parent, posStay) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.GameObject:SetPosition(p1, p2, p3) end
+---The local position.
+---@param x number
+---@param y number
+---@param z number
+function engine.GameObject:SetPosition(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.GameObject:SetRotation(p1, p2, p3) end
+---Euler degrees.
+---@param x number
+---@param y number
+---@param z number
+function engine.GameObject:SetRotation(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.GameObject:SetScale(p1, p2, p3) end
+---@param x number
+---@param y number
+---@param z number
+function engine.GameObject:SetScale(x, y, z) end
 
 function engine.GameObject:StopSkeletonAnimation() end
 
@@ -2419,8 +2437,9 @@ function engine.Physics.RaycastAll(p1, p2, p3) end
 ---@field eventMask integer (read/write)
 engine.PhysicsRaycaster = {}
 
----@param p1 integer
-function engine.PhysicsRaycaster:SetEventMask(p1) end
+---The layers its raycasts hit.
+---@param mask integer
+function engine.PhysicsRaycaster:SetEventMask(mask) end
 
 ---@class engine.PlayerPrefs
 engine.PlayerPrefs = {}
@@ -2741,13 +2760,14 @@ function engine.Texture2D:LoadImage(p1) end
 ---@param p6 integer
 function engine.Texture2D:SetPixel(p1, p2, p3, p4, p5, p6) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
----@param p5 integer
----@param p6 integer
-function engine.Texture2D:ReadPixels(p1, p2, p3, p4, p5, p6) end
+---Copies a rectangle of the current render target into the texture at (dstX, dstY).
+---@param x integer
+---@param y integer
+---@param width integer
+---@param height integer
+---@param dstX integer
+---@param dstY integer
+function engine.Texture2D:ReadPixels(x, y, width, height, dstX, dstY) end
 
 ---@class engine.Time
 ---@field deltaTime number (read only, static)
@@ -2801,369 +2821,437 @@ function engine.Transform:SetParent(p1) end
 ---@return engine.Vector3
 function engine.Transform:TransformPoint(p1) end
 
----@param p1 fun(a1: number, a2: number)
-function engine.Transform:AddBoxClickEventListener(p1) end
+---A box collider whose clicks call action(x, y).
+---@param action fun(a1: number, a2: number)
+function engine.Transform:AddBoxClickEventListener(action) end
 
----@param p1 fun(a1: number, a2: number, a3: number)
-function engine.Transform:AddBoxEventListener(p1) end
+---A box that scene picking hits.
+---@param callback fun(a1: number, a2: number, a3: number)
+function engine.Transform:AddBoxEventListener(callback) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
----@param p5 number
----@param p6 fun(a1: number, a2: number, a3: number)
-function engine.Transform:AddCapsuleEventListener(p1, p2, p3, p4, p5, p6) end
+---A capsule that scene picking hits.
+---@param x number
+---@param y number
+---@param z number
+---@param radius number
+---@param height number
+---@param callback fun(a1: number, a2: number, a3: number)
+function engine.Transform:AddCapsuleEventListener(x, y, z, radius, height, callback) end
 
----@param p1 engine.Transform
+---Parents another transform under it, keeping the child's local values.
+---@param obj engine.Transform
 ---@return boolean
----@overload fun(self: engine.Transform, p1: engine.Transform, p2: string): boolean
-function engine.Transform:AddChild(p1) end
+---@overload fun(self: engine.Transform, obj: engine.Transform, name: string): boolean
+function engine.Transform:AddChild(obj) end
 
----@param p1 number
----@param p2 fun(a1: number, a2: number)
-function engine.Transform:AddSphereClickEventListener(p1, p2) end
+---A sphere collider whose clicks call action(x, y).
+---@param radius number
+---@param action fun(a1: number, a2: number)
+function engine.Transform:AddSphereClickEventListener(radius, action) end
 
----@param p1 number
----@param p2 fun(a1: number, a2: number, a3: number)
-function engine.Transform:AddSphereEventListener(p1, p2) end
+---A sphere that scene picking hits; callback gets the hit point x, y, z.
+---@param radius number
+---@param callback fun(a1: number, a2: number, a3: number)
+function engine.Transform:AddSphereEventListener(radius, callback) end
 
+---Destroys its children.
 function engine.Transform:ClearAllChild() end
 
+---Removes its skeletal animation.
 function engine.Transform:ClearSkeletonAnimation() end
 
----@param p1 number
----@param p2 number
----@param p3 boolean
+---Does nothing (nil).
+---@param a number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener?
-function engine.Transform:DOAlphaF(p1, p2, p3) end
+function engine.Transform:DOAlphaF(a, duration, snapping) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
----@param p5 boolean
+---Does nothing (nil).
+---@param r number
+---@param g number
+---@param b number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener?
-function engine.Transform:DOColor(p1, p2, p3, p4, p5) end
+function engine.Transform:DOColor(r, g, b, duration, snapping) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---Tweens the rotation to look at a point.
+---@param x number
+---@param y number
+---@param z number
+---@param duration number
 ---@return tween.Tweener
-function engine.Transform:DOLookAt(p1, p2, p3, p4) end
+function engine.Transform:DOLookAt(x, y, z, duration) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
----@param p5 boolean
+---Tweens the local position.
+---@param x number
+---@param y number
+---@param z number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener
-function engine.Transform:DOMove(p1, p2, p3, p4, p5) end
+function engine.Transform:DOMove(x, y, z, duration, snapping) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
----@param p5 boolean
+---Tweens the local position by an offset.
+---@param x number
+---@param y number
+---@param z number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener
-function engine.Transform:DOMoveDelta(p1, p2, p3, p4, p5) end
+function engine.Transform:DOMoveDelta(x, y, z, duration, snapping) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 boolean
+---Does nothing (nil).
+---@param x number
+---@param y number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener?
-function engine.Transform:DOMoveDeltaUI(p1, p2, p3, p4) end
+function engine.Transform:DOMoveDeltaUI(x, y, duration, snapping) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 boolean
+---Accepted for scripts written against it; does nothing (nil).
+---@param x number
+---@param y number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener?
-function engine.Transform:DOMoveUI(p1, p2, p3, p4) end
+function engine.Transform:DOMoveUI(x, y, duration, snapping) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---Tweens the local rotation to Euler angles.
+---@param x number
+---@param y number
+---@param z number
+---@param duration number
 ---@return tween.Tweener
-function engine.Transform:DORotate(p1, p2, p3, p4) end
+function engine.Transform:DORotate(x, y, z, duration) end
 
----@param p1 number
----@param p2 number
+---Does nothing (nil).
+---@param value number
+---@param duration number
 ---@return tween.Tweener?
-function engine.Transform:DORotateUI(p1, p2) end
+function engine.Transform:DORotateUI(value, duration) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 boolean
+---Does nothing (nil).
+---@param x number
+---@param y number
+---@param duration number
+---@param snapping boolean
 ---@return tween.Tweener?
-function engine.Transform:DOScaleUI(p1, p2, p3, p4) end
+function engine.Transform:DOScaleUI(x, y, duration, snapping) end
 
----@param p1 string
----@param p2 string
----@param p3? number
----@param p4? integer
+---Does nothing (nil).
+---@param bundleName string
+---@param aniName string
+---@param speed? number
+---@param times? integer
 ---@return tween.Tweener?
-function engine.Transform:DOSpriteAnimation(p1, p2, p3, p4) end
+function engine.Transform:DOSpriteAnimation(bundleName, aniName, speed, times) end
 
+---Does nothing.
 function engine.Transform:DisablePostEffect() end
 
+---Does nothing (nil), for scripts written against it.
 ---@return PostEffector
 function engine.Transform:EnablePostEffect() end
 
+---Seconds of its clip (0 without one).
 ---@return number
 function engine.Transform:GetAudioClipLength() end
 
+---The world position x, y, z.
 ---@return number
 ---@return number
 ---@return number
 function engine.Transform:GetGlobalPosition() end
 
+---The world rotation in Euler degrees.
 ---@return number
 ---@return number
 ---@return number
 function engine.Transform:GetGlobalRotation() end
 
+---The local position x, y, z.
 ---@return number
 ---@return number
 ---@return number
 function engine.Transform:GetPosition() end
 
+---The local rotation in Euler degrees.
 ---@return number
 ---@return number
 ---@return number
 function engine.Transform:GetRotation() end
 
+---The local scale x, y, z.
 ---@return number
 ---@return number
 ---@return number
 function engine.Transform:GetScale() end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:InvokeEventCallback(p1, p2, p3) end
+---Calls its pick callback as a hit would.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:InvokeEventCallback(x, y, z) end
 
+---Its animation has played to its end.
 ---@return boolean
 function engine.Transform:IsAnimationEnd() end
 
----@param p1 tween.Tweener
----@param p2 boolean
-function engine.Transform:KillTweener(p1, p2) end
+---Kills a tween; with complete it first jumps to its end.
+---@param tweener tween.Tweener
+---@param complete boolean
+function engine.Transform:KillTweener(tweener, complete) end
 
 function engine.Transform:PauseEffect() end
 
----@param p1 integer
----@param p2 number
----@param p3 number
-function engine.Transform:PlayAnimation(p1, p2, p3) end
+---Plays an animator state by its hash, cross-fading over duration.
+---@param id integer
+---@param speed number
+---@param duration number
+function engine.Transform:PlayAnimation(id, speed, duration) end
 
----@param p1 string
----@param p2 string
----@param p3 number
----@param p4 boolean
-function engine.Transform:PlayAudio(p1, p2, p3, p4) end
+---Plays a loaded clip on its audio source after delayTime seconds.
+---@param bundleName string
+---@param assetName string
+---@param delayTime number
+---@param isLoop boolean
+function engine.Transform:PlayAudio(bundleName, assetName, delayTime, isLoop) end
 
----@param p1 number
-function engine.Transform:PlayEffect(p1) end
+---Plays its particle systems.
+---@param speed number
+function engine.Transform:PlayEffect(speed) end
 
----@param p1 string
----@param p2 string
----@param p3? string
----@param p4? integer
-function engine.Transform:PlaySkeletonAnimation(p1, p2, p3, p4) end
+---Plays a skeletal animation of a loaded bundle.
+---@param bundlePath string
+---@param objName string
+---@param aniName? string
+---@param times? integer
+function engine.Transform:PlaySkeletonAnimation(bundlePath, objName, aniName, times) end
 
 function engine.Transform:RemoveColliderClickEventListener() end
 
+---Removes its pick listener.
 function engine.Transform:RemoveEventListener() end
 
----@param p1 integer
----@param p2 number
----@param p3 number
-function engine.Transform:ReplayAnimation(p1, p2, p3) end
+---Plays it again from the start.
+---@param id integer
+---@param speed number
+---@param duration number
+function engine.Transform:ReplayAnimation(id, speed, duration) end
 
----@param p1 number
-function engine.Transform:ReplayEffect(p1) end
+---Plays them again from the start.
+---@param speed number
+function engine.Transform:ReplayEffect(speed) end
 
+---Local position, rotation and scale back to zero, none and one.
 function engine.Transform:ResetPRS() end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
----@param p5 integer
----@param p6 integer
----@param p7 integer
----@param p8 integer
----@param p9 number
----@param p10 number
-function engine.Transform:RimLightTo(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10) end
+---Tweens the rim light from one colour to another.
+---@param sr integer
+---@param sg integer
+---@param sb integer
+---@param sa integer
+---@param er integer
+---@param eg integer
+---@param eb integer
+---@param ea integer
+---@param power number
+---@param duration number
+function engine.Transform:RimLightTo(sr, sg, sb, sa, er, eg, eb, ea, power, duration) end
 
----@param p1 boolean
-function engine.Transform:SetAlwaysAnimate(p1) end
+---Animates when not seen.
+---@param value boolean
+function engine.Transform:SetAlwaysAnimate(value) end
 
----@param p1 engine.AnimatorController
-function engine.Transform:SetAnimatorController(p1) end
+---@param controller engine.AnimatorController
+function engine.Transform:SetAnimatorController(controller) end
 
----@param p1 boolean
-function engine.Transform:SetAnimatorEnabled(p1) end
+---@param isEnabled boolean
+function engine.Transform:SetAnimatorEnabled(isEnabled) end
 
----@param p1 number
-function engine.Transform:SetAudioVolume(p1) end
+---0 to 1.
+---@param volume number
+function engine.Transform:SetAudioVolume(volume) end
 
----@param p1 engine.Transform
-function engine.Transform:SetBillboardCamera(p1) end
+---Its billboard faces that camera.
+---@param cameraTransform engine.Transform
+function engine.Transform:SetBillboardCamera(cameraTransform) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetBoxColliderCenter(p1, p2, p3) end
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetBoxColliderCenter(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetBoxColliderSize(p1, p2, p3) end
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetBoxColliderSize(x, y, z) end
 
----@param p1 number
----@param p2 number
-function engine.Transform:SetCapsuleCollider(p1, p2) end
+---@param radius number
+---@param height number
+function engine.Transform:SetCapsuleCollider(radius, height) end
 
----@param p1 boolean
-function engine.Transform:SetEffectActive(p1) end
+---@param value boolean
+function engine.Transform:SetEffectActive(value) end
 
----@param p1 boolean
-function engine.Transform:SetFollowEnable(p1) end
+---@param enable boolean
+function engine.Transform:SetFollowEnable(enable) end
 
----@param p1 engine.Transform
----@overload fun(self: engine.Transform, p1: engine.Transform, p2: boolean, p3: boolean)
-function engine.Transform:SetFollowTarget(p1) end
+---Follows a transform's position.
+---@param target engine.Transform
+---@overload fun(self: engine.Transform, target: engine.Transform, followRotation: boolean, followScale: boolean)
+function engine.Transform:SetFollowTarget(target) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetFollowTargetOffset(p1, p2, p3) end
+---The offset from the followed target.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetFollowTargetOffset(x, y, z) end
 
----@param p1 number
-function engine.Transform:SetFov(p1) end
+---Its camera's field of view in degrees.
+---@param fov number
+function engine.Transform:SetFov(fov) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetGlobalPosition(p1, p2, p3) end
+---The world position.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetGlobalPosition(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetGlobalRotation(p1, p2, p3) end
+---The world rotation in Euler degrees.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetGlobalRotation(x, y, z) end
 
----@param p1 boolean
-function engine.Transform:SetGray(p1) end
+---The grey material state.
+---@param isEnable boolean
+function engine.Transform:SetGray(isEnable) end
 
----@param p1 integer
+---Its object's layer; the layer before.
+---@param layer integer
 ---@return integer
----@overload fun(self: engine.Transform, p1: integer, p2: boolean): integer
-function engine.Transform:SetLayer(p1) end
+---@overload fun(self: engine.Transform, layer: integer, changeChildren: boolean): integer
+function engine.Transform:SetLayer(layer) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetLookAt(p1, p2, p3) end
+---Turns it to look at a world point.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetLookAt(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetLookDir(p1, p2, p3) end
+---Turns it to look along a direction.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetLookDir(x, y, z) end
 
----@param p1 engine.Material
-function engine.Transform:SetMainMaterial(p1) end
+---Its first renderer's material.
+---@param material engine.Material
+function engine.Transform:SetMainMaterial(material) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
-function engine.Transform:SetMapTile(p1, p2, p3) end
+---Its material becomes the map tile's of bundle "model/map/{resId}/{x}_{y}.ab".
+---@param resId integer
+---@param x integer
+---@param y integer
+function engine.Transform:SetMapTile(resId, x, y) end
 
----@param p1 engine.Material
-function engine.Transform:SetMaterial(p1) end
+---Its renderers draw with an instance of the material.
+---@param material engine.Material
+function engine.Transform:SetMaterial(material) end
 
----@param p1 string
----@param p2 string
+---Does nothing (false).
+---@param bundlePath string
+---@param spriteName string
 ---@return boolean
-function engine.Transform:SetMiniMap(p1, p2) end
+function engine.Transform:SetMiniMap(bundlePath, spriteName) end
 
----@param p1 boolean
-function engine.Transform:SetOcclusion(p1) end
+---The occlusion material state.
+---@param isEnable boolean
+function engine.Transform:SetOcclusion(isEnable) end
 
----@param p1 number
----@param p2 number
-function engine.Transform:SetPivot(p1, p2) end
+---@param x number
+---@param y number
+function engine.Transform:SetPivot(x, y) end
 
----@param p1 number
-function engine.Transform:SetPivotX(p1) end
+---A rectangle transform's pivot across.
+---@param x number
+function engine.Transform:SetPivotX(x) end
 
----@param p1 number
-function engine.Transform:SetPivotY(p1) end
+---@param y number
+function engine.Transform:SetPivotY(y) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetPosition(p1, p2, p3) end
+---The local position.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetPosition(x, y, z) end
 
----@param p1 number
-function engine.Transform:SetPositionX(p1) end
+---@param x number
+function engine.Transform:SetPositionX(x) end
 
----@param p1 number
-function engine.Transform:SetPositionY(p1) end
+---@param y number
+function engine.Transform:SetPositionY(y) end
 
----@param p1 number
-function engine.Transform:SetPositionZ(p1) end
+---@param z number
+function engine.Transform:SetPositionZ(z) end
 
----@param p1 boolean
----@param p2 integer
----@param p3 integer
----@param p4 integer
----@param p5 integer
----@param p6 number
-function engine.Transform:SetRimLight(p1, p2, p3, p4, p5, p6) end
+---The rim light and its colour (0 to 255).
+---@param isEnable boolean
+---@param r integer
+---@param g integer
+---@param b integer
+---@param a integer
+---@param power number
+function engine.Transform:SetRimLight(isEnable, r, g, b, a, power) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetRotation(p1, p2, p3) end
+---The local rotation in Euler degrees.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetRotation(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function engine.Transform:SetScale(p1, p2, p3) end
+---The local scale.
+---@param x number
+---@param y number
+---@param z number
+function engine.Transform:SetScale(x, y, z) end
 
----@param p1 boolean
-function engine.Transform:SetShadow(p1) end
+---Casts a shadow.
+---@param isEnable boolean
+function engine.Transform:SetShadow(isEnable) end
 
----@param p1 engine.Material
-function engine.Transform:SetSharedMaterial(p1) end
+---Its renderers share the material.
+---@param material engine.Material
+function engine.Transform:SetSharedMaterial(material) end
 
----@param p1 boolean
-function engine.Transform:SetTouchEnabled(p1) end
+---Its click listeners react.
+---@param enabled boolean
+function engine.Transform:SetTouchEnabled(enabled) end
 
----@param p1 boolean
-function engine.Transform:SetTouchable(p1) end
+---Picking reaches it.
+---@param value boolean
+function engine.Transform:SetTouchable(value) end
 
----@param p1 boolean
-function engine.Transform:SetTransparent(p1) end
+---The transparent material state.
+---@param isEnable boolean
+function engine.Transform:SetTransparent(isEnable) end
 
----@param p1 boolean
-function engine.Transform:SetVisible(p1) end
+---Shows or hides its object.
+---@param visible boolean
+function engine.Transform:SetVisible(visible) end
 
 function engine.Transform:StopAudio() end
 
 function engine.Transform:StopSkeletonAnimation() end
 
----@param p1 engine.Canvas
+---Its position in a canvas's local space (x, y).
+---@param canvas engine.Canvas
 ---@return number
 ---@return number
-function engine.Transform:TransformToCanvasLocalPosition(p1) end
+function engine.Transform:TransformToCanvasLocalPosition(canvas) end
 
 ---@class engine.Vector2
 ---@field x number (read/write)
@@ -3332,40 +3420,47 @@ function tween.Sequence:SetTimeScale(scale) end
 ---@return integer
 function tween.Sequence:StepCount() end
 
+---Makes tweens and finds them by target.
 ---@class tween.Tween
 tween.Tween = {}
 
+---Tweens running now.
 ---@return integer
 function tween.Tween.ActiveCount() end
 
----@param p1 number
----@param p2 any
+---Calls callback after delay seconds.
+---@param delay number
+---@param callback any
 ---@return tween.Tweener
-function tween.Tween.DelayedCall(p1, p2) end
+function tween.Tween.DelayedCall(delay, callback) end
 
----@param p1 engine.Object
+---An engine object has a running tween.
+---@param target engine.Object
 ---@return boolean
-function tween.Tween.IsTweening(p1) end
+function tween.Tween.IsTweening(target) end
 
----@param p1 engine.Object
----@param p2? boolean
-function tween.Tween.Kill(p1, p2) end
+---Kills every tween of an engine object.
+---@param target engine.Object
+---@param complete? boolean
+function tween.Tween.Kill(target, complete) end
 
----@param p1? boolean
-function tween.Tween.KillAll(p1) end
+---Kills every tween.
+---@param complete? boolean
+function tween.Tween.KillAll(complete) end
 
----@param p1 number
----@param p2 number
----@param p3 number
+---Tweens a number; read it with GetValue or OnUpdate.
+---@param from number
+---@param to number
+---@param duration number
 ---@return tween.Tweener
----@overload fun(p1: engine.Vector2, p2: engine.Vector2, p3: number): tween.Tweener
----@overload fun(p1: engine.Vector3, p2: engine.Vector3, p3: number): tween.Tweener
----@overload fun(p1: engine.Vector4, p2: engine.Vector4, p3: number): tween.Tweener
----@overload fun(p1: any, p2: any, p3: number, p4: number): tween.Tweener
----@overload fun(p1: any, p2: any, p3: number, p4: number, p5: number): tween.Tweener
----@overload fun(p1: any, p2: any, p3: number, p4: number, p5: number, p6: number): tween.Tweener
----@overload fun(p1: any, p2: any, p3: number, p4: number, p5: number, p6: number, p7: number): tween.Tweener
-function tween.Tween.To(p1, p2, p3) end
+---@overload fun(from: engine.Vector2, to: engine.Vector2, duration: number): tween.Tweener
+---@overload fun(from: engine.Vector3, to: engine.Vector3, duration: number): tween.Tweener
+---@overload fun(from: engine.Vector4, to: engine.Vector4, duration: number): tween.Tweener
+---@overload fun(getter: any, setter: any, x: number, duration: number): tween.Tweener
+---@overload fun(getter: any, setter: any, x: number, y: number, duration: number): tween.Tweener
+---@overload fun(getter: any, setter: any, x: number, y: number, z: number, duration: number): tween.Tweener
+---@overload fun(getter: any, setter: any, x: number, y: number, z: number, w: number, duration: number): tween.Tweener
+function tween.Tween.To(from, to, duration) end
 
 ---A set of settings to give several tweeners at once (Tweener:SetAs).
 ---@class tween.TweenParams
@@ -3386,6 +3481,7 @@ function tween.TweenParams.New() end
 ---@field timeScale number Scales the time of every tween (1 at first; 0 holds them all). (read/write, static)
 tween.TweenSettings = {}
 
+---A running tween, by handle: does nothing once its tween has ended.
 ---@class tween.Tweener
 tween.Tweener = {}
 
@@ -3395,26 +3491,32 @@ function tween.Tweener:CompletedCycles() end
 ---@return number
 function tween.Tweener:Delay() end
 
+---Seconds of one cycle.
 ---@return number
 function tween.Tweener:Duration() end
 
+---Seconds into the current cycle.
 ---@return number
 function tween.Tweener:Elapsed() end
 
+---Its value: x, y, z, w (unused components 0).
 ---@return number
 ---@return number
 ---@return number
 ---@return number
 function tween.Tweener:GetValue() end
 
+---It still runs.
 ---@return boolean
 function tween.Tweener:IsActive() end
 
+---It runs and is not paused.
 ---@return boolean
 function tween.Tweener:IsPlaying() end
 
----@param p1? boolean
-function tween.Tweener:Kill(p1) end
+---Stops it; with complete it first jumps to its end and completes.
+---@param complete? boolean
+function tween.Tweener:Kill(complete) end
 
 ---How its cycles run (a tween.LoopType value).
 ---@return integer
@@ -3424,24 +3526,29 @@ function tween.Tweener:LoopType() end
 ---@return integer
 function tween.Tweener:Loops() end
 
+---Progress through the cycle, 0 to 1.
 ---@return number
 function tween.Tweener:NormalizedTime() end
 
----@param p1 any
+---Called with the handle when it ends.
+---@param callback any
 ---@return tween.Tweener
-function tween.Tweener:OnComplete(p1) end
+function tween.Tweener:OnComplete(callback) end
 
----@param p1 any
+---Called with the handle at the end of every cycle but the last.
+---@param callback any
 ---@return tween.Tweener
-function tween.Tweener:OnRepeat(p1) end
+function tween.Tweener:OnRepeat(callback) end
 
----@param p1 any
+---Called with the handle after every advance (nil clears).
+---@param callback any
 ---@return tween.Tweener
-function tween.Tweener:OnUpdate(p1) end
+function tween.Tweener:OnUpdate(callback) end
 
 ---@return tween.Tweener
 function tween.Tweener:Pause() end
 
+---Resumes it.
 ---@return tween.Tweener
 function tween.Tweener:Play() end
 
@@ -3450,13 +3557,15 @@ function tween.Tweener:Play() end
 ---@return tween.Tweener
 function tween.Tweener:SetAs(params) end
 
----@param p1 number
+---Waits before its first cycle.
+---@param seconds number
 ---@return tween.Tweener
-function tween.Tweener:SetDelay(p1) end
+function tween.Tweener:SetDelay(seconds) end
 
----@param p1 integer
+---A tween.Ease value.
+---@param ease integer
 ---@return tween.Tweener
-function tween.Tweener:SetEase(p1) end
+function tween.Tweener:SetEase(ease) end
 
 ---Cycles in all (-1 forever) and how they run (a tween.LoopType value; Restart).
 ---@param loops integer
@@ -3464,18 +3573,21 @@ function tween.Tweener:SetEase(p1) end
 ---@return tween.Tweener
 function tween.Tweener:SetLoops(loops, loopType) end
 
----@param p1 integer
----@param p2? boolean
+---Extra cycles after the first (-1 for ever); yoyo runs every other one backwards.
+---@param times integer
+---@param yoyo? boolean
 ---@return tween.Tweener
-function tween.Tweener:SetRepeat(p1, p2) end
+function tween.Tweener:SetRepeat(times, yoyo) end
 
----@param p1 engine.Object
+---The engine object it animates (for Tween.Kill and IsTweening); it stops when that dies.
+---@param target engine.Object
 ---@return tween.Tweener
-function tween.Tweener:SetTarget(p1) end
+function tween.Tweener:SetTarget(target) end
 
----@param p1 number
+---Its own time scale.
+---@param scale number
 ---@return tween.Tweener
-function tween.Tweener:SetTimeScale(p1) end
+function tween.Tweener:SetTimeScale(scale) end
 
 ---A font family of the toolkit.
 ---@class uitk.BaseFont
@@ -3500,36 +3612,42 @@ uitk.ColorFilter = {}
 ---@return uitk.ColorFilter
 function uitk.ColorFilter.New() end
 
+---A controller of a component (pages that gears follow), by handle.
 ---@class uitk.Controller
 ---@field name string (read only)
 ---@field pageCount integer (read only)
----@field pages string[] (read only)
----@field parent uitk.GComponent (read only)
+---@field pages string[] The page names. (read only)
+---@field parent uitk.GComponent Its component, or nil once gone. (read only)
 ---@field previousIndex integer (read only)
 ---@field previousPage string? (read only)
----@field selectedIndex integer (read/write)
----@field selectedPage string? (read/write)
+---@field selectedIndex integer The selected page (-1 once gone). (read/write)
+---@field selectedPage string? The selected page's name, or nil. (read/write)
 uitk.Controller = {}
 
----@param p1 string
+---The index of a page name, or -1.
+---@param page string
 ---@return integer
-function uitk.Controller:GetPageIndex(p1) end
+function uitk.Controller:GetPageIndex(page) end
 
+---Its component still lives.
 ---@return boolean
 function uitk.Controller:IsValid() end
 
+---Drag and drop with a drag agent.
 ---@class uitk.DragDropManager
----@field dragAgent uitk.GLoader (read only, static)
----@field dragging boolean (read only, static)
+---@field dragAgent uitk.GLoader The loader that carries what is dragged. (read only, static)
+---@field dragging boolean A drag and drop is under way. (read only, static)
 uitk.DragDropManager = {}
 
+---Ends the drag without a drop.
 function uitk.DragDropManager.Cancel() end
 
----@param p1 uitk.GObject
----@param p2 string
----@param p3? engine.Object
----@param p4? integer
-function uitk.DragDropManager.StartDrag(p1, p2, p3, p4) end
+---Starts dragging an icon for a source, with data for the drop.
+---@param source uitk.GObject
+---@param icon string
+---@param data? engine.Object
+---@param touchId? integer
+function uitk.DragDropManager.StartDrag(source, icon, data, touchId) end
 
 ---A font family drawn from an engine font.
 ---@class uitk.DynamicFont : uitk.BaseFont
@@ -3567,6 +3685,7 @@ function uitk.EventContext:StopPropagation() end
 ---@class uitk.Filter
 uitk.Filter = {}
 
+---Font families by name.
 ---@class uitk.FontManager
 uitk.FontManager = {}
 
@@ -3575,17 +3694,19 @@ uitk.FontManager = {}
 ---@return uitk.BaseFont
 function uitk.FontManager.GetFont(name) end
 
----@param p1 string
+---A family of that name is registered.
+---@param name string
 ---@return boolean
-function uitk.FontManager.HasFont(p1) end
+function uitk.FontManager.HasFont(name) end
 
----@param p1 string
----@param p2 engine.Object
----@param p3? string
-function uitk.FontManager.RegisterFont(p1, p2, p3) end
+---Registers an engine font under a family name (and an alias).
+---@param family string
+---@param font engine.Object
+---@param alias? string
+function uitk.FontManager.RegisterFont(family, font, alias) end
 
----@param p1 string
-function uitk.FontManager.UnregisterFont(p1) end
+---@param name string
+function uitk.FontManager.UnregisterFont(name) end
 
 ---A button (common, check or radio).
 ---@class uitk.GButton : uitk.GComponent
@@ -3652,21 +3773,25 @@ function uitk.GComponent:GetChildAt(index) end
 ---@return integer
 function uitk.GComponent:GetChildIndex(child) end
 
----@param p1 string
+---Its controller of that name, or nil.
+---@param name string
 ---@return uitk.Controller?
-function uitk.GComponent:GetController(p1) end
+function uitk.GComponent:GetController(name) end
 
----@param p1 integer
+---Its controller at a place (0-based), or nil.
+---@param index integer
 ---@return uitk.Controller?
-function uitk.GComponent:GetControllerAt(p1) end
+function uitk.GComponent:GetControllerAt(index) end
 
----@param p1 string
+---Its transition of that name, or nil.
+---@param name string
 ---@return uitk.Transition?
-function uitk.GComponent:GetTransition(p1) end
+function uitk.GComponent:GetTransition(name) end
 
----@param p1 integer
+---Its transition at a place, or nil.
+---@param index integer
 ---@return uitk.Transition?
-function uitk.GComponent:GetTransitionAt(p1) end
+function uitk.GComponent:GetTransitionAt(index) end
 
 ---Removes a child (and disposes of it when asked).
 ---@param child uitk.GObject
@@ -4483,10 +4608,11 @@ function uitk.PackageItem:IsValid() end
 ---@return uitk.UITexture
 function uitk.PackageItem:Load() end
 
+---The container a panel draws its component in.
 ---@class uitk.PanelContainer : uitk.GComponent
----@field batching boolean (read/write)
----@field panel uitk.UIPanel (read only)
----@field renderMode uitk.RenderMode (read/write)
+---@field batching boolean Draws in batches. (read/write)
+---@field panel uitk.UIPanel Its panel. (read only)
+---@field renderMode uitk.RenderMode A uitk.RenderMode value. (read/write)
 uitk.PanelContainer = {}
 
 ---A rectangle of the toolkit (x, y from the top-left, width, height).
@@ -4513,26 +4639,31 @@ function uitk.Rect.New(x, y, width, height) end
 ---@return boolean
 function uitk.Rect:Contains(x, y) end
 
+---The root of the UI, scaled to the screen.
 ---@class uitk.RootView : uitk.GComponent
----@field inst uitk.RootView (read only, static)
----@field contentScaleFactor number (read only)
----@field hasAnyPopup boolean (read only)
+---@field inst uitk.RootView The one root view. (read only, static)
+---@field contentScaleFactor number How much the UI is scaled for this screen. (read only)
+---@field hasAnyPopup boolean A popup is shown. (read only)
 uitk.RootView = {}
 
+---Applies the scale after a screen change.
 function uitk.RootView:ApplyContentScaleFactor() end
 
----@param p1? uitk.GObject
-function uitk.RootView:HidePopup(p1) end
+---Hides a popup, or every popup.
+---@param popup? uitk.GObject
+function uitk.RootView:HidePopup(popup) end
 
----@param p1 integer
----@param p2 integer
----@param p3? uitk.ScreenMatchMode
----@overload fun(self: uitk.RootView, p1: number)
-function uitk.RootView:SetContentScaleFactor(p1, p2, p3) end
+---Scales the UI from a design resolution by a uitk.ScreenMatchMode.
+---@param designWidth integer
+---@param designHeight integer
+---@param mode? uitk.ScreenMatchMode
+---@overload fun(self: uitk.RootView, factor: number)
+function uitk.RootView:SetContentScaleFactor(designWidth, designHeight, mode) end
 
----@param p1 uitk.GObject
----@param p2? uitk.GObject
-function uitk.RootView:ShowPopup(p1, p2) end
+---Shows a popup (beside target when given).
+---@param popup uitk.GObject
+---@param target? uitk.GObject
+function uitk.RootView:ShowPopup(popup, target) end
 
 ---The scroll pane of a component whose overflow is Scroll; reads zeros once the component has gone.
 ---@class uitk.ScrollPane
@@ -4615,121 +4746,141 @@ function uitk.ScrollPane:SetPosX(x, animated) end
 ---@param animated? boolean
 function uitk.ScrollPane:SetPosY(y, animated) end
 
+---The stage: touches and focus.
 ---@class uitk.Stage
----@field focus uitk.GObject (read only, static)
----@field isTouchOnUI boolean (read only, static)
----@field soundVolume number (read/write, static)
----@field touchCount integer (read only, static)
----@field touchTarget uitk.GObject (read only, static)
+---@field focus uitk.GObject The object with the keyboard focus, or nil. (read only, static)
+---@field isTouchOnUI boolean The touch is over a UI object. (read only, static)
+---@field soundVolume number The volume of UI sounds, 0 to 1. (read/write, static)
+---@field touchCount integer Touches down now. (read only, static)
+---@field touchTarget uitk.GObject The object under the touch, or nil. (read only, static)
 uitk.Stage = {}
 
----@param p1? integer
+---Where a touch is, in stage pixels (the last touch by default).
+---@param touchId? integer
 ---@return engine.Vector2
-function uitk.Stage.touchPosition(p1) end
+function uitk.Stage.touchPosition(touchId) end
 
+---The camera that draws the UI.
 ---@class uitk.StageCamera : engine.Component
----@field main uitk.StageCamera (read only, static)
----@field cachedCamera engine.Camera (read only)
----@field constantSize boolean (read/write)
----@field unitsPerPixel number (read/write)
+---@field main uitk.StageCamera The stage camera, or nil. (read only, static)
+---@field cachedCamera engine.Camera Its engine camera. (read only)
+---@field constantSize boolean Keeps UI sizes in pixels whatever the camera. (read/write)
+---@field unitsPerPixel number World units per UI pixel. (read/write)
 uitk.StageCamera = {}
 
+---Makes the stage camera when there is none.
 function uitk.StageCamera.Ensure() end
 
+---A transition of a component, by handle.
 ---@class uitk.Transition
----@field autoPlay boolean (read only)
+---@field autoPlay boolean Plays when its component comes on the stage. (read only)
 ---@field name string (read only)
----@field owner uitk.GComponent (read only)
+---@field owner uitk.GComponent Its component, or nil once gone. (read only)
 ---@field paused boolean (read/write)
 ---@field playing boolean (read only)
 ---@field timeScale number (read/write)
----@field totalDuration number (read only)
+---@field totalDuration number Seconds. (read only)
 uitk.Transition = {}
 
+---Its component still lives.
 ---@return boolean
 function uitk.Transition:IsValid() end
 
----@param p1? integer
----@param p2? number
----@param p3? fun()
----@overload fun(self: uitk.Transition, p1: fun())
----@overload fun(self: uitk.Transition, p1: integer, p2: number, p3: number, p4: number, p5?: fun())
-function uitk.Transition:Play(p1, p2, p3) end
+---Plays it times times (-1 for ever) after delay seconds.
+---@param times? integer
+---@param delay? number
+---@param onComplete? fun()
+---@overload fun(self: uitk.Transition, onComplete: fun())
+---@overload fun(self: uitk.Transition, times: integer, delay: number, startTime: number, endTime: number, onComplete?: fun())
+function uitk.Transition:Play(times, delay, onComplete) end
 
----@param p1? integer
----@param p2? number
----@param p3? fun()
----@overload fun(self: uitk.Transition, p1: fun())
-function uitk.Transition:PlayReverse(p1, p2, p3) end
+---Plays it backwards.
+---@param times? integer
+---@param delay? number
+---@param onComplete? fun()
+---@overload fun(self: uitk.Transition, onComplete: fun())
+function uitk.Transition:PlayReverse(times, delay, onComplete) end
 
----@param p1 boolean
----@param p2? integer
----@param p3? number
-function uitk.Transition:SetAutoPlay(p1, p2, p3) end
+---@param value boolean
+---@param times? integer
+---@param delay? number
+function uitk.Transition:SetAutoPlay(value, times, delay) end
 
----@param p1 string
----@param p2 fun()
+---Called when it reaches that label.
+---@param label string
+---@param hook fun()
 ---@return boolean
-function uitk.Transition:SetHook(p1, p2) end
+function uitk.Transition:SetHook(label, hook) end
 
----@param p1 string
----@param p2 uitk.GObject
+---Plays the item of that label on another object.
+---@param label string
+---@param target uitk.GObject
 ---@return boolean
-function uitk.Transition:SetTarget(p1, p2) end
+function uitk.Transition:SetTarget(label, target) end
 
----@param p1 string
----@param p2 string
+---@param label string
+---@param text string
 ---@return boolean
-function uitk.Transition:SetTextValue(p1, p2) end
+function uitk.Transition:SetTextValue(label, text) end
 
----@param p1 string
----@param p2 number[]
+---The values of its item of that label; false without one.
+---@param label string
+---@param values number[]
 ---@return boolean
-function uitk.Transition:SetValue(p1, p2) end
+function uitk.Transition:SetValue(label, values) end
 
----@param p1 string
----@param p2 boolean
+---@param label string
+---@param value boolean
 ---@return boolean
-function uitk.Transition:SetVisibleValue(p1, p2) end
+function uitk.Transition:SetVisibleValue(label, value) end
 
----@param p1? boolean
----@param p2? boolean
-function uitk.Transition:Stop(p1, p2) end
+---Stops it, optionally at its end and with its completion.
+---@param setToComplete? boolean
+---@param processCallback? boolean
+function uitk.Transition:Stop(setToComplete, processCallback) end
 
+---A package of designed components and sprites.
 ---@class uitk.UIPackage
 ---@field name string (read only)
 uitk.UIPackage = {}
 
----@param p1 string
----@param p2 string
+---A new object of a component of an added package, or nil (with a log line).
+---@param packageName string
+---@param componentName string
 ---@return uitk.GObject
-function uitk.UIPackage.CreateObject(p1, p2) end
+function uitk.UIPackage.CreateObject(packageName, componentName) end
 
----@param p1 string
+---A new object from a "uitk://package/item" URL, or nil.
+---@param url string
 ---@return uitk.GObject
-function uitk.UIPackage.CreateObjectFromURL(p1) end
+function uitk.UIPackage.CreateObjectFromURL(url) end
 
----@param p1 string
+---An added package, or nil.
+---@param name string
 ---@return uitk.UIPackage
-function uitk.UIPackage.GetByName(p1) end
+function uitk.UIPackage.GetByName(name) end
 
 ---The item of a "uitk://package/item" URL, or nil.
 ---@param url string
 ---@return uitk.PackageItem?
 function uitk.UIPackage.GetItemByURL(url) end
 
----@param p1 string
----@param p2 string
+---The item's URL.
+---@param packageName string
+---@param itemName string
 ---@return string
-function uitk.UIPackage.GetItemURL(p1, p2) end
+function uitk.UIPackage.GetItemURL(packageName, itemName) end
 
+---The names of the added packages.
 ---@return string[]
 function uitk.UIPackage.GetPackageNames() end
 
----@param p1 string
+---A new object of a component of this package, or nil.
+---@param componentName string
 ---@return uitk.GObject
-function uitk.UIPackage:CreateObject(p1) end
+function uitk.UIPackage:CreateObject(componentName) end
 
+---The names of its components.
 ---@return string[]
 function uitk.UIPackage:GetComponentNames() end
 
@@ -4738,26 +4889,30 @@ function uitk.UIPackage:GetComponentNames() end
 ---@return uitk.PackageItem?
 function uitk.UIPackage:GetItem(name) end
 
+---A component hosting a UI component on a scene object.
 ---@class uitk.UIPanel : engine.Component
----@field componentName string (read/write)
----@field container uitk.PanelContainer (read only)
----@field fitScreen uitk.FitScreen (read/write)
----@field packageName string (read/write)
+---@field componentName string The component it shows. (read/write)
+---@field container uitk.PanelContainer The container it draws in. (read only)
+---@field fitScreen uitk.FitScreen A uitk.FitScreen value. (read/write)
+---@field packageName string The package of its component. (read/write)
 ---@field sortingOrder integer (read only)
----@field ui uitk.GComponent (read only)
+---@field ui uitk.GComponent Its component, once made. (read only)
 uitk.UIPanel = {}
 
+---Makes its component now.
 function uitk.UIPanel:CreateUI() end
 
----@param p1 integer
----@param p2 boolean
-function uitk.UIPanel:SetSortingOrder(p1, p2) end
+---Its draw order among panels.
+---@param order integer
+---@param apply boolean
+function uitk.UIPanel:SetSortingOrder(order, apply) end
 
+---The toolkit's settings.
 ---@class uitk.UISettings
----@field clickDragSensitivity number (read/write, static)
----@field defaultFont string (read/write, static)
----@field doubleClickTime number (read/write, static)
----@field touchDragSensitivity number (read/write, static)
+---@field clickDragSensitivity number Pixels a mouse moves before a press becomes a drag. (read/write, static)
+---@field defaultFont string The font family texts fall back to. (read/write, static)
+---@field doubleClickTime number Seconds within which a second click is a double click. (read/write, static)
+---@field touchDragSensitivity number Pixels a touch moves before a press becomes a drag. (read/write, static)
 uitk.UISettings = {}
 
 ---A rectangle of an engine texture as images and loaders show it.

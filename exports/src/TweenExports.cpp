@@ -440,7 +440,7 @@ std::size_t ActiveCount() { return tween::Tween::ActiveCount(); }
 void KillAll(std::optional<bool> complete) { tween::Tween::KillAll(complete.value_or(false)); }
 
 void RegisterEase(lua_State* L) {
-  lua::Enum<tween::Ease> e(L, "tween.Ease");
+  lua::Enum<tween::Ease> e(L, "tween.Ease", "The easing curves (QuadOut is the default).");
   for (const auto& [name, ease] : kEases) e.Value(name, ease);
 }
 
@@ -488,51 +488,53 @@ void RegisterSequence(lua_State* L) {
 }
 
 void RegisterTween(lua_State* L) {
-  lua::Class<tween::Tween>(L, "tween.Tween")
-      .Static("To", &ToNumber)
-      .Static("To", &ToVector2)
-      .Static("To", &ToVector3)
-      .Static("To", &ToVector4)
-      .Static("To", &To1)
-      .Static("To", &To2)
-      .Static("To", &To3)
-      .Static("To", &To4)
-      .Static("DelayedCall", &DelayedCall)
-      .Static("Kill", &KillTarget)
-      .Static("IsTweening", &IsTweening)
-      .Static("KillAll", &KillAll)
-      .Static("ActiveCount", &ActiveCount);
+  lua::Class<tween::Tween>(L, "tween.Tween", "Makes tweens and finds them by target.")
+      .Static("To", &ToNumber, "(from, to, duration) Tweens a number; read it with GetValue or OnUpdate.")
+      .Static("To", &ToVector2, "(from, to, duration) Tweens an engine.Vector2.")
+      .Static("To", &ToVector3, "(from, to, duration) Tweens an engine.Vector3.")
+      .Static("To", &ToVector4, "(from, to, duration) Tweens an engine.Vector4.")
+      .Static("To", &To1, "(getter, setter, x, duration) Tweens what getter gives to x, handing each value to setter.")
+      .Static("To", &To2, "(getter, setter, x, y, duration) Two numbers from getter to x, y.")
+      .Static("To", &To3, "(getter, setter, x, y, z, duration) Three numbers.")
+      .Static("To", &To4, "(getter, setter, x, y, z, w, duration) Four numbers.")
+      .Static("DelayedCall", &DelayedCall, "(delay, callback) Calls callback after delay seconds.")
+      .Static("Kill", &KillTarget, "(target, complete) Kills every tween of an engine object.")
+      .Static("IsTweening", &IsTweening, "(target) An engine object has a running tween.")
+      .Static("KillAll", &KillAll, "(complete) Kills every tween.")
+      .Static("ActiveCount", &ActiveCount, "Tweens running now.");
 }
 
 }  // namespace
 
 void RegisterTweenerClass(lua_State* L) {
   if (lua::detail::Data(L).Find(typeid(TweenHandle)) != nullptr) return;
-  lua::Class<TweenHandle>(L, "tween.Tweener")
-      .Method("SetDelay", &SetDelay)
-      .Method("SetEase", &SetEase)
-      .Method("SetRepeat", &SetRepeat)
-      .Method("SetTimeScale", &SetTimeScale)
-      .Method("SetTarget", &SetTarget)
+  lua::Class<TweenHandle>(L, "tween.Tweener", "A running tween, by handle: does nothing once its tween has ended.")
+      .Method("SetDelay", &SetDelay, "(seconds) Waits before its first cycle.")
+      .Method("SetEase", &SetEase, "(ease) A tween.Ease value.")
+      .Method("SetRepeat", &SetRepeat,
+              "(times, yoyo) Extra cycles after the first (-1 for ever); yoyo runs every other one backwards.")
+      .Method("SetTimeScale", &SetTimeScale, "(scale) Its own time scale.")
+      .Method("SetTarget", &SetTarget,
+              "(target) The engine object it animates (for Tween.Kill and IsTweening); it stops when that dies.")
       .Method("Pause", &Pause)
-      .Method("Play", &Play)
-      .Method("OnUpdate", &OnUpdate)
-      .Method("OnComplete", &OnComplete)
-      .Method("OnRepeat", &OnRepeat)
-      .Method("IsActive", &TweenHandle::IsActive)
-      .Method("IsPlaying", &IsPlaying)
-      .Method("GetValue", &GetValue)
-      .Method("Duration", &Duration)
+      .Method("Play", &Play, "Resumes it.")
+      .Method("OnUpdate", &OnUpdate, "(callback) Called with the handle after every advance (nil clears).")
+      .Method("OnComplete", &OnComplete, "(callback) Called with the handle when it ends.")
+      .Method("OnRepeat", &OnRepeat, "(callback) Called with the handle at the end of every cycle but the last.")
+      .Method("IsActive", &TweenHandle::IsActive, "It still runs.")
+      .Method("IsPlaying", &IsPlaying, "It runs and is not paused.")
+      .Method("GetValue", &GetValue, "Its value: x, y, z, w (unused components 0).")
+      .Method("Duration", &Duration, "Seconds of one cycle.")
       .Method("Delay", &Delay)
-      .Method("Elapsed", &Elapsed)
-      .Method("NormalizedTime", &NormalizedTime)
+      .Method("Elapsed", &Elapsed, "Seconds into the current cycle.")
+      .Method("NormalizedTime", &NormalizedTime, "Progress through the cycle, 0 to 1.")
       .Method("CompletedCycles", &CompletedCycles)
       .Method("SetLoops", &SetLoops,
               "(loops, loopType) Cycles in all (-1 forever) and how they run (a tween.LoopType value; Restart).")
       .Method("SetAs", &SetAs, "(params) Takes the ease, delay, loops and time scale of a tween.TweenParams.")
       .Method("Loops", &Loops, "Cycles in all, -1 forever (0 once the tweener has gone).")
       .Method("LoopType", &LoopTypeOf, "How its cycles run (a tween.LoopType value).")
-      .Method("Kill", &Kill);
+      .Method("Kill", &Kill, "(complete) Stops it; with complete it first jumps to its end and completes.");
 }
 
 std::vector<lua::Binding> TweenListBindings() {
