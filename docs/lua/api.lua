@@ -1779,37 +1779,40 @@ function VoiceManager:StopRecord() end
 ---@class engine.AnimationClip : engine.Object
 ---@field frameRate number (read only)
 ---@field isLooping boolean (read only)
----@field length number (read only)
+---@field length number Seconds. (read only)
 engine.AnimationClip = {}
 
 ---@class engine.Animator : engine.Component
 ---@field avatar engine.Object (read/write)
 ---@field controller engine.AnimatorController (read/write)
----@field cullingMode engine.AnimatorCullingMode (read/write)
+---@field cullingMode engine.AnimatorCullingMode A engine.AnimatorCullingMode value. (read/write)
 ---@field currentClip engine.AnimationClip (read only)
----@field currentNormalizedTime number (read only)
+---@field currentNormalizedTime number Progress through the current state (1 per loop). (read only)
 ---@field currentStateHash integer (read only)
 ---@field lastFadeDuration number (read only)
 ---@field overrideController engine.AnimatorOverrideController (read/write)
 ---@field speed number (read/write)
 engine.Animator = {}
 
----@param p1 string
+---The hash of a state name.
+---@param name string
 ---@return integer
-function engine.Animator.StringToHash(p1) end
+function engine.Animator.StringToHash(name) end
 
----@param p1 integer
----@param p2 number
----@param p3? integer
----@param p4? number
----@overload fun(self: engine.Animator, p1: string, p2: number, p3?: integer, p4?: number)
-function engine.Animator:CrossFadeInFixedTime(p1, p2, p3, p4) end
+---Cross-fades to a state over seconds.
+---@param stateHash integer
+---@param duration number
+---@param layer? integer
+---@param fixedTime? number
+---@overload fun(self: engine.Animator, stateName: string, duration: number, layer?: integer, fixedTime?: number)
+function engine.Animator:CrossFadeInFixedTime(stateHash, duration, layer, fixedTime) end
 
----@param p1 integer
----@param p2? integer
----@param p3? number
----@overload fun(self: engine.Animator, p1: string, p2?: integer, p3?: number)
-function engine.Animator:Play(p1, p2, p3) end
+---Plays a state now.
+---@param stateHash integer
+---@param layer? integer
+---@param normalizedTime? number
+---@overload fun(self: engine.Animator, stateName: string, layer?: integer, normalizedTime?: number)
+function engine.Animator:Play(stateHash, layer, normalizedTime) end
 
 ---@class engine.AnimatorController : engine.Object
 engine.AnimatorController = {}
@@ -1818,46 +1821,48 @@ engine.AnimatorController = {}
 ---@field runtimeAnimatorController engine.AnimatorController (read only)
 engine.AnimatorOverrideController = {}
 
----@param p1 engine.AnimatorController
+---Overrides clips of a controller.
+---@param controller engine.AnimatorController
 ---@return engine.AnimatorOverrideController
-function engine.AnimatorOverrideController.New(p1) end
+function engine.AnimatorOverrideController.New(controller) end
 
----@param p1 string
+---@param name string
 ---@return engine.AnimationClip
-function engine.AnimatorOverrideController:GetClip(p1) end
+function engine.AnimatorOverrideController:GetClip(name) end
 
----@param p1 string
----@param p2 engine.AnimationClip
-function engine.AnimatorOverrideController:SetClip(p1, p2) end
+---@param name string
+---@param clip engine.AnimationClip
+function engine.AnimatorOverrideController:SetClip(name, clip) end
 
 ---@class engine.Application
----@field internetReachability engine.NetworkReachability (read only, static)
----@field platform engine.RuntimePlatform (read only, static)
----@field targetFrameRate integer (read only, static)
+---@field internetReachability engine.NetworkReachability A engine.NetworkReachability value. (read only, static)
+---@field platform engine.RuntimePlatform A engine.RuntimePlatform value. (read only, static)
+---@field targetFrameRate integer Frames a second the clock aims at. (read only, static)
 engine.Application = {}
 
+---Ends the run after this frame.
 function engine.Application.Quit() end
 
 ---@class engine.AssetOperation : engine.AsyncOperation
----@field error string (read only)
+---@field error string Why it failed, or empty. (read only)
 ---@field isSuccess boolean (read only)
 engine.AssetOperation = {}
 
 ---@class engine.AssetRequest : engine.AssetOperation
----@field asset engine.Object (read only)
+---@field asset engine.Object The loaded object, once done. (read only)
 engine.AssetRequest = {}
 
 ---@class engine.AsyncOperation
 ---@field allowSceneActivation boolean (read/write)
 ---@field isDone boolean (read only)
 ---@field priority integer (read/write)
----@field progress number (read only)
+---@field progress number 0 to 1. (read only)
 engine.AsyncOperation = {}
 
 ---@class engine.AudioClip : engine.Object
 ---@field channels integer (read only)
 ---@field frequency integer (read only)
----@field length number (read only)
+---@field length number Seconds. (read only)
 ---@field samples integer (read only)
 engine.AudioClip = {}
 
@@ -1866,14 +1871,15 @@ engine.AudioClip = {}
 ---@field isPlaying boolean (read only)
 ---@field loop boolean (read/write)
 ---@field playOnAwake boolean (read/write)
----@field time number (read only)
----@field volume number (read/write)
+---@field time number Seconds into the clip. (read only)
+---@field volume number 0 to 1. (read/write)
 engine.AudioSource = {}
 
 function engine.AudioSource:Play() end
 
----@param p1 number
-function engine.AudioSource:PlayDelayed(p1) end
+---Plays after seconds.
+---@param delay number
+function engine.AudioSource:PlayDelayed(delay) end
 
 function engine.AudioSource:Stop() end
 
@@ -1889,30 +1895,33 @@ engine.BoxCollider = {}
 ---@field allowHDR boolean (read/write)
 ---@field allowMSAA boolean (read/write)
 ---@field backgroundColor engine.Vector4 (read/write)
----@field clearFlags engine.CameraClearFlags (read/write)
----@field cullingMask integer (read/write)
----@field depth number (read/write)
+---@field clearFlags engine.CameraClearFlags A engine.CameraClearFlags value. (read/write)
+---@field cullingMask integer The layers it draws. (read/write)
+---@field depth number Cameras draw in order of depth. (read/write)
 ---@field farClipPlane number (read/write)
----@field fieldOfView number (read/write)
+---@field fieldOfView number Degrees. (read/write)
 ---@field nearClipPlane number (read/write)
 ---@field orthographic boolean (read/write)
----@field orthographicSize number (read/write)
+---@field orthographicSize number Half the view's height in world units. (read/write)
 ---@field pixelHeight integer (read only)
 ---@field pixelWidth integer (read only)
----@field targetTexture engine.RenderTexture (read/write)
+---@field targetTexture engine.RenderTexture Where it draws (nil: the screen). (read/write)
 engine.Camera = {}
 
----@param p1 integer
+---It draws that layer.
+---@param layer integer
 ---@return boolean
-function engine.Camera:CullsLayer(p1) end
+function engine.Camera:CullsLayer(layer) end
 
----@param p1 engine.Vector3
+---A screen point (z: distance) in the world.
+---@param point engine.Vector3
 ---@return engine.Vector3
-function engine.Camera:ScreenToWorldPoint(p1) end
+function engine.Camera:ScreenToWorldPoint(point) end
 
----@param p1 engine.Vector3
+---A world point on the screen (z: distance).
+---@param point engine.Vector3
 ---@return engine.Vector3
-function engine.Camera:WorldToScreenPoint(p1) end
+function engine.Camera:WorldToScreenPoint(point) end
 
 ---A screen direction as a world direction on the ground.
 ---@param x number
@@ -1980,7 +1989,7 @@ function engine.Canvas:GetWorldCamera() end
 
 ---@class engine.CapsuleCollider : engine.Collider
 ---@field center engine.Vector3 (read/write)
----@field direction integer (read/write)
+---@field direction integer 0 x, 1 y, 2 z. (read/write)
 ---@field height number (read/write)
 ---@field radius number (read/write)
 engine.CapsuleCollider = {}
@@ -1988,11 +1997,12 @@ engine.CapsuleCollider = {}
 ---@class engine.Collider : engine.Component
 engine.Collider = {}
 
----@param p1 engine.Ray
----@param p2 number
+---Whether the ray hits it, and where.
+---@param ray engine.Ray
+---@param maxDistance number
 ---@return boolean
 ---@return engine.RaycastHit?
-function engine.Collider:Raycast(p1, p2) end
+function engine.Collider:Raycast(ray, maxDistance) end
 
 ---@class engine.Color
 ---@field a number (read/write)
@@ -2001,33 +2011,39 @@ function engine.Collider:Raycast(p1, p2) end
 ---@field r number (read/write)
 engine.Color = {}
 
+---Black, transparent.
 ---@return engine.Color
----@overload fun(p1: number, p2: number, p3: number, p4: number): engine.Color
+---@overload fun(r: number, g: number, b: number, a: number): engine.Color
 function engine.Color.New() end
 
 ---@class engine.Component : engine.Object
----@field enabled boolean (read/write)
----@field gameObject engine.GameObject (read only)
----@field isActiveAndEnabled boolean (read only)
----@field transform engine.Transform (read only)
+---@field enabled boolean Updated and drawn while true. (read/write)
+---@field gameObject engine.GameObject Its scene object. (read only)
+---@field isActiveAndEnabled boolean Enabled and its object active. (read only)
+---@field transform engine.Transform Its object's transform. (read only)
 engine.Component = {}
 
----@param p1 string
+---A component of its object by type name, or nil.
+---@param type string
 ---@return engine.Component
-function engine.Component:GetComponent(p1) end
+function engine.Component:GetComponent(type) end
 
----@param p1 string
+---Every component of that type.
+---@param type string
 ---@return engine.Component[]
-function engine.Component:GetComponents(p1) end
+function engine.Component:GetComponents(type) end
 
+---Stops its frame routines.
 function engine.Component:StopAllCoroutines() end
 
----@param p1 engine.RoutineHandle
-function engine.Component:StopCoroutine(p1) end
+---Stops a frame routine.
+---@param handle engine.RoutineHandle
+function engine.Component:StopCoroutine(handle) end
 
----@param p1 any
+---Runs a frame routine (a coroutine) on it; its handle.
+---@param routine any
 ---@return engine.RoutineHandle
-function engine.Component:StartCoroutine(p1) end
+function engine.Component:StartCoroutine(routine) end
 
 ---@class engine.ComponentType
 ---@field name string (read only)
@@ -2036,20 +2052,27 @@ engine.ComponentType = {}
 ---@class engine.Debug
 engine.Debug = {}
 
-function engine.Debug.Log() end
+---Writes its argument to the log as information.
+---@param message any
+function engine.Debug.Log(message) end
 
-function engine.Debug.LogError() end
+---Writes an error line.
+---@param message any
+function engine.Debug.LogError(message) end
 
-function engine.Debug.LogWarning() end
+---Writes a warning line.
+---@param message any
+function engine.Debug.LogWarning(message) end
 
 ---@class engine.EventSystem : engine.Component
----@field current engine.EventSystem (read only, static)
+---@field current engine.EventSystem The event system. (read only, static)
 ---@field currentSelectedGameObject engine.GameObject (read/write)
 engine.EventSystem = {}
 
----@param p1 engine.MoveDirection
+---Moves the selection.
+---@param direction engine.MoveDirection
 ---@return boolean
-function engine.EventSystem:SendMove(p1) end
+function engine.EventSystem:SendMove(direction) end
 
 ---@class engine.Font : engine.Object
 ---@field ascent integer (read only)
@@ -2058,20 +2081,21 @@ function engine.EventSystem:SendMove(p1) end
 ---@field unitsPerEm integer (read only)
 engine.Font = {}
 
----@param p1 integer
+---@param codepoint integer
 ---@return boolean
-function engine.Font:HasCharacter(p1) end
+function engine.Font:HasCharacter(codepoint) end
 
 ---@class engine.GUI
 engine.GUI = {}
 
----@param p1 engine.Rect
----@param p2 string
----@param p3 engine.GUIStyle
-function engine.GUI.Label(p1, p2, p3) end
+---Draws a text this frame.
+---@param rect engine.Rect
+---@param text string
+---@param style engine.GUIStyle
+function engine.GUI.Label(rect, text, style) end
 
 ---@class engine.GUIStyle
----@field background boolean (read/write)
+---@field background boolean Draws a backing box. (read/write)
 ---@field fontSize integer (read/write)
 ---@field textColor engine.Color (read/write)
 engine.GUIStyle = {}
@@ -2080,36 +2104,41 @@ engine.GUIStyle = {}
 function engine.GUIStyle.New() end
 
 ---@class engine.GameObject : engine.Object
----@field activeInHierarchy boolean (read only)
----@field activeSelf boolean (read only)
+---@field activeInHierarchy boolean Active with all its parents. (read only)
+---@field activeSelf boolean Its own active flag. (read only)
 ---@field layer integer (read/write)
----@field scene engine.Scene (read only)
+---@field scene engine.Scene The scene it is in. (read only)
 ---@field transform engine.Transform (read only)
 engine.GameObject = {}
 
----@param p1 string
+---An active object by name, or nil.
+---@param name string
 ---@return engine.GameObject
-function engine.GameObject.Find(p1) end
+function engine.GameObject.Find(name) end
 
----@param p1? string
+---A new, empty scene object in the active scene.
+---@param name? string
 ---@return engine.GameObject
-function engine.GameObject.New(p1) end
+function engine.GameObject.New(name) end
 
----@param p1 string
+---Adds a component by type name.
+---@param type string
 ---@return engine.Component
----@overload fun(self: engine.GameObject, p1: engine.ComponentType): engine.Component
-function engine.GameObject:AddComponent(p1) end
+---@overload fun(self: engine.GameObject, type: engine.ComponentType): engine.Component
+function engine.GameObject:AddComponent(type) end
 
----@param p1 string
+---A component by type name, or nil.
+---@param type string
 ---@return engine.Component
-function engine.GameObject:GetComponent(p1) end
+function engine.GameObject:GetComponent(type) end
 
----@param p1 string
+---Every component of that type.
+---@param type string
 ---@return engine.Component[]
-function engine.GameObject:GetComponents(p1) end
+function engine.GameObject:GetComponents(type) end
 
----@param p1 boolean
-function engine.GameObject:SetActive(p1) end
+---@param value boolean
+function engine.GameObject:SetActive(value) end
 
 function engine.GameObject:ClearSkeletonAnimation() end
 
@@ -2174,138 +2203,150 @@ engine.Graphic = {}
 ---@class engine.Graphics
 engine.Graphics = {}
 
----@param p1 engine.RenderTexture
----@param p2 engine.RenderTexture
+---Copies one render texture into another.
+---@param src engine.RenderTexture
+---@param dst engine.RenderTexture
 ---@return boolean
-function engine.Graphics.Blit(p1, p2) end
+function engine.Graphics.Blit(src, dst) end
 
 ---@class engine.Input
----@field mousePosition engine.Vector2 (read only, static)
----@field touchCount integer (read only, static)
+---@field mousePosition engine.Vector2 In screen pixels from the bottom left. (read only, static)
+---@field touchCount integer Touches down now. (read only, static)
 ---@field touchSupported boolean (read only, static)
 engine.Input = {}
 
----@param p1 integer
+---Held now.
+---@param button integer
 ---@return boolean
-function engine.Input.GetMouseButton(p1) end
+function engine.Input.GetMouseButton(button) end
 
----@param p1 integer
+---Pressed this frame.
+---@param button integer
 ---@return boolean
-function engine.Input.GetMouseButtonDown(p1) end
+function engine.Input.GetMouseButtonDown(button) end
 
----@param p1 integer
+---Released this frame.
+---@param button integer
 ---@return boolean
-function engine.Input.GetMouseButtonUp(p1) end
+function engine.Input.GetMouseButtonUp(button) end
 
----@param p1 integer
+---A touch of this frame.
+---@param index integer
 ---@return engine.Touch
-function engine.Input.GetTouch(p1) end
+function engine.Input.GetTouch(index) end
 
 ---@class engine.LayerMask
 engine.LayerMask = {}
 
----@param p1 integer
+---@param layer integer
 ---@return string
-function engine.LayerMask.LayerToName(p1) end
+function engine.LayerMask.LayerToName(layer) end
 
----@param p1 string
+---The layer of a name, -1 without one.
+---@param name string
 ---@return integer
-function engine.LayerMask.NameToLayer(p1) end
+function engine.LayerMask.NameToLayer(name) end
 
----@param p1 integer
----@param p2 string
+---Names a layer.
+---@param layer integer
+---@param name string
 ---@return boolean
-function engine.LayerMask.SetLayerName(p1, p2) end
+function engine.LayerMask.SetLayerName(layer, name) end
 
-function engine.LayerMask.GetMask() end
+---The mask of the layers of those names.
+---@param ... string
+---@return integer
+function engine.LayerMask.GetMask(...) end
 
 ---@class engine.Material : engine.Object
 ---@field mainTexture engine.Texture2D (read/write)
 ---@field renderQueue integer (read/write)
 ---@field shader engine.Shader (read/write)
----@field shaderKeywords string[] (read only)
+---@field shaderKeywords string[] The keywords switched on. (read only)
 ---@field shaderName string (read/write)
 engine.Material = {}
 
----@param p1 engine.Shader
+---A material of a shader.
+---@param shader engine.Shader
 ---@return engine.Material
----@overload fun(p1: engine.Material): engine.Material
-function engine.Material.New(p1) end
+---@overload fun(material: engine.Material): engine.Material
+function engine.Material.New(shader) end
 
----@param p1 string
-function engine.Material:DisableKeyword(p1) end
+---@param keyword string
+function engine.Material:DisableKeyword(keyword) end
 
----@param p1 string
-function engine.Material:EnableKeyword(p1) end
+---@param keyword string
+function engine.Material:EnableKeyword(keyword) end
 
----@param p1 integer
+---@param id integer
 ---@return engine.Vector4
----@overload fun(self: engine.Material, p1: string): engine.Vector4
-function engine.Material:GetColor(p1) end
+---@overload fun(self: engine.Material, name: string): engine.Vector4
+function engine.Material:GetColor(id) end
 
----@param p1 integer
+---@param id integer
 ---@return number
----@overload fun(self: engine.Material, p1: string): number
-function engine.Material:GetFloat(p1) end
+---@overload fun(self: engine.Material, name: string): number
+function engine.Material:GetFloat(id) end
 
----@param p1 integer
+---@param id integer
 ---@return integer
----@overload fun(self: engine.Material, p1: string): integer
-function engine.Material:GetInt(p1) end
+---@overload fun(self: engine.Material, name: string): integer
+function engine.Material:GetInt(id) end
 
----@param p1 integer
+---@param id integer
 ---@return engine.Texture2D
----@overload fun(self: engine.Material, p1: string): engine.Texture2D
-function engine.Material:GetTexture(p1) end
+---@overload fun(self: engine.Material, name: string): engine.Texture2D
+function engine.Material:GetTexture(id) end
 
----@param p1 integer
+---@param id integer
 ---@return engine.Vector4
----@overload fun(self: engine.Material, p1: string): engine.Vector4
-function engine.Material:GetVector(p1) end
+---@overload fun(self: engine.Material, name: string): engine.Vector4
+function engine.Material:GetVector(id) end
 
----@param p1 integer
+---@param id integer
 ---@return boolean
----@overload fun(self: engine.Material, p1: string): boolean
-function engine.Material:HasProperty(p1) end
+---@overload fun(self: engine.Material, name: string): boolean
+function engine.Material:HasProperty(id) end
 
----@param p1 string
+---@param keyword string
 ---@return boolean
-function engine.Material:IsKeywordEnabled(p1) end
+function engine.Material:IsKeywordEnabled(keyword) end
 
----@param p1 integer
----@param p2 engine.Vector4
----@overload fun(self: engine.Material, p1: string, p2: engine.Vector4)
-function engine.Material:SetColor(p1, p2) end
+---@param id integer
+---@param color engine.Vector4
+---@overload fun(self: engine.Material, name: string, color: engine.Vector4)
+function engine.Material:SetColor(id, color) end
 
----@param p1 integer
----@param p2 number
----@overload fun(self: engine.Material, p1: string, p2: number)
-function engine.Material:SetFloat(p1, p2) end
+---@param id integer
+---@param value number
+---@overload fun(self: engine.Material, name: string, value: number)
+function engine.Material:SetFloat(id, value) end
 
----@param p1 integer
----@param p2 integer
----@overload fun(self: engine.Material, p1: string, p2: integer)
-function engine.Material:SetInt(p1, p2) end
+---@param id integer
+---@param value integer
+---@overload fun(self: engine.Material, name: string, value: integer)
+function engine.Material:SetInt(id, value) end
 
----@param p1 integer
----@param p2 engine.Texture2D
----@overload fun(self: engine.Material, p1: string, p2: engine.Texture2D)
-function engine.Material:SetTexture(p1, p2) end
+---@param id integer
+---@param texture engine.Texture2D
+---@overload fun(self: engine.Material, name: string, texture: engine.Texture2D)
+function engine.Material:SetTexture(id, texture) end
 
----@param p1 integer
----@param p2 engine.Vector4
----@overload fun(self: engine.Material, p1: string, p2: engine.Vector4)
-function engine.Material:SetVector(p1, p2) end
+---@param id integer
+---@param value engine.Vector4
+---@overload fun(self: engine.Material, name: string, value: engine.Vector4)
+function engine.Material:SetVector(id, value) end
 
 ---@class engine.Mesh : engine.Object
 ---@field boundsMax engine.Vector3 (read only)
 ---@field boundsMin engine.Vector3 (read only)
 ---@field normals engine.Vector3[] (read only)
----@field triangles integer[] (read only)
+---@field triangles integer[] Indices, three per triangle. (read only)
 ---@field uv engine.Vector2[] (read only)
 ---@field vertices engine.Vector3[] (read only)
 engine.Mesh = {}
 
+---An empty mesh.
 ---@return engine.Mesh
 function engine.Mesh.New() end
 
@@ -2313,25 +2354,28 @@ function engine.Mesh:Clear() end
 
 function engine.Mesh:RecalculateBounds() end
 
----@param p1 engine.Vector3[]
+---One per vertex; false otherwise.
+---@param normals engine.Vector3[]
 ---@return boolean
-function engine.Mesh:SetNormals(p1) end
+function engine.Mesh:SetNormals(normals) end
 
----@param p1 integer[]
+---Indices of existing vertices; false otherwise.
+---@param triangles integer[]
 ---@return boolean
-function engine.Mesh:SetTriangles(p1) end
+function engine.Mesh:SetTriangles(triangles) end
 
----@param p1 engine.Vector2[]
+---One per vertex; false otherwise.
+---@param uv engine.Vector2[]
 ---@return boolean
-function engine.Mesh:SetUVs(p1) end
+function engine.Mesh:SetUVs(uv) end
 
----@param p1 engine.Vector3[]
+---@param vertices engine.Vector3[]
 ---@return boolean
-function engine.Mesh:SetVertices(p1) end
+function engine.Mesh:SetVertices(vertices) end
 
 ---@class engine.MeshFilter : engine.Component
----@field mesh engine.Mesh (read/write)
----@field sharedMesh engine.Mesh (read/write)
+---@field mesh engine.Mesh Its own copy of the mesh. (read/write)
+---@field sharedMesh engine.Mesh The mesh it shares. (read/write)
 engine.MeshFilter = {}
 
 ---@class engine.MeshRenderer : engine.Component
@@ -2343,19 +2387,47 @@ engine.MeshRenderer = {}
 ---@field AllAreas integer (read only, static)
 engine.NavMesh = {}
 
----@param p1 engine.NavMeshData
+---Loads navigation data: its instance, and an error text when it failed.
+---@param data engine.NavMeshData
 ---@return engine.NavMeshDataInstance
 ---@return string
-function engine.NavMesh.AddNavMeshData(p1) end
+function engine.NavMesh.AddNavMeshData(data) end
 
----@param p1 engine.NavMeshDataInstance
-function engine.NavMesh.RemoveNavMeshData(p1) end
+---@param instance engine.NavMeshDataInstance
+function engine.NavMesh.RemoveNavMeshData(instance) end
 
-function engine.NavMesh.CalculatePath() end
+---The corners of a path: true and {{x=, y=, z=}, ...}; or false.
+---@param sx number
+---@param sy number
+---@param sz number
+---@param dx number
+---@param dy number
+---@param dz number
+---@param areaMask integer
+---@return boolean
+---@return table?
+function engine.NavMesh.CalculatePath(sx, sy, sz, dx, dy, dz, areaMask) end
 
-function engine.NavMesh.DirectlyReachable() end
+---Whether a mesh edge blocks the straight move.
+---@param sx number
+---@param sy number
+---@param sz number
+---@param dx number
+---@param dy number
+---@param dz number
+---@param areaMask integer
+---@return boolean
+function engine.NavMesh.DirectlyReachable(sx, sy, sz, dx, dy, dz, areaMask) end
 
-function engine.NavMesh.SamplePosition() end
+---The nearest point on the mesh within maxDistance of (x, 0, z): true, x, z; or false.
+---@param x number
+---@param z number
+---@param maxDistance number
+---@param areaMask integer
+---@return boolean
+---@return number?
+---@return number?
+function engine.NavMesh.SamplePosition(x, z, maxDistance, areaMask) end
 
 ---@class engine.NavMeshData : engine.Object
 engine.NavMeshData = {}
@@ -2373,40 +2445,47 @@ function engine.NavMeshDataInstance:Remove() end
 ---@field name string (read/write)
 engine.Object = {}
 
----@param p1 engine.GameObject
-function engine.Object.DontDestroyOnLoad(p1) end
+---Keeps an object across scene loads.
+---@param go engine.GameObject
+function engine.Object.DontDestroyOnLoad(go) end
 
----@param p1 engine.GameObjectTemplate
+---A new scene object from a template, in the active scene.
+---@param template engine.GameObjectTemplate
 ---@return engine.GameObject
----@overload fun(p1: engine.GameObjectTemplate, p2: engine.Transform): engine.GameObject
-function engine.Object.Instantiate(p1) end
+---@overload fun(template: engine.GameObjectTemplate, parent: engine.Transform): engine.GameObject
+function engine.Object.Instantiate(template) end
 
+---A number that names the object for its life.
 ---@return integer
 function engine.Object:GetInstanceID() end
 
-function engine.Object.Destroy() end
+---Destroys an object at the end of the phase (after delay seconds of game time when given).
+---@param obj engine.Object
+---@param delay? number
+function engine.Object.Destroy(obj, delay) end
 
 ---@class engine.ParticleSystem : engine.Component
 ---@field isPaused boolean (read only)
 ---@field isPlaying boolean (read only)
 ---@field isStopped boolean (read only)
----@field main engine.ParticleSystem.MainModule (read only)
+---@field main engine.ParticleSystem.MainModule Its main settings. (read only)
 ---@field time number (read only)
 engine.ParticleSystem = {}
 
----@param p1? boolean
-function engine.ParticleSystem:Pause(p1) end
+---@param withChildren? boolean
+function engine.ParticleSystem:Pause(withChildren) end
 
----@param p1? boolean
-function engine.ParticleSystem:Play(p1) end
+---@param withChildren? boolean
+function engine.ParticleSystem:Play(withChildren) end
 
----@param p1 number
----@param p2? boolean
----@param p3? boolean
-function engine.ParticleSystem:Simulate(p1, p2, p3) end
+---Advances it by t seconds.
+---@param t number
+---@param withChildren? boolean
+---@param restart? boolean
+function engine.ParticleSystem:Simulate(t, withChildren, restart) end
 
----@param p1? boolean
-function engine.ParticleSystem:Stop(p1) end
+---@param withChildren? boolean
+function engine.ParticleSystem:Stop(withChildren) end
 
 ---@class engine.ParticleSystem.MainModule
 ---@field duration number (read/write)
@@ -2419,18 +2498,20 @@ local engine_ParticleSystem_MainModule = {}
 ---@field Infinity number (read only, static)
 engine.Physics = {}
 
----@param p1 engine.Ray
----@param p2? number
----@param p3? integer
+---The nearest hit, if any: true and the hit.
+---@param ray engine.Ray
+---@param maxDistance? number
+---@param layerMask? integer
 ---@return boolean
 ---@return engine.RaycastHit?
-function engine.Physics.Raycast(p1, p2, p3) end
+function engine.Physics.Raycast(ray, maxDistance, layerMask) end
 
----@param p1 engine.Ray
----@param p2? number
----@param p3? integer
+---Every hit, nearest first.
+---@param ray engine.Ray
+---@param maxDistance? number
+---@param layerMask? integer
 ---@return engine.RaycastHit[]
-function engine.Physics.RaycastAll(p1, p2, p3) end
+function engine.Physics.RaycastAll(ray, maxDistance, layerMask) end
 
 ---@class engine.PhysicsRaycaster : engine.Component
 ---@field eventCamera engine.Camera (read only)
@@ -2446,88 +2527,92 @@ engine.PlayerPrefs = {}
 
 function engine.PlayerPrefs.DeleteAll() end
 
----@param p1 string
-function engine.PlayerPrefs.DeleteKey(p1) end
+---@param key string
+function engine.PlayerPrefs.DeleteKey(key) end
 
----@param p1 string
----@param p2? number
+---@param key string
+---@param default? number
 ---@return number
-function engine.PlayerPrefs.GetFloat(p1, p2) end
+function engine.PlayerPrefs.GetFloat(key, default) end
 
----@param p1 string
----@param p2? integer
+---@param key string
+---@param default? integer
 ---@return integer
-function engine.PlayerPrefs.GetInt(p1, p2) end
+function engine.PlayerPrefs.GetInt(key, default) end
 
----@param p1 string
----@param p2? string
+---@param key string
+---@param default? string
 ---@return string
-function engine.PlayerPrefs.GetString(p1, p2) end
+function engine.PlayerPrefs.GetString(key, default) end
 
----@param p1 string
+---@param key string
 ---@return boolean
-function engine.PlayerPrefs.HasKey(p1) end
+function engine.PlayerPrefs.HasKey(key) end
 
+---Writes the preferences now (also done at the end of each frame that changed them).
 ---@return boolean
 function engine.PlayerPrefs.Save() end
 
----@param p1 string
----@param p2 number
-function engine.PlayerPrefs.SetFloat(p1, p2) end
+---@param key string
+---@param value number
+function engine.PlayerPrefs.SetFloat(key, value) end
 
----@param p1 string
----@param p2 integer
-function engine.PlayerPrefs.SetInt(p1, p2) end
+---@param key string
+---@param value integer
+function engine.PlayerPrefs.SetInt(key, value) end
 
----@param p1 string
----@param p2 string
-function engine.PlayerPrefs.SetString(p1, p2) end
+---@param key string
+---@param value string
+function engine.PlayerPrefs.SetString(key, value) end
 
 ---@class engine.PointerEventData
 local engine_PointerEventData = {}
 
 ---@class engine.Quaternion
----@field identity engine.Quaternion (read only, static)
----@field eulerAngles engine.Vector3 (read only)
+---@field identity engine.Quaternion No rotation. (read only, static)
+---@field eulerAngles engine.Vector3 The rotation in Euler degrees. (read only)
 ---@field w number (read/write)
 ---@field x number (read/write)
 ---@field y number (read/write)
 ---@field z number (read/write)
 engine.Quaternion = {}
 
----@param p1 number
----@param p2 number
----@param p3 number
+---The rotation of those Euler degrees.
+---@param x number
+---@param y number
+---@param z number
 ---@return engine.Quaternion
-function engine.Quaternion.Euler(p1, p2, p3) end
+function engine.Quaternion.Euler(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
+---@param x number
+---@param y number
+---@param z number
+---@param w number
 ---@return engine.Quaternion
-function engine.Quaternion.New(p1, p2, p3, p4) end
+function engine.Quaternion.New(x, y, z, w) end
 
 ---@class engine.Ray
----@field direction engine.Vector3 (read/write)
+---@field direction engine.Vector3 Of length 1. (read/write)
 ---@field origin engine.Vector3 (read/write)
 engine.Ray = {}
 
----@param p1 engine.Vector3
----@param p2 engine.Vector3
+---A ray (the direction is normalised).
+---@param origin engine.Vector3
+---@param direction engine.Vector3
 ---@return engine.Ray
-function engine.Ray.New(p1, p2) end
+function engine.Ray.New(origin, direction) end
 
----@param p1 number
+---The point at a distance along it.
+---@param distance number
 ---@return engine.Vector3
-function engine.Ray:GetPoint(p1) end
+function engine.Ray:GetPoint(distance) end
 
 ---@class engine.RaycastHit
----@field collider engine.Collider (read only)
----@field distance number (read/write)
----@field normal engine.Vector3 (read/write)
----@field point engine.Vector3 (read/write)
----@field transform engine.Transform (read only)
+---@field collider engine.Collider What it hit. (read only)
+---@field distance number From the ray's origin. (read/write)
+---@field normal engine.Vector3 The surface normal there. (read/write)
+---@field point engine.Vector3 Where it hit, in the world. (read/write)
+---@field transform engine.Transform The transform of what it hit. (read only)
 engine.RaycastHit = {}
 
 ---@class engine.Rect
@@ -2537,93 +2622,100 @@ engine.RaycastHit = {}
 ---@field y number (read/write)
 engine.Rect = {}
 
+---An empty rectangle.
 ---@return engine.Rect
----@overload fun(p1: number, p2: number, p3: number, p4: number): engine.Rect
+---@overload fun(x: number, y: number, width: number, height: number): engine.Rect
 function engine.Rect.New() end
 
----@param p1 engine.Vector2
+---The point lies inside.
+---@param point engine.Vector2
 ---@return boolean
-function engine.Rect:Contains(p1) end
+function engine.Rect:Contains(point) end
 
 ---@class engine.RectTransform : engine.Component
 ---@field pivot engine.Vector2 (read/write)
----@field rect engine.Rect (read only)
+---@field rect engine.Rect Its rectangle in its own space. (read only)
 ---@field sizeDelta engine.Vector2 (read/write)
 engine.RectTransform = {}
 
 ---@class engine.RectTransformUtility
 engine.RectTransformUtility = {}
 
----@param p1 engine.RectTransform
----@param p2 engine.Vector2
----@param p3 engine.Camera
+---@param rect engine.RectTransform
+---@param screenPoint engine.Vector2
+---@param camera engine.Camera
 ---@return boolean
-function engine.RectTransformUtility.RectangleContainsScreenPoint(p1, p2, p3) end
+function engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPoint, camera) end
 
----@param p1 engine.RectTransform
----@param p2 engine.Vector2
----@param p3 engine.Camera
+---Whether the point is on its plane, and where.
+---@param rect engine.RectTransform
+---@param screenPoint engine.Vector2
+---@param camera engine.Camera
 ---@return boolean
 ---@return engine.Vector2?
-function engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(p1, p2, p3) end
+function engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint, camera) end
 
----@param p1 engine.Camera
----@param p2 engine.Vector3
+---@param camera engine.Camera
+---@param point engine.Vector3
 ---@return engine.Vector2
-function engine.RectTransformUtility.WorldToScreenPoint(p1, p2) end
+function engine.RectTransformUtility.WorldToScreenPoint(camera, point) end
 
 ---@class engine.RenderTexture : engine.Object
----@field active engine.RenderTexture (read/write, static)
+---@field active engine.RenderTexture The render target read-backs read. (read/write, static)
 ---@field height integer (read only)
 ---@field width integer (read only)
 engine.RenderTexture = {}
 
----@param p1 integer
----@param p2 integer
+---@param width integer
+---@param height integer
 ---@return engine.RenderTexture
-function engine.RenderTexture.New(p1, p2) end
+function engine.RenderTexture.New(width, height) end
 
----@param p1 engine.Vector4
-function engine.RenderTexture:Fill(p1) end
+---@param color engine.Vector4
+function engine.RenderTexture:Fill(color) end
 
----@param p1 integer
----@param p2 integer
+---r, g, b, a.
+---@param x integer
+---@param y integer
 ---@return integer
 ---@return integer
 ---@return integer
 ---@return integer
-function engine.RenderTexture:GetPixel(p1, p2) end
+function engine.RenderTexture:GetPixel(x, y) end
 
----@param p1 integer
----@param p2 integer
+---@param width integer
+---@param height integer
 ---@return boolean
-function engine.RenderTexture:Resize(p1, p2) end
+function engine.RenderTexture:Resize(width, height) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
----@param p5 integer
----@param p6 integer
-function engine.RenderTexture:SetPixel(p1, p2, p3, p4, p5, p6) end
+---@param x integer
+---@param y integer
+---@param r integer
+---@param g integer
+---@param b integer
+---@param a integer
+function engine.RenderTexture:SetPixel(x, y, r, g, b, a) end
 
 ---@class engine.Resources
 engine.Resources = {}
 
----@param p1 string
+---@param path string
 ---@return boolean
-function engine.Resources.Exists(p1) end
+function engine.Resources.Exists(path) end
 
----@param p1 string
----@param p2? string
+---A built-in resource, or nil.
+---@param path string
+---@param type? string
 ---@return engine.Object
-function engine.Resources.Load(p1, p2) end
+function engine.Resources.Load(path, type) end
 
----@param p1 string
----@param p2? string
+---Loads a built-in resource on a later frame.
+---@param path string
+---@param type? string
 ---@return engine.AssetRequest
-function engine.Resources.LoadAsync(p1, p2) end
+function engine.Resources.LoadAsync(path, type) end
 
+---Releases assets nothing refers to.
 ---@return engine.AssetOperation
 function engine.Resources.UnloadUnusedAssets() end
 
@@ -2637,6 +2729,7 @@ function engine.Routine:IsValid() end
 ---@field id integer (read only)
 engine.RoutineHandle = {}
 
+---A handle that names no routine.
 ---@return engine.RoutineHandle
 function engine.RoutineHandle.New() end
 
@@ -2649,6 +2742,7 @@ function engine.RoutineHandle:IsValid() end
 ---@field rootCount integer (read only)
 engine.Scene = {}
 
+---Its objects without a parent.
 ---@return engine.GameObject[]
 function engine.Scene:GetRootGameObjects() end
 
@@ -2659,42 +2753,43 @@ engine.SceneManager = {}
 ---@return engine.Scene
 function engine.SceneManager.GetActiveScene() end
 
----@param p1 integer
+---@param index integer
 ---@return engine.Scene
-function engine.SceneManager.GetSceneAt(p1) end
+function engine.SceneManager.GetSceneAt(index) end
 
----@param p1 string
+---@param name string
 ---@return engine.Scene
-function engine.SceneManager.GetSceneByName(p1) end
+function engine.SceneManager.GetSceneByName(name) end
 
----@param p1 string
+---@param path string
 ---@return engine.Scene
-function engine.SceneManager.GetSceneByPath(p1) end
+function engine.SceneManager.GetSceneByPath(path) end
 
----@param p1 string
----@param p2? engine.LoadSceneMode
+---Loads a built-in scene (a engine.LoadSceneMode; Single by default).
+---@param name string
+---@param mode? engine.LoadSceneMode
 ---@return engine.SceneOperation
-function engine.SceneManager.LoadSceneAsync(p1, p2) end
+function engine.SceneManager.LoadSceneAsync(name, mode) end
 
----@param p1 engine.Scene
+---@param scene engine.Scene
 ---@return boolean
-function engine.SceneManager.SetActiveScene(p1) end
+function engine.SceneManager.SetActiveScene(scene) end
 
----@param p1 string
+---@param name string
 ---@return engine.SceneOperation
----@overload fun(p1: engine.Scene): engine.SceneOperation
-function engine.SceneManager.UnloadSceneAsync(p1) end
+---@overload fun(scene: engine.Scene): engine.SceneOperation
+function engine.SceneManager.UnloadSceneAsync(name) end
 
 ---@class engine.SceneOperation : engine.AssetOperation
----@field scene engine.Scene (read only)
+---@field scene engine.Scene The scene it loads. (read only)
 engine.SceneOperation = {}
 
 ---@class engine.Screen
----@field brightness number (read/write, static)
+---@field brightness number 0 to 1. (read/write, static)
 ---@field dpi number (read only, static)
----@field height integer (read only, static)
----@field sleepTimeout integer (read/write, static)
----@field width integer (read only, static)
+---@field height integer Pixels. (read only, static)
+---@field sleepTimeout integer A engine.SleepTimeout value. (read/write, static)
+---@field width integer Pixels. (read only, static)
 engine.Screen = {}
 
 ---@class engine.Selectable : engine.Component
@@ -2706,17 +2801,19 @@ engine.Selectable = {}
 ---@field renderQueue integer (read only)
 engine.Shader = {}
 
----@param p1 integer
+---The name of a property id.
+---@param id integer
 ---@return string
-function engine.Shader.PropertyName(p1) end
+function engine.Shader.PropertyName(id) end
 
----@param p1 string
+---The id of a property name.
+---@param name string
 ---@return integer
-function engine.Shader.PropertyToID(p1) end
+function engine.Shader.PropertyToID(name) end
 
 ---@class engine.SleepTimeout
----@field NeverSleep integer (read only, static)
----@field SystemSetting integer (read only, static)
+---@field NeverSleep integer The screen stays on. (read only, static)
+---@field SystemSetting integer The system decides. (read only, static)
 engine.SleepTimeout = {}
 
 ---@class engine.SphereCollider : engine.Collider
@@ -2725,7 +2822,7 @@ engine.SleepTimeout = {}
 engine.SphereCollider = {}
 
 ---@class engine.TextAsset : engine.Object
----@field bytes string (read only)
+---@field bytes string Its bytes. (read only)
 ---@field text string (read only)
 engine.TextAsset = {}
 
@@ -2734,31 +2831,34 @@ engine.TextAsset = {}
 ---@field width integer (read only)
 engine.Texture2D = {}
 
----@param p1 integer
----@param p2 integer
+---A new texture (transparent black).
+---@param width integer
+---@param height integer
 ---@return engine.Texture2D
-function engine.Texture2D.New(p1, p2) end
+function engine.Texture2D.New(width, height) end
 
----@param p1 integer
----@param p2 integer
+---Its r, g, b, a (0 to 255).
+---@param x integer
+---@param y integer
 ---@return integer
 ---@return integer
 ---@return integer
 ---@return integer
-function engine.Texture2D:GetPixel(p1, p2) end
+function engine.Texture2D:GetPixel(x, y) end
 
----@param p1 string
+---Decodes PNG or JPEG bytes into it; false and the reason when it cannot.
+---@param bytes string
 ---@return boolean
 ---@return string
-function engine.Texture2D:LoadImage(p1) end
+function engine.Texture2D:LoadImage(bytes) end
 
----@param p1 integer
----@param p2 integer
----@param p3 integer
----@param p4 integer
----@param p5 integer
----@param p6 integer
-function engine.Texture2D:SetPixel(p1, p2, p3, p4, p5, p6) end
+---@param x integer
+---@param y integer
+---@param r integer
+---@param g integer
+---@param b integer
+---@param a integer
+function engine.Texture2D:SetPixel(x, y, r, g, b, a) end
 
 ---Copies a rectangle of the current render target into the texture at (dstX, dstY).
 ---@param x integer
@@ -2770,56 +2870,61 @@ function engine.Texture2D:SetPixel(p1, p2, p3, p4, p5, p6) end
 function engine.Texture2D:ReadPixels(x, y, width, height, dstX, dstY) end
 
 ---@class engine.Time
----@field deltaTime number (read only, static)
----@field frameCount integer (read only, static)
----@field realtimeSinceStartup number (read only, static)
----@field time number (read only, static)
----@field timeAsDouble number (read only, static)
----@field timeScale number (read/write, static)
----@field unscaledDeltaTime number (read only, static)
+---@field deltaTime number Seconds of game time of this frame. (read only, static)
+---@field frameCount integer Frames since start. (read only, static)
+---@field realtimeSinceStartup number Seconds of the clock since start. (read only, static)
+---@field time number Seconds of game time since start. (read only, static)
+---@field timeAsDouble number The same as a double. (read only, static)
+---@field timeScale number How fast game time runs (0 holds it). (read/write, static)
+---@field unscaledDeltaTime number This frame's seconds without the time scale. (read only, static)
 ---@field unscaledTime number (read only, static)
 engine.Time = {}
 
 ---@class engine.Touch
----@field deltaPosition engine.Vector2 (read only)
+---@field deltaPosition engine.Vector2 Since the last frame. (read only)
 ---@field fingerId integer (read only)
----@field phase engine.TouchPhase (read only)
----@field position engine.Vector2 (read only)
+---@field phase engine.TouchPhase A engine.TouchPhase value. (read only)
+---@field position engine.Vector2 In screen pixels from the bottom left. (read only)
 engine.Touch = {}
 
 ---@class engine.Transform : engine.Component
 ---@field childCount integer (read only)
----@field eulerAngles engine.Vector3 (read/write)
----@field forward engine.Vector3 (read only)
----@field localPosition engine.Vector3 (read/write)
+---@field eulerAngles engine.Vector3 The world rotation in Euler degrees. (read/write)
+---@field forward engine.Vector3 Its forward direction in the world. (read only)
+---@field localPosition engine.Vector3 The position in its parent. (read/write)
 ---@field localRotation engine.Quaternion (read/write)
 ---@field localScale engine.Vector3 (read/write)
----@field parent engine.Transform (read/write)
----@field position engine.Vector3 (read/write)
+---@field parent engine.Transform Its parent, or nil. (read/write)
+---@field position engine.Vector3 The world position. (read/write)
 ---@field right engine.Vector3 (read only)
----@field rotation engine.Quaternion (read/write)
+---@field rotation engine.Quaternion The world rotation. (read/write)
 ---@field up engine.Vector3 (read only)
 engine.Transform = {}
 
----@param p1 string
+---A descendant by a path of names ("arm/hand"), or nil.
+---@param path string
 ---@return engine.Transform
-function engine.Transform:Find(p1) end
+function engine.Transform:Find(path) end
 
----@param p1 integer
+---Its child at a place (0-based).
+---@param index integer
 ---@return engine.Transform
-function engine.Transform:GetChild(p1) end
+function engine.Transform:GetChild(index) end
 
----@param p1 engine.Vector3
+---A world point in its own space.
+---@param point engine.Vector3
 ---@return engine.Vector3
-function engine.Transform:InverseTransformPoint(p1) end
+function engine.Transform:InverseTransformPoint(point) end
 
----@param p1 engine.Transform
----@overload fun(self: engine.Transform, p1: engine.Transform, p2: boolean)
-function engine.Transform:SetParent(p1) end
+---Parents it, keeping its world position.
+---@param parent engine.Transform
+---@overload fun(self: engine.Transform, parent: engine.Transform, worldPositionStays: boolean)
+function engine.Transform:SetParent(parent) end
 
----@param p1 engine.Vector3
+---A local point in the world.
+---@param point engine.Vector3
 ---@return engine.Vector3
-function engine.Transform:TransformPoint(p1) end
+function engine.Transform:TransformPoint(point) end
 
 ---A box collider whose clicks call action(x, y).
 ---@param action fun(a1: number, a2: number)
@@ -3258,8 +3363,9 @@ function engine.Transform:TransformToCanvasLocalPosition(canvas) end
 ---@field y number (read/write)
 engine.Vector2 = {}
 
+---A zero vector.
 ---@return engine.Vector2
----@overload fun(p1: number, p2: number): engine.Vector2
+---@overload fun(x: number, y: number): engine.Vector2
 function engine.Vector2.New() end
 
 ---@class engine.Vector3
@@ -3268,56 +3374,61 @@ function engine.Vector2.New() end
 ---@field right engine.Vector3 (read only, static)
 ---@field up engine.Vector3 (read only, static)
 ---@field zero engine.Vector3 (read only, static)
----@field magnitude number (read only)
----@field normalized engine.Vector3 (read only)
+---@field magnitude number Its length. (read only)
+---@field normalized engine.Vector3 Of length 1 (zero stays zero). (read only)
 ---@field x number (read/write)
 ---@field y number (read/write)
 ---@field z number (read/write)
 engine.Vector3 = {}
 
+---A zero vector.
 ---@return engine.Vector3
----@overload fun(p1: number, p2: number, p3: number): engine.Vector3
+---@overload fun(x: number, y: number, z: number): engine.Vector3
 function engine.Vector3.New() end
 
----@param p1 engine.Vector3
----@param p2 engine.Vector3
+---@param a engine.Vector3
+---@param b engine.Vector3
 ---@return engine.Vector3
-function engine.Vector3.Cross(p1, p2) end
+function engine.Vector3.Cross(a, b) end
 
----@param p1 engine.Vector3
----@param p2 engine.Vector3
+---The distance between two points.
+---@param a engine.Vector3
+---@param b engine.Vector3
 ---@return number
-function engine.Vector3.Distance(p1, p2) end
+function engine.Vector3.Distance(a, b) end
 
----@param p1 engine.Vector3
----@param p2 engine.Vector3
+---@param a engine.Vector3
+---@param b engine.Vector3
 ---@return number
-function engine.Vector3.Dot(p1, p2) end
+function engine.Vector3.Dot(a, b) end
 
----@param p1 engine.Vector3
----@param p2 engine.Vector3
----@param p3 number
+---Between a and b (t clamped to 0..1).
+---@param a engine.Vector3
+---@param b engine.Vector3
+---@param t number
 ---@return engine.Vector3
-function engine.Vector3.Lerp(p1, p2, p3) end
+function engine.Vector3.Lerp(a, b, t) end
 
 ---@class engine.Vector4
----@field a number (read/write)
----@field b number (read/write)
----@field g number (read/write)
----@field r number (read/write)
+---@field a number w as alpha. (read/write)
+---@field b number z as blue. (read/write)
+---@field g number y as green. (read/write)
+---@field r number x as a colour's red (0 to 1). (read/write)
 ---@field w number (read/write)
 ---@field x number (read/write)
 ---@field y number (read/write)
 ---@field z number (read/write)
 engine.Vector4 = {}
 
+---A zero vector.
 ---@return engine.Vector4
----@overload fun(p1: number, p2: number, p3: number, p4: number): engine.Vector4
+---@overload fun(x: number, y: number, z: number, w: number): engine.Vector4
 function engine.Vector4.New() end
 
 ---@class engine.WaitForEndOfFrame
 engine.WaitForEndOfFrame = {}
 
+---A routine waits for the end of the frame.
 ---@return engine.WaitForEndOfFrame
 function engine.WaitForEndOfFrame.New() end
 
@@ -3325,26 +3436,29 @@ function engine.WaitForEndOfFrame.New() end
 ---@field seconds number (read/write)
 engine.WaitForSeconds = {}
 
----@param p1 number
+---A routine waits this much game time.
+---@param seconds number
 ---@return engine.WaitForSeconds
-function engine.WaitForSeconds.New(p1) end
+function engine.WaitForSeconds.New(seconds) end
 
 ---@class engine.WaitUntil
 engine.WaitUntil = {}
 
----@param p1 fun(): boolean
+---A routine waits until it returns true.
+---@param predicate fun(): boolean
 ---@return engine.WaitUntil
-function engine.WaitUntil.New(p1) end
+function engine.WaitUntil.New(predicate) end
 
 ---@class engine.WebForm
 engine.WebForm = {}
 
+---An empty form.
 ---@return engine.WebForm
 function engine.WebForm.New() end
 
----@param p1 string
----@param p2 string
-function engine.WebForm:AddField(p1, p2) end
+---@param name string
+---@param value string
+function engine.WebForm:AddField(name, value) end
 
 ---Tweens one after another, side by side or at set times, with pauses and callbacks.
 ---@class tween.Sequence
