@@ -409,9 +409,14 @@ float Span(const Tweener& t) {
 }
 }  // namespace
 
-Sequence::Sequence() : _startTime(engine::Time::timeAsDouble()) {}
+namespace {
+// Game time, or 0 without an engine (whose tweens are refused anyway).
+double Now() { return engine::Engine::Exists() ? engine::Time::timeAsDouble() : 0.0; }
+}  // namespace
 
-float Sequence::Elapsed() const { return static_cast<float>(engine::Time::timeAsDouble() - _startTime); }
+Sequence::Sequence() : _startTime(Now()) {}
+
+float Sequence::Elapsed() const { return static_cast<float>(Now() - _startTime); }
 
 void Sequence::Place(float at, const TweenHandle& step) {
   Tweener* t = step.get();
