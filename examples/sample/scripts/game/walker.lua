@@ -5,7 +5,9 @@
 -- camera (game.scenecam); a tap on it picks it, and when no tap comes for a few seconds the
 -- script picks it itself, so the demo walks without a player. The pick asks for a path
 -- there, and a Lua frame routine on the walker's transform walks it from corner to corner
--- with tweens. Before the game quits, the objects are destroyed and the navigation data
+-- with tweens. The same bundle's asset descriptor gives the level its look (the ground
+-- and the crate, a body on the walker, a marker on the goal), drawn through the scene
+-- camera. Before the game quits, the objects are destroyed and the navigation data
 -- removed.
 local util = require("game.util")
 local scenecam = require("game.scenecam")
@@ -14,6 +16,10 @@ local M = { state = "waiting" }
 
 local cfg
 local reqId = 0
+local sceneryReq = 0  -- the bundle's asset descriptor: what the level looks like
+local sceneryDesc     -- it, once loaded
+local scenery         -- the drawn ground and crate
+local dressed = {}    -- the objects that have been given their look
 local instance        -- the loaded navigation data
 local walker, goal    -- the scene objects
 local goalX, goalZ    -- where the goal stands
@@ -36,6 +42,33 @@ function M.Load()
   reqId = AssetManager.GetInstance():LoadAssetAsync(cfg.bundle, cfg.navmesh)
   M.state = reqId ~= 0 and "loading" or "failed"
   say("loading %s/%s", cfg.bundle, cfg.navmesh)
+  if cfg.scenery then sceneryReq = AssetManager.GetInstance():LoadAssetAsync(cfg.bundle, cfg.scenery) end
+end
+
+-- The level's look, from the bundle's descriptor: the ground and the crate, a body on the
+-- walker and a marker on the goal. Each is made once, as soon as both the descriptor and
+-- the object it dresses are there; a look that is missing leaves the object as it is.
+local function dress()
+  if not sceneryDesc then return end
+  local function put(name, parent)
+    local tpl = sceneryDesc:GetGameObject(name)
+    if not tpl then return nil end
+    if parent then return engine.Object.Instantiate(tpl, parent.transform) end
+    return engine.Object.Instantiate(tpl)
+  end
+  if not dressed.scenery then
+    dressed.scenery = true
+    scenery = put("scenery")
+    if scenery then say("the ground and the crate are drawn") end
+  end
+  if walker and not dressed.walker then
+    dressed.walker = true
+    put("walker_body", walker)
+  end
+  if goal and not dressed.goal then
+    dressed.goal = true
+    put("goal_marker", goal)
+  end
 end
 
 local function distance(ax, az, bx, bz) return math.sqrt((bx - ax) ^ 2 + (bz - az) ^ 2) end
@@ -135,6 +168,7 @@ local function setUp()
   goal.transform:SetPosition(gx, 0, gz)
   goal.transform:AddSphereEventListener(cfg.goalRadius, onPick)
   goalX, goalZ = gx, gz
+  util.try("dressing the level", dress)
   say("navigation mesh loaded; the walker stands at %.1f,%.1f, the goal at %.1f,%.1f", sx, sz, gx, gz)
   M.state = "ready"  -- for the pick
   if scenecam.Make(cfg.camera) then
@@ -165,6 +199,15 @@ end
 
 -- A finished request off the asset manager's queue: true when it was ours.
 function M.Finished(id, ok)
+  if id ~= 0 and id == sceneryReq then
+    if ok then
+      sceneryDesc = AssetManager.GetInstance():GetAssetDesc(cfg.bundle, cfg.scenery)
+      util.try("dressing the level", dress)
+    else
+      say("%s/%s could not be loaded: the level is not drawn", cfg.bundle, cfg.scenery)
+    end
+    return true
+  end
   if M.state ~= "loading" or id ~= reqId then return false end
   if not ok then
     say("%s could not be loaded", cfg.bundle)
@@ -188,10 +231,12 @@ function M.Stop()
   stopped = true
   if alive(walker) then engine.Object.Destroy(walker) end
   if alive(goal) then engine.Object.Destroy(goal) end
+  if alive(scenery) then engine.Object.Destroy(scenery) end
   scenecam.Destroy()
   if instance ~= nil then engine.NavMesh.RemoveNavMeshData(instance) end
   if reqId ~= 0 then AssetManager.GetInstance():Unload(reqId) end
-  instance, reqId = nil, 0
+  if sceneryReq ~= 0 then AssetManager.GetInstance():Unload(sceneryReq) end
+  instance, reqId, sceneryReq, sceneryDesc, scenery = nil, 0, 0, nil, nil
   if walker ~= nil then say("the walker and the goal are destroyed") end
 end
 
