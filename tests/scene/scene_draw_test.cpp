@@ -251,9 +251,12 @@ TEST_F(SceneOrder, QueuesSortAndCullingMasksFrustumAndStateDropItems) {
   std::vector<std::pair<float, glm::vec4>> seen;
   for (const auto& d : drawn) seen.push_back({d.model[3].z, d.material.color});
   const std::vector<std::pair<float, glm::vec4>> want{
-      {2, kRed}, {8, kRed},                                        // opaque, near first
-      {6, {0, 1, 0, 0.5f}}, {4, {0, 0, 1, 0.5f}}, {1, {0, 0, 1, 0.5f}},  // queue 3000, far first
-      {0, {1, 1, 1, 0.5f}},                                        // queue 4000 last
+      {2, kRed},
+      {8, kRed},  // opaque, near first
+      {6, {0, 1, 0, 0.5f}},
+      {4, {0, 0, 1, 0.5f}},
+      {1, {0, 0, 1, 0.5f}},  // queue 3000, far first
+      {0, {1, 1, 1, 0.5f}},  // queue 4000 last
   };
   EXPECT_EQ(seen, want);
   // Transparent programs blend and leave depth alone unless the material says otherwise.
