@@ -23,7 +23,6 @@ namespace {
 
 constexpr glm::vec4 kRed{1, 0, 0, 1};
 constexpr glm::vec4 kGreen{0, 1, 0, 1};
-constexpr glm::vec4 kBlue{0, 0, 1, 1};
 constexpr glm::vec4 kYellow{1, 1, 0, 1};
 constexpr glm::vec4 kNight{0.05f, 0.05f, 0.2f, 1};
 
