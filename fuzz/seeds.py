@@ -31,7 +31,7 @@ NAV_HEADER = 16
 MAX_SEED = 256 * 1024
 
 TARGETS = ["json", "config", "filelist", "bundle", "bundle_content", "asset_table", "ui_package", "wire",
-           "unzip", "navmesh", "text", "audio", "voice"]
+           "unzip", "navmesh", "text", "audio", "voice", "model"]
 
 
 class Corpus:
@@ -236,6 +236,32 @@ def voice_seeds(corpus):
                 corpus.add("voice", dst.read_bytes())
 
 
+def model_seeds(corpus):
+    """The sample's walker (a skinned, animated glTF with an embedded buffer and texture),
+    a shorter one, its binary form, and OBJ text with faces of several corners."""
+    sys.path.insert(0, str(ROOT / "examples" / "sample" / "tools"))
+    import make_walker
+    for frames in (16, 2):
+        doc, _, _ = make_walker.build(frames)
+        text = json.dumps(doc, sort_keys=True)
+        corpus.add("model", text)
+        # The binary form: the JSON chunk with the buffer as the BIN chunk.
+        buffer_uri = doc["buffers"][0].pop("uri")
+        import base64
+        blob = base64.b64decode(buffer_uri.split(",", 1)[1])
+        body = json.dumps(doc, sort_keys=True).encode()
+        body += b" " * (-len(body) % 4)
+        blob += b"\0" * (-len(blob) % 4)
+        glb = struct.pack("<4sII", b"glTF", 2, 12 + 8 + len(body) + 8 + len(blob))
+        glb += struct.pack("<I4s", len(body), b"JSON") + body + struct.pack("<I4s", len(blob), b"BIN\0") + blob
+        corpus.add("model", glb)
+    level = ROOT / "examples" / "sample" / "bundles" / "level" / "level.obj"
+    if level.exists():
+        corpus.add("model", level.read_bytes())
+    corpus.add("model", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 1\nvn 0 0 1\n"
+                        "f 1/1/1 2/2/1 3/1/1 4/2/1\nf -1 -2 -3\n")
+
+
 def json_seeds(corpus):
     for text in ['{"version":5' + "0" * 400 + "}", '{"a":1e-400,"b":-0.0,"c":18446744073709551616}',
                  '[' * 300 + ']' * 300, '{"a":"\\ud800"}', '\xef\xbb\xbf{"bom":true}', '{"k":1,"k":2}',
@@ -281,6 +307,7 @@ def main():
     text_seeds(corpus)
     audio_seeds(corpus)
     voice_seeds(corpus)
+    model_seeds(corpus)
     missing = [t for t in TARGETS if not corpus.counts.get(t)]
     for t in TARGETS:
         print(f"seeds: {t:15} {corpus.counts.get(t, 0)}")
