@@ -255,6 +255,34 @@ def model_seeds(corpus):
         glb = struct.pack("<4sII", b"glTF", 2, 12 + 8 + len(body) + 8 + len(blob))
         glb += struct.pack("<I4s", len(body), b"JSON") + body + struct.pack("<I4s", len(blob), b"BIN\0") + blob
         corpus.add("model", glb)
+    # One skinned triangle, small enough for many runs a second: positions, joints,
+    # weights and the inverse bind matrices of two joints in one embedded buffer.
+    import base64
+    blob = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0) + struct.pack("<12H", *([0, 1, 0, 0] * 3))
+    blob += struct.pack("<12f", *([0.5, 0.5, 0, 0] * 3))
+    blob += struct.pack("<32f", *([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1] * 2))
+    views = [(0, 36), (36, 24), (60, 48), (108, 128)]
+    tri = {
+        "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [3]}],
+        "nodes": [{"name": "tri", "mesh": 0, "skin": 0}, {"name": "a", "children": [2]},
+                  {"name": "b", "translation": [0, 1, 0]}, {"name": "root", "children": [0, 1]}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}}]}],
+        "skins": [{"joints": [1, 2], "inverseBindMatrices": 3}],
+        "animations": [{"name": "bend", "samplers": [{"input": 4, "output": 5}],
+                        "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}]}],
+        "buffers": [{"byteLength": len(blob) + 40,
+                     "uri": "data:application/octet-stream;base64," +
+                            base64.b64encode(blob + struct.pack("<2f8f", 0, 1, 0, 0, 0, 1, 0, 0, 0.7071, 0.7071)).decode()}],
+        "bufferViews": [{"buffer": 0, "byteOffset": o, "byteLength": n} for o, n in views + [(236, 8), (244, 32)]],
+        "accessors": [
+            {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+            {"bufferView": 1, "componentType": 5123, "count": 3, "type": "VEC4"},
+            {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
+            {"bufferView": 3, "componentType": 5126, "count": 2, "type": "MAT4"},
+            {"bufferView": 4, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+            {"bufferView": 5, "componentType": 5126, "count": 2, "type": "VEC4"}],
+    }
+    corpus.add("model", json.dumps(tri))
     level = ROOT / "examples" / "sample" / "bundles" / "level" / "level.obj"
     if level.exists():
         corpus.add("model", level.read_bytes())
