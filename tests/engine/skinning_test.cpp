@@ -16,6 +16,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Transform.h"
+#include "testsupport/AllocationCounter.h"
 #include "testsupport/Bundles.h"
 #include "testsupport/TestSupport.h"
 
@@ -157,6 +158,30 @@ TEST(Skinning, AStillPoseIsNotWrittenAgainAndAMissingBoneKeepsTheBindPose) {
   EXPECT_TRUE(log.Contains("1 of the 2 bones of arm are not below 'model'"));
   ExpectNear(broken.skin->deformedMesh()->vertices[0], {2, 0, 0}, "a vertex of the missing bone");
   ExpectNear(broken.skin->deformedMesh()->vertices[1], {1.5f, 0, 0}, "half of it missing");
+}
+
+// A moving model's frame: the animator poses the bones and the skin rewrites the mesh,
+// with no allocation once the first frame has sized everything.
+TEST(Skinning, AnAnimatedFrameAllocatesNothing) {
+  Engine e{EngineOptions{}};
+  Arm arm = MakeArm();
+  const glm::quat q = AboutZ(90);
+  auto clip = std::make_shared<AnimationClip>(
+      "bend", 1.0f, 30.0f, true,
+      std::vector<AnimationCurve>{{"upper/lower", AnimationCurve::Property::Rotation, {0, 1}, {0, 0, 0, 1, q.x, q.y, q.z, q.w}}});
+  auto controller = std::make_shared<AnimatorController>("c");
+  controller->states.push_back({"bend", clip, 1.0f});
+  auto animator = arm.root->AddComponent<Animator>();
+  animator->SetController(controller);
+  animator->Play(AnimationStringToHash("bend"));
+  e.RunFrame();
+  e.RunFrame();
+  const long before = testsupport::AllocationCount();
+  for (int i = 0; i < 10; ++i) {
+    animator->Update();
+    ASSERT_TRUE(arm.skin->Deform()) << "frame " << i << ": the pose moved, so the mesh is rewritten";
+  }
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0);
 }
 
 // The whole road from stored data: a bundle's skinned mesh, a clip with curves and a
