@@ -101,7 +101,8 @@ std::vector<ModelEntry> TakeModelEntries(engine::Json& doc, const std::string& m
     if (!IsNonEmptyString(a, "model")) throw Failure(where + ": a Model asset needs \"model\", the file to import");
     for (const auto& [key, value] : a.items())
       if (!kMembers.contains(key))
-        throw Failure(where + ": a Model asset takes \"model\", \"shader\", \"loop\" and \"scale\", not \"" + key + "\"");
+        throw Failure(where + ": a Model asset takes \"model\", \"shader\", \"loop\" and \"scale\", not \"" + key +
+                      "\"");
     e.options.name = e.name;
     if (auto s = a.find("shader"); s != a.end()) {
       if (!s->is_string() || Str(*s).empty()) throw Failure(where + ": \"shader\" must be a shader name");

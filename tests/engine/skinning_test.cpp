@@ -92,7 +92,7 @@ TEST(AnimationCurve, SamplesBetweenKeysAndHoldsTheEnds) {
       {&pos, 0.0f, {0, 0, 0, 0}},   // before the first key: the first key
       {&pos, 2.0f, {2, 1, -1, 0}},  // halfway, linear
       {&pos, 2.5f, {3, 1.5f, -1.5f, 0}},
-      {&pos, 9.0f, {4, 2, -2, 0}},  // after the last: the last
+      {&pos, 9.0f, {4, 2, -2, 0}},                 // after the last: the last
       {&rot, 0.5f, {q45.x, q45.y, q45.z, q45.w}},  // spherical: 45 degrees, a unit quaternion
       {&rot, 1.0f, {q90.x, q90.y, q90.z, q90.w}},
   };
@@ -168,7 +168,8 @@ TEST(Skinning, AnAnimatedFrameAllocatesNothing) {
   const glm::quat q = AboutZ(90);
   auto clip = std::make_shared<AnimationClip>(
       "bend", 1.0f, 30.0f, true,
-      std::vector<AnimationCurve>{{"upper/lower", AnimationCurve::Property::Rotation, {0, 1}, {0, 0, 0, 1, q.x, q.y, q.z, q.w}}});
+      std::vector<AnimationCurve>{
+          {"upper/lower", AnimationCurve::Property::Rotation, {0, 1}, {0, 0, 0, 1, q.x, q.y, q.z, q.w}}});
   auto controller = std::make_shared<AnimatorController>("c");
   controller->states.push_back({"bend", clip, 1.0f});
   auto animator = arm.root->AddComponent<Animator>();
@@ -208,7 +209,8 @@ TEST(Skinning, AStoredClipPosesAStoredModel) {
                      {"type": "SkinnedMeshRenderer", "properties": {"mesh": {"ref": 1}}}]}]})",
                    {{"", "arm_ctrl"}, {"", "arm_mesh"}});
   std::string error;
-  auto bundle = AssetBundle::LoadFromFile(testsupport::WriteBundle(w, dir.Path()), 0, AssetBundle::kPrefix.size(), &error);
+  auto bundle =
+      AssetBundle::LoadFromFile(testsupport::WriteBundle(w, dir.Path()), 0, AssetBundle::kPrefix.size(), &error);
   ASSERT_NE(bundle, nullptr) << error;
   auto tpl = bundle->LoadAsset<GameObjectTemplate>("arm");
   ASSERT_NE(tpl, nullptr);

@@ -380,8 +380,8 @@ ObjectPtr ReadMaterial(Reader& r, const Value& v) {
 // The skin of a mesh: "boneNames", "bindposes" (16 numbers a bone, column by column),
 // and per vertex four "boneIndices" and four "boneWeights". All or none of them.
 bool ReadSkin(Reader& r, const Value& v, Mesh& mesh) {
-  const bool any = v.contains("boneNames") || v.contains("bindposes") || v.contains("boneIndices") ||
-                   v.contains("boneWeights");
+  const bool any =
+      v.contains("boneNames") || v.contains("bindposes") || v.contains("boneIndices") || v.contains("boneWeights");
   if (!any) return true;
   for (const char* key : {"boneNames", "bindposes", "boneIndices", "boneWeights"})
     if (!v.contains(key) || !v.at(key).is_array())
@@ -506,12 +506,12 @@ ObjectPtr ReadAnimationClip(Reader& r, const Value& v) {
         if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0)
           return r.Fail(where + ": key times must be numbers of seconds, not negative"), nullptr;
         const float f = static_cast<float>(t.get<double>());
-        if (!curve.times.empty() && !(f > curve.times.back()))
-          return r.Fail(where + ": key times must rise"), nullptr;
+        if (!curve.times.empty() && !(f > curve.times.back())) return r.Fail(where + ": key times must rise"), nullptr;
         curve.times.push_back(f);
       }
       for (const auto& n : *values) {
-        if (!n.is_number() || !std::isfinite(n.get<double>())) return r.Fail(where + ": values must be numbers"), nullptr;
+        if (!n.is_number() || !std::isfinite(n.get<double>()))
+          return r.Fail(where + ": values must be numbers"), nullptr;
         curve.values.push_back(static_cast<float>(n.get<double>()));
       }
       curves.push_back(std::move(curve));

@@ -347,7 +347,8 @@ std::shared_ptr<Mesh> Mesh::Copy() const {
 glm::vec4 AnimationCurve::Sample(float t) const {
   const std::size_t w = Width(property);
   const std::size_t keys = times.size();
-  if (keys == 0 || values.size() < keys * w) return property == Property::Rotation ? glm::vec4(0, 0, 0, 1) : glm::vec4(0);
+  if (keys == 0 || values.size() < keys * w)
+    return property == Property::Rotation ? glm::vec4(0, 0, 0, 1) : glm::vec4(0);
   const auto at = [&](std::size_t k) {
     glm::vec4 v(0.0f);
     for (std::size_t i = 0; i < w; ++i) v[static_cast<int>(i)] = values[k * w + i];

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Animator.h"
 #include "engine/AnimationHash.h"
+#include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -89,9 +89,10 @@ void AddEngineComponentTypes(std::map<std::string, ComponentFactory, std::less<>
       c.SetSharedMaterial(std::move(m));
   });
   // The bind-pose mesh; the deformed copy goes on the object's MeshFilter.
-  Add<SkinnedMeshRenderer>(map, SkinnedMeshRenderer::kTypeName, [](SkinnedMeshRenderer& c, const TemplateProperties& p) {
-    if (auto mesh = p.Get<Mesh>("mesh")) c.SetSharedMesh(std::move(mesh));
-  });
+  Add<SkinnedMeshRenderer>(map, SkinnedMeshRenderer::kTypeName,
+                           [](SkinnedMeshRenderer& c, const TemplateProperties& p) {
+                             if (auto mesh = p.Get<Mesh>("mesh")) c.SetSharedMesh(std::move(mesh));
+                           });
   // A template's animator plays its controller's default state from the start.
   Add<Animator>(map, Animator::kTypeName, [](Animator& c, const TemplateProperties& p) {
     c.SetSpeed(Num(p, "speed", c.speed()));

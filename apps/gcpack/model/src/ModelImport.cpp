@@ -1,10 +1,10 @@
 #include "modelimport/ModelImport.h"
 
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +188,8 @@ class Builder {
       AppendMatrix(bone.mOffsetMatrix, poses);
       for (unsigned w = 0; w < bone.mNumWeights; ++w) {
         const aiVertexWeight& vw = bone.mWeights[w];
-        if (vw.mVertexId >= m.mNumVertices) Fail(who + ": bone " + Str(bone.mName) + " weighs a vertex it does not have");
+        if (vw.mVertexId >= m.mNumVertices)
+          Fail(who + ": bone " + Str(bone.mName) + " weighs a vertex it does not have");
         if (!(vw.mWeight >= 0.0f) || !std::isfinite(vw.mWeight))
           Fail(who + ": bone " + Str(bone.mName) + " has a weight that is not a positive number");
         if (vw.mWeight > 0.0f) influences[vw.mVertexId].emplace_back(b, vw.mWeight);
@@ -235,7 +236,8 @@ class Builder {
     aiString path;
     if (mat.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
         mat.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
-      const std::string who = "material " + std::to_string(index) + (mat.GetName().length ? " (" + Str(mat.GetName()) + ")" : "");
+      const std::string who =
+          "material " + std::to_string(index) + (mat.GetName().length ? " (" + Str(mat.GetName()) + ")" : "");
       refs.push_back({"", TextureAsset(Str(path), who)});
       json["textures"] = {{"_MainTex", {{"ref", 0}}}};
     }
@@ -249,7 +251,8 @@ class Builder {
     if (auto it = _textures.find(path); it != _textures.end()) return it->second;
     std::string bytes, ext;
     if (const aiTexture* t = _scene.GetEmbeddedTexture(path.c_str())) {
-      if (t->mHeight != 0) Fail(who + ": its embedded texture is not a PNG or JPEG file (raw pixels are not supported)");
+      if (t->mHeight != 0)
+        Fail(who + ": its embedded texture is not a PNG or JPEG file (raw pixels are not supported)");
       ext = Lower(t->achFormatHint);
       bytes.assign(reinterpret_cast<const char*>(t->pcData), t->mWidth);
     } else if (!path.empty() && path[0] == '*') {
@@ -304,15 +307,18 @@ class Builder {
           times.push_back(t);
           for (const auto& n : value(k)) values.push_back(n);
         }
-        curves.push_back({{"path", path}, {"property", property}, {"times", std::move(times)},
-                          {"values", std::move(values)}});
+        curves.push_back(
+            {{"path", path}, {"property", property}, {"times", std::move(times)}, {"values", std::move(values)}});
       };
-      curve("position", ch.mNumPositionKeys, [&](unsigned k) { return ch.mPositionKeys[k].mTime; },
-            [&](unsigned k) { return Position(ch.mPositionKeys[k].mValue); });
-      curve("rotation", ch.mNumRotationKeys, [&](unsigned k) { return ch.mRotationKeys[k].mTime; },
-            [&](unsigned k) { return Rotation(ch.mRotationKeys[k].mValue); });
-      curve("scale", ch.mNumScalingKeys, [&](unsigned k) { return ch.mScalingKeys[k].mTime; },
-            [&](unsigned k) { return Scale(ch.mScalingKeys[k].mValue); });
+      curve(
+          "position", ch.mNumPositionKeys, [&](unsigned k) { return ch.mPositionKeys[k].mTime; },
+          [&](unsigned k) { return Position(ch.mPositionKeys[k].mValue); });
+      curve(
+          "rotation", ch.mNumRotationKeys, [&](unsigned k) { return ch.mRotationKeys[k].mTime; },
+          [&](unsigned k) { return Rotation(ch.mRotationKeys[k].mValue); });
+      curve(
+          "scale", ch.mNumScalingKeys, [&](unsigned k) { return ch.mScalingKeys[k].mTime; },
+          [&](unsigned k) { return Scale(ch.mScalingKeys[k].mValue); });
     }
     Json clip = {{"length", length}, {"frameRate", 30}, {"loop", _o.loop}, {"curves", std::move(curves)}};
     _clips.push_back(name);
@@ -358,7 +364,8 @@ class Builder {
     for (unsigned k = 0; k < node->mNumMeshes; ++k) {
       const unsigned m = node->mMeshes[k];
       const std::string& objectName = meshObjects[k];
-      if (_meshObjPath.empty()) _meshObjPath = _paths.at(node).empty() ? objectName : _paths.at(node) + "/" + objectName;
+      if (_meshObjPath.empty())
+        _meshObjPath = _paths.at(node).empty() ? objectName : _paths.at(node) + "/" + objectName;
       if (_firstMesh.empty()) {
         _firstMesh = _meshAssets[m];
         _firstMaterial = _meshMaterial[m];
@@ -423,7 +430,8 @@ class Builder {
 
 void CheckFormat(const std::string& format, const std::string& file) {
   if (format != "gltf" && format != "glb" && format != "obj")
-    throw ModelError(file + ": ." + format + " is not a supported model format (glTF 2.0 .gltf/.glb or Wavefront .obj)");
+    throw ModelError(file + ": ." + format +
+                     " is not a supported model format (glTF 2.0 .gltf/.glb or Wavefront .obj)");
 }
 
 void CheckOptions(const ImportOptions& o, const std::string& file) {

@@ -3,8 +3,8 @@
 // the animator: each update samples the current clip at the state's time (wrapped for a
 // looping clip, held at the end otherwise) into the local position, rotation or scale of
 // the object at each curve's path. A skinned mesh below follows those bones
-// (SkinnedMeshRenderer). Clips without curves only keep time. An override controller wraps a controller and swaps its clips by clip name,
-// so one state machine serves many models with their own clips.
+// (SkinnedMeshRenderer). Clips without curves only keep time. An override controller wraps a controller and swaps its
+// clips by clip name, so one state machine serves many models with their own clips.
 //
 // States are named in calls by AnimationStringToHash of their name. Time advances in the
 // animator's update by the frame's game time times the animator's speed and the state's.

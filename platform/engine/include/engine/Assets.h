@@ -250,9 +250,9 @@ class Mesh final : public Object {
     std::array<std::uint16_t, kMaxBoneInfluences> index{};
     std::array<float, kMaxBoneInfluences> weight{};
   };
-  std::vector<std::string> boneNames;    // one per bone
-  std::vector<glm::mat4> bindposes;      // one per bone
-  std::vector<BoneWeight> boneWeights;   // empty or one per vertex
+  std::vector<std::string> boneNames;   // one per bone
+  std::vector<glm::mat4> bindposes;     // one per bone
+  std::vector<BoneWeight> boneWeights;  // empty or one per vertex
   bool isSkinned() const { return !bindposes.empty() && boneWeights.size() == vertices.size(); }
 
   void RecalculateBounds();
@@ -350,8 +350,7 @@ struct AnimationCurve {
 class AnimationClip final : public Object {
  public:
   static constexpr std::string_view kBundleType = "AnimationClip";
-  AnimationClip(std::string name, float length, float frameRate, bool loop,
-                std::vector<AnimationCurve> curves = {})
+  AnimationClip(std::string name, float length, float frameRate, bool loop, std::vector<AnimationCurve> curves = {})
       : Object(std::move(name)), _length(length), _frameRate(frameRate), _loop(loop), _curves(std::move(curves)) {}
   const char* TypeName() const override { return "AnimationClip"; }
   float length() const { return _length; }
