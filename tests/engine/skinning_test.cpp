@@ -141,12 +141,16 @@ TEST(Skinning, AStillPoseIsNotWrittenAgainAndAMissingBoneKeepsTheBindPose) {
   e.RunFrame();
   const auto after = arm.skin->deformCount();
   EXPECT_EQ(after, 1u);  // the late update deformed once
+  // The renderer re-uploads a mesh when its version moves: only when the pose did.
+  const auto version = arm.skin->deformedMesh()->version();
   e.RunFrame();
   e.RunFrame();
   EXPECT_EQ(arm.skin->deformCount(), after) << "nothing moved, nothing rewritten";
+  EXPECT_EQ(arm.skin->deformedMesh()->version(), version);
   arm.lower->transform().SetLocalRotation(AboutZ(90));
   e.RunFrame();
   EXPECT_EQ(arm.skin->deformCount(), after + 1);
+  EXPECT_GT(arm.skin->deformedMesh()->version(), version);
 
   LogCapture log;
   Arm broken = MakeArm();

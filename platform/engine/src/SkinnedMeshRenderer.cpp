@@ -101,6 +101,7 @@ bool SkinnedMeshRenderer::Deform() {
     }
   }
   out.RecalculateBounds();
+  out.MarkChanged();  // the renderer uploads the new vertices
   _lastSkin = _skin;
   _deformed = true;
   ++_deformCount;
