@@ -229,9 +229,9 @@ TEST_F(ModelImport, AnObjImportsWithItsMaterialAndTexture) {
   ASSERT_NE(mesh, nullptr);
   EXPECT_FALSE(mesh->isSkinned());
   ASSERT_EQ(mesh->vertices.size(), 4u);
-  // Mirrored in X; v counted from the other edge.
+  // Mirrored in X; v from the bottom, as OBJ has it.
   EXPECT_EQ(mesh->vertices[0], glm::vec3(-1, 2, 3));
-  EXPECT_EQ(mesh->uv[2], glm::vec2(1, 0.75f));
+  EXPECT_EQ(mesh->uv[2], glm::vec2(1, 0.25f));
   auto material = bundle->LoadAsset<Material>("box_mat0");
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->GetColor("_Color"), glm::vec4(1, 0, 0, 1));

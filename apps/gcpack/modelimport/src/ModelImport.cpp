@@ -152,10 +152,12 @@ class Builder {
     if (m.mNormals != nullptr)
       for (unsigned v = 0; v < m.mNumVertices; ++v)
         for (const auto& n : Direction(m.mNormals[v])) normals.push_back(n);
+    // assimp gives v from the bottom of the picture (it turns a glTF's round), as the
+    // engine's meshes count it.
     if (m.mTextureCoords[0] != nullptr)
       for (unsigned v = 0; v < m.mNumVertices; ++v) {
         uv.push_back(Finite(m.mTextureCoords[0][v].x));
-        uv.push_back(Finite(1.0f - m.mTextureCoords[0][v].y));
+        uv.push_back(Finite(m.mTextureCoords[0][v].y));
       }
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
       const aiFace& face = m.mFaces[f];

@@ -12,8 +12,9 @@
 //   CLIP              AnimationClip with curves, named as the file names the animation
 //
 // The file's right-handed space (Y up, the model facing +Z) becomes the engine's
-// left-handed one by mirroring X; triangles then wind clockwise seen from the front, and
-// texture coordinates count v from the bottom.
+// left-handed one by mirroring X; triangles then wind clockwise seen from the front.
+// Texture coordinates count v from the bottom of the picture (a glTF's from the top are
+// turned round by assimp).
 //
 // Whatever is wrong with the file (missing, a format or feature not supported, more than
 // four bone weights on a vertex, too many bones, damaged data) throws ModelError with a
@@ -38,7 +39,7 @@ class ModelError : public std::runtime_error {
 struct ImportOptions {
   std::string name;  // the base of the asset names (the manifest's "name")
   // The shader the materials name (the renderer resolves it by name).
-  std::string shader = "Lit";
+  std::string shader = "SimpleLit";
   bool loop = true;    // whether the clips loop
   float scale = 1.0f;  // units of the file per engine unit (positions are multiplied by it)
 };
