@@ -121,9 +121,15 @@ struct World {
   }
 };
 
-World& GpuWorld() {
-  static World w(true, 1000);
+// One engine exists at a time: the GPU world goes before the CPU-only one is made.
+std::unique_ptr<World>& GpuWorldSlot() {
+  static std::unique_ptr<World> w;
   return w;
+}
+World& GpuWorld() {
+  auto& w = GpuWorldSlot();
+  if (!w) w = std::make_unique<World>(true, 1000);
+  return *w;
 }
 
 void BM_SceneFrame(benchmark::State& state) {
@@ -263,6 +269,7 @@ BENCHMARK(BM_HandWrittenSceneGL)->Unit(benchmark::kMillisecond);
 // Culling and sorting 10,000 renderers a frame, CPU only (the None backend records what it
 // would draw).
 void BM_CullAndSort10k(benchmark::State& state) {
+  GpuWorldSlot().reset();
   World w(false, 10000);
   for (int i = 0; i < 3; ++i) w.engine->RunFrame();  // lists grown, meshes made
   long allocations = 0;

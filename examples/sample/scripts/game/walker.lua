@@ -7,8 +7,10 @@
 -- there, and a Lua frame routine on the walker's transform walks it from corner to corner
 -- with tweens. The walker is the level's imported model (bundles/level/walker.gltf, made by
 -- tools/make_walker.py): its "walk" clip plays while it moves and "idle" once it has
--- arrived; a client without the model walks a bare object the same way. Before the game
--- quits, the objects are destroyed and the navigation data removed.
+-- arrived; a client without the model walks a bare object the same way, given a plain
+-- body. The same bundle's asset descriptor gives the level its look (the ground and the
+-- crate, a marker on the goal), drawn through the scene camera. Before the game quits, the
+-- objects are destroyed and the navigation data removed.
 local util = require("game.util")
 local scenecam = require("game.scenecam")
 
@@ -20,6 +22,10 @@ local cfg
 local reqId = 0
 local modelReqId = 0  -- the model's descriptor, from the same bundle
 local pending = 0     -- requests still to finish before the set-up
+local sceneryReq = 0  -- the bundle's asset descriptor: what the level looks like
+local sceneryDesc     -- it, once loaded
+local scenery         -- the drawn ground and crate
+local dressed = {}    -- the objects that have been given their look
 local instance        -- the loaded navigation data
 local walker, goal    -- the scene objects
 local goalX, goalZ    -- where the goal stands
@@ -44,6 +50,7 @@ function M.Load()
   reqId = am:LoadAssetAsync(cfg.bundle, cfg.navmesh)
   M.state = reqId ~= 0 and "loading" or "failed"
   say("loading %s/%s", cfg.bundle, cfg.navmesh)
+  if cfg.scenery then sceneryReq = am:LoadAssetAsync(cfg.bundle, cfg.scenery) end
   pending = reqId ~= 0 and 1 or 0
   if cfg.model and reqId ~= 0 then
     modelReqId = am:LoadAssetAsync(cfg.bundle, cfg.model)
@@ -54,6 +61,33 @@ end
 -- Plays a clip of the walker's model by name; a bare object has none.
 local function play(t, clip, fade)
   if hasModel then t:PlayAnimation(engine.Animator.StringToHash(clip), 1, fade) end
+end
+
+-- The level's look, from the bundle's descriptor: the ground and the crate, a plain body on
+-- a walker without its model, and a marker on the goal. Each is made once, as soon as both
+-- the descriptor and the object it dresses are there; a look that is missing leaves the
+-- object as it is.
+local function dress()
+  if not sceneryDesc then return end
+  local function put(name, parent)
+    local tpl = sceneryDesc:GetGameObject(name)
+    if not tpl then return nil end
+    if parent then return engine.Object.Instantiate(tpl, parent.transform) end
+    return engine.Object.Instantiate(tpl)
+  end
+  if not dressed.scenery then
+    dressed.scenery = true
+    scenery = put("scenery")
+    if scenery then say("the ground and the crate are drawn") end
+  end
+  if walker and not dressed.walker and not hasModel then
+    dressed.walker = true
+    put("walker_body", walker)
+  end
+  if goal and not dressed.goal then
+    dressed.goal = true
+    put("goal_marker", goal)
+  end
 end
 
 local function distance(ax, az, bx, bz) return math.sqrt((bx - ax) ^ 2 + (bz - az) ^ 2) end
@@ -165,6 +199,7 @@ local function setUp()
   goal.transform:SetPosition(gx, 0, gz)
   goal.transform:AddSphereEventListener(cfg.goalRadius, onPick)
   goalX, goalZ = gx, gz
+  util.try("dressing the level", dress)
   say("navigation mesh loaded; the walker stands at %.1f,%.1f, the goal at %.1f,%.1f", sx, sz, gx, gz)
   M.state = "ready"  -- for the pick
   if scenecam.Make(cfg.camera) then
@@ -195,6 +230,15 @@ end
 
 -- A finished request off the asset manager's queue: true when it was ours.
 function M.Finished(id, ok)
+  if id ~= 0 and id == sceneryReq then
+    if ok then
+      sceneryDesc = AssetManager.GetInstance():GetAssetDesc(cfg.bundle, cfg.scenery)
+      util.try("dressing the level", dress)
+    else
+      say("%s/%s could not be loaded: the level is not drawn", cfg.bundle, cfg.scenery)
+    end
+    return true
+  end
   if M.state ~= "loading" or (id ~= reqId and id ~= modelReqId) then return false end
   pending = pending - 1
   if id == reqId then navLoaded = ok end
@@ -221,11 +265,13 @@ function M.Stop()
   stopped = true
   if alive(walker) then engine.Object.Destroy(walker) end
   if alive(goal) then engine.Object.Destroy(goal) end
+  if alive(scenery) then engine.Object.Destroy(scenery) end
   scenecam.Destroy()
   if instance ~= nil then engine.NavMesh.RemoveNavMeshData(instance) end
   if reqId ~= 0 then AssetManager.GetInstance():Unload(reqId) end
   if modelReqId ~= 0 then AssetManager.GetInstance():Unload(modelReqId) end
-  instance, reqId, modelReqId = nil, 0, 0
+  if sceneryReq ~= 0 then AssetManager.GetInstance():Unload(sceneryReq) end
+  instance, reqId, modelReqId, sceneryReq, sceneryDesc, scenery = nil, 0, 0, 0, nil, nil
   if walker ~= nil then say("the walker and the goal are destroyed") end
 end
 
