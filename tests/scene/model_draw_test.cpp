@@ -45,7 +45,8 @@ TEST_F(SceneDraw, AnImportedWalkerIsDrawnInThePoseOfItsClip) {
     engine->RunFrame();
     played += engine::Time::deltaTime();
   }
-  auto skin = walker->GetTransform()->Find("body/walker_body")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+  auto skin =
+      walker->GetTransform()->Find("body/walker_body")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
   ASSERT_NE(skin, nullptr);
   ASSERT_NE(skin->deformedMesh(), nullptr) << "the skin deformed the mesh";
   EXPECT_EQ(testsupport::MatchGolden("scene", "walker", Screen()), "");

@@ -12,7 +12,8 @@
 // bone's, and back through the bone's current pose); when none differs from the last
 // deformation nothing is written, so a model standing still costs no upload. Otherwise
 // every vertex and normal is rewritten from the bind-pose mesh and the output mesh is
-// marked changed (Mesh::MarkChanged), so the renderer uploads it again that frame. The buffers are sized once per mesh: a steady frame allocates nothing.
+// marked changed (Mesh::MarkChanged), so the renderer uploads it again that frame. The
+// buffers are sized once per mesh: a steady frame allocates nothing.
 //
 // Main thread.
 #pragma once
