@@ -245,16 +245,7 @@ def model_seeds(corpus):
         doc, _, _ = make_walker.build(frames)
         text = json.dumps(doc, sort_keys=True)
         corpus.add("model", text)
-        # The binary form: the JSON chunk with the buffer as the BIN chunk.
-        buffer_uri = doc["buffers"][0].pop("uri")
-        import base64
-        blob = base64.b64decode(buffer_uri.split(",", 1)[1])
-        body = json.dumps(doc, sort_keys=True).encode()
-        body += b" " * (-len(body) % 4)
-        blob += b"\0" * (-len(blob) % 4)
-        glb = struct.pack("<4sII", b"glTF", 2, 12 + 8 + len(body) + 8 + len(blob))
-        glb += struct.pack("<I4s", len(body), b"JSON") + body + struct.pack("<I4s", len(blob), b"BIN\0") + blob
-        corpus.add("model", glb)
+        corpus.add("model", make_walker.to_glb(doc))
     # One skinned triangle, small enough for many runs a second: positions, joints,
     # weights and the inverse bind matrices of two joints in one embedded buffer.
     import base64

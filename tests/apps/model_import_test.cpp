@@ -1,6 +1,6 @@
 // Models from content tools: glTF and OBJ files imported into the bundle assets the
 // engine loads. A glTF that a script writes (the sample's walker generator, run by the
-// test into a scratch folder) imports, loads and walks: its left foot swings forward
+// test into a scratch folder, in text and binary form) imports, loads and walks: its left foot swings forward
 // where the bones and the clip put it. Files with faults fail with the file's name and
 // what is wrong.
 #include <gtest/gtest.h>
@@ -160,6 +160,15 @@ TEST_F(ModelImport, AGltfWrittenByAScriptImportsAndWalks) {
   EXPECT_EQ(model.bones, 9u);
   EXPECT_EQ(model.clips, 2u);
   EXPECT_EQ(model.textures, 1u);
+  // The binary form of the same model imports to the same assets, byte for byte.
+  const std::string glb = (dir.Path() / "walker.glb").string();
+  ASSERT_EQ(std::system((std::string("python3 ") + MAKE_WALKER + " " + glb + " > /dev/null").c_str()), 0);
+  const auto binary = ImportModelFile(glb, Named("hero"));
+  ASSERT_EQ(binary.assets.size(), model.assets.size());
+  for (std::size_t i = 0; i < model.assets.size(); ++i) {
+    EXPECT_EQ(binary.assets[i].name, model.assets[i].name);
+    EXPECT_TRUE(binary.assets[i].bytes == model.assets[i].bytes) << model.assets[i].name;
+  }
 
   auto bundle = Load(model);
   ASSERT_NE(bundle, nullptr);

@@ -3,6 +3,7 @@
 buffer and texture embedded as data URIs).
 
     make_walker.py OUT.gltf [--frames N]
+    make_walker.py OUT.glb              the binary form: the buffer in the file's BIN chunk
 
 The figure stands on the origin, one unit and a half tall, facing +Z (glTF's front). Its
 skeleton is hips > spine > head, with a thigh > shin chain for each leg and an arm for
@@ -222,15 +223,33 @@ def build(frames):
     return doc, len(body.pos), len(body.tris) // 3
 
 
+def to_glb(doc):
+    """The binary form of a document whose buffer is a data URI: the JSON chunk without the
+    URI, then the buffer as the BIN chunk (both padded to four bytes)."""
+    doc = json.loads(json.dumps(doc))
+    uri = doc["buffers"][0].pop("uri")
+    blob = base64.b64decode(uri.split(",", 1)[1])
+    body = json.dumps(doc, sort_keys=True).encode()
+    body += b" " * (-len(body) % 4)
+    blob += b"\0" * (-len(blob) % 4)
+    total = 12 + 8 + len(body) + 8 + len(blob)
+    return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<I4s", len(body), b"JSON") + body +
+            struct.pack("<I4s", len(blob), b"BIN\0") + blob)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("out")
     ap.add_argument("--frames", type=int, default=16, help="keys of the walk clip (16)")
     args = ap.parse_args()
     doc, vertices, triangles = build(max(2, args.frames))
-    with open(args.out, "w") as f:
-        json.dump(doc, f, indent=1, sort_keys=True)
-        f.write("\n")
+    if args.out.endswith(".glb"):
+        with open(args.out, "wb") as f:
+            f.write(to_glb(doc))
+    else:
+        with open(args.out, "w") as f:
+            json.dump(doc, f, indent=1, sort_keys=True)
+            f.write("\n")
     print(f"make_walker: {args.out}: {vertices} vertices, {triangles} triangles, {len(BONES)} bones, 2 clips")
 
 
