@@ -128,11 +128,11 @@ class ModelImport : public ::testing::Test {
   std::string Write(const std::string& name, const std::string& text) { return dir.Write(name, text).string(); }
 
   // The model's assets in a bundle, loaded.
-  std::shared_ptr<AssetBundle> Load(const modelimport::ImportedModel& model) {
-    BundleWriter w("model.ab");
+  std::shared_ptr<AssetBundle> Load(const modelimport::ImportedModel& model, const std::string& bundle = "model.ab") {
+    BundleWriter w(bundle);
     modelimport::AddToBundle(model, w);
     std::string error;
-    const std::string path = (dir.Path() / "model.ab").string();
+    const std::string path = (dir.Path() / bundle).string();
     EXPECT_TRUE(w.WriteFile(path, error)) << error;
     auto b = AssetBundle::LoadFromFile(path, 0, AssetBundle::kPrefix.size(), &error);
     EXPECT_NE(b, nullptr) << error;
@@ -241,6 +241,11 @@ TEST_F(ModelImport, AnObjImportsWithItsMaterialAndTexture) {
   // Mirrored in X; v from the bottom, as OBJ has it.
   EXPECT_EQ(mesh->vertices[0], glm::vec3(-1, 2, 3));
   EXPECT_EQ(mesh->uv[2], glm::vec2(1, 0.25f));
+  ImportOptions twice = Named("box");
+  twice.scale = 2.0f;
+  const auto scaled = Load(ImportModelFile(obj, twice), "scaled.ab");
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->LoadAsset<Mesh>("box_mesh0")->vertices[0], glm::vec3(-2, 4, 6)) << "the scale multiplies positions";
   auto material = bundle->LoadAsset<Material>("box_mat0");
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->GetColor("_Color"), glm::vec4(1, 0, 0, 1));
