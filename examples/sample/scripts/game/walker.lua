@@ -6,11 +6,11 @@
 -- script picks it itself, so the demo walks without a player. The pick asks for a path
 -- there, and a Lua frame routine on the walker's transform walks it from corner to corner
 -- with tweens. The walker is the level's imported model (bundles/level/walker.gltf, made by
--- tools/make_walker.py): its "walk" clip plays while it moves and "idle" once it has
--- arrived; a client without the model walks a bare object the same way, given a plain
--- body. The same bundle's asset descriptor gives the level its look (the ground and the
--- crate, a marker on the goal), drawn through the scene camera. Before the game quits, the
--- objects are destroyed and the navigation data removed.
+-- tools/make_walker.py): its "walk" clip plays while it moves and "idle" before and after;
+-- a client without the model walks a bare object the same way, given a plain body. The
+-- same bundle's asset descriptor gives the level its look (the ground and the crate, a
+-- marker on the goal), drawn through the scene camera. Before the game quits, the objects
+-- are destroyed and the navigation data removed.
 local util = require("game.util")
 local scenecam = require("game.scenecam")
 
@@ -189,6 +189,7 @@ local function setUp()
   if root then
     walker = root.gameObject
     hasModel = true
+    play(root, "idle", 0)
     say("the walker is the model %s", cfg.model)
   else
     if cfg.model then say("%s holds no model %s: a bare object walks", cfg.bundle, cfg.model) end
