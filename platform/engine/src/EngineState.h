@@ -111,14 +111,15 @@ struct Engine::State {
   glm::vec3 lightDirection{0.3f, -0.8f, 0.52f};
   glm::vec4 lightColor{1.0f};
   float lightIntensity = 1.0f;
-  std::vector<Camera*> frameCameras;  // this frame's, sorted by depth (storage reused)
-  render::DrawList drawList;          // refilled for each draw source
-  render::SceneList sceneList;        // refilled for each camera's renderers
+  std::vector<Camera*> frameCameras;    // this frame's, sorted by depth (storage reused)
+  render::DrawList drawList;            // refilled for each draw source
+  render::SceneList sceneList;          // refilled for each camera's renderers
   std::int64_t screenCameraFrame = -1;  // the frame a camera last drew into the screen
-  render::DrawList blitList;          // Graphics::Blit's copy on the GPU
+  render::DrawList blitList;            // Graphics::Blit's copy on the GPU
   std::vector<render::WindowEvent> windowEvents;
   std::vector<std::uint8_t> readBack;
-  std::vector<render::MeshVertex> meshScratch;  // Mesh::GpuMesh's interleaved vertices  // Texture2D::ReadPixels's rows of the screen
+  std::vector<render::MeshVertex>
+      meshScratch;  // Mesh::GpuMesh's interleaved vertices  // Texture2D::ReadPixels's rows of the screen
 
   // The render target Texture2D::ReadPixels reads (RenderTexture::active); none: the screen.
   std::shared_ptr<RenderTexture> activeRenderTexture;

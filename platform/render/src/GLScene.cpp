@@ -189,8 +189,10 @@ MeshId GLRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   // The model matrix, one a instance, from the scene's instance buffer (pointed per batch).
   if (_instanceBuffer == 0) glGenBuffers(1, &_instanceBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
@@ -348,8 +350,7 @@ void GLRenderer::DrawScene(const SceneList& list) {
 
   const SceneView& view = list.view;
   const int* vp = view.viewport;
-  if (vp[2] > 0 && vp[3] > 0)
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
+  if (vp[2] > 0 && vp[3] > 0) glViewport(vp[0], vp[1], vp[2], vp[3]);
   // Targets keep their top row first: clip y is turned over so that the world's up is the
   // picture's top; the turn also reverses the winding, so front faces (clockwise as seen)
   // are counter-clockwise to GL.
@@ -400,9 +401,9 @@ void GLRenderer::DrawScene(const SceneList& list) {
     }
     // The batch's run of matrices, as the mesh's per-instance attribute.
     for (GLuint col = 0; col < 4; ++col)
-      glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * sizeof(glm::mat4) +
-                                                    col * sizeof(glm::vec4)));
+      glVertexAttribPointer(
+          3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+          reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++_stats.drawCalls;
@@ -427,8 +428,7 @@ void GLRenderer::RestoreAfterScene() {
   glViewport(0, 0, _targetWidth, _targetHeight);
 }
 
-void GLRenderer::ClearRect(int x, int y, int width, int height, const glm::vec4& c, bool clearColor,
-                           bool clearDepth) {
+void GLRenderer::ClearRect(int x, int y, int width, int height, const glm::vec4& c, bool clearColor, bool clearDepth) {
   if (x <= 0 && y <= 0 && x + width >= _targetWidth && y + height >= _targetHeight) {
     Clear(c, clearColor, clearDepth);
     return;
