@@ -5,7 +5,9 @@
 // what is wrong.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/AnimationHash.h"
