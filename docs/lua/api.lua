@@ -13,12 +13,34 @@ engine.AnimatorCullingMode = {
   CullCompletely = 2,
 }
 
+---@enum engine.BlendMode
+engine.BlendMode = {
+  Zero = 0,
+  One = 1,
+  DstColor = 2,
+  SrcColor = 3,
+  OneMinusDstColor = 4,
+  SrcAlpha = 5,
+  OneMinusSrcColor = 6,
+  DstAlpha = 7,
+  OneMinusDstAlpha = 8,
+  SrcAlphaSaturate = 9,
+  OneMinusSrcAlpha = 10,
+}
+
 ---@enum engine.CameraClearFlags
 engine.CameraClearFlags = {
   Skybox = 1,
   SolidColor = 2,
   Depth = 3,
   Nothing = 4,
+}
+
+---@enum engine.CullMode
+engine.CullMode = {
+  Off = 0,
+  Front = 1,
+  Back = 2,
 }
 
 ---@enum engine.LoadSceneMode
@@ -55,6 +77,14 @@ engine.RuntimePlatform = {
   Android = 0,
   IPhonePlayer = 1,
   LinuxPlayer = 2,
+}
+
+---@enum engine.ShadowCastingMode
+engine.ShadowCastingMode = {
+  Off = 0,
+  On = 1,
+  TwoSided = 2,
+  ShadowsOnly = 3,
 }
 
 ---@enum engine.TouchPhase
@@ -1905,6 +1935,7 @@ engine.BoxCollider = {}
 ---@field orthographicSize number Half the view's height in world units. (read/write)
 ---@field pixelHeight integer (read only)
 ---@field pixelWidth integer (read only)
+---@field rect engine.Vector4 (read/write)
 ---@field targetTexture engine.RenderTexture Where it draws (nil: the screen). (read/write)
 engine.Camera = {}
 
@@ -2293,6 +2324,10 @@ function engine.Material:GetFloat(id) end
 ---@overload fun(self: engine.Material, name: string): integer
 function engine.Material:GetInt(id) end
 
+---@param p1 integer
+---@return engine.RenderTexture
+function engine.Material:GetRenderTexture(p1) end
+
 ---@param id integer
 ---@return engine.Texture2D
 ---@overload fun(self: engine.Material, name: string): engine.Texture2D
@@ -2327,6 +2362,11 @@ function engine.Material:SetFloat(id, value) end
 ---@overload fun(self: engine.Material, name: string, value: integer)
 function engine.Material:SetInt(id, value) end
 
+---@param p1 integer
+---@param p2 engine.RenderTexture
+---@overload fun(self: engine.Material, p1: string, p2: engine.RenderTexture)
+function engine.Material:SetRenderTexture(p1, p2) end
+
 ---@param id integer
 ---@param texture engine.Texture2D
 ---@overload fun(self: engine.Material, name: string, texture: engine.Texture2D)
@@ -2343,6 +2383,7 @@ function engine.Material:SetVector(id, value) end
 ---@field normals engine.Vector3[] (read only)
 ---@field triangles integer[] Indices, three per triangle. (read only)
 ---@field uv engine.Vector2[] (read only)
+---@field version integer (read only)
 ---@field vertices engine.Vector3[] (read only)
 engine.Mesh = {}
 
@@ -2351,6 +2392,8 @@ engine.Mesh = {}
 function engine.Mesh.New() end
 
 function engine.Mesh:Clear() end
+
+function engine.Mesh:MarkChanged() end
 
 function engine.Mesh:RecalculateBounds() end
 
@@ -2378,9 +2421,7 @@ function engine.Mesh:SetVertices(vertices) end
 ---@field sharedMesh engine.Mesh The mesh it shares. (read/write)
 engine.MeshFilter = {}
 
----@class engine.MeshRenderer : engine.Component
----@field sharedMaterial engine.Material (read/write)
----@field sharedMaterials engine.Material[] (read/write)
+---@class engine.MeshRenderer : engine.Renderer
 engine.MeshRenderer = {}
 
 ---@class engine.NavMesh
@@ -2660,6 +2701,13 @@ function engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, sc
 ---@return engine.Vector2
 function engine.RectTransformUtility.WorldToScreenPoint(camera, point) end
 
+---@class engine.RenderSettings
+---@field ambientLight engine.Vector4 (read/write, static)
+---@field lightColor engine.Vector4 (read/write, static)
+---@field lightDirection engine.Vector3 (read/write, static)
+---@field lightIntensity number (read/write, static)
+engine.RenderSettings = {}
+
 ---@class engine.RenderTexture : engine.Object
 ---@field active engine.RenderTexture The render target read-backs read. (read/write, static)
 ---@field height integer (read only)
@@ -2695,6 +2743,13 @@ function engine.RenderTexture:Resize(width, height) end
 ---@param b integer
 ---@param a integer
 function engine.RenderTexture:SetPixel(x, y, r, g, b, a) end
+
+---@class engine.Renderer : engine.Component
+---@field receiveShadows boolean (read/write)
+---@field shadowCastingMode engine.ShadowCastingMode (read/write)
+---@field sharedMaterial engine.Material (read/write)
+---@field sharedMaterials engine.Material[] (read/write)
+engine.Renderer = {}
 
 ---@class engine.Resources
 engine.Resources = {}
