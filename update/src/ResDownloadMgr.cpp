@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include <sys/statvfs.h>
 
@@ -14,8 +16,10 @@
 #include "core/AppInterface.h"
 #include "core/GameConfig.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "update/AssetPathCache.h"
+#include "update/FileUtils.h"
 #include "update/HttpRequest.h"
 #include "update/ZipUtility.h"
 
@@ -428,6 +432,137 @@ void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadli
   }
 }
 
+// The walk of the writable directory for partial files once a comparison has ended. It
+// runs in the same slices as the taking apart of the old tasks: the directory is read an
+// entry at a time (never through a link), the names found are checked against the tasks
+// of the comparison in a pass of their own, and the ones that no task would continue are
+// removed. Partial files are few, so only they are ever kept, never a set of the tasks.
+class ResDownloadMgr::PartialSweep {
+ public:
+  struct Found {
+    std::string target;  // the relative path of the file it would become
+    std::string part;    // its own name, beside the target
+    std::uint64_t crc = 0;
+    bool wanted = false;
+  };
+  enum class Phase { Walk, Match, Remove, Done };
+
+  explicit PartialSweep(std::string root) : _root(std::move(root)) {
+    std::error_code ec;
+    if (_root.empty() || !std::filesystem::is_directory(_root, ec)) {
+      phase = Phase::Done;
+      return;
+    }
+    walk = std::filesystem::recursive_directory_iterator(
+        _root, std::filesystem::directory_options::skip_permission_denied, ec);
+    if (ec) phase = Phase::Done;
+  }
+
+  // "NAME.CRC.gcpart" with CRC in decimal digits: the target's name and the CRC.
+  static bool ParsePartName(std::string_view part, std::string_view& name, std::uint64_t& crc) {
+    constexpr std::string_view kSuffix = ".gcpart";
+    if (part.size() <= kSuffix.size() || part.substr(part.size() - kSuffix.size()) != kSuffix) return false;
+    part.remove_suffix(kSuffix.size());
+    const std::size_t dot = part.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == part.size()) return false;
+    const auto value = ParseDecimal<std::uint64_t>(part.substr(dot + 1));
+    if (!value || part.substr(dot + 1).find_first_not_of("0123456789") != std::string_view::npos) return false;
+    name = part.substr(0, dot);
+    crc = *value;
+    return true;
+  }
+
+  void Visit(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) return;
+    const std::string part = entry.path().filename().string();
+    std::string_view name;
+    std::uint64_t crc = 0;
+    if (!ParsePartName(part, name, crc)) return;
+    std::string target = entry.path().parent_path().lexically_relative(_root).generic_string();
+    if (target == ".") target.clear();
+    if (!target.empty()) target += '/';
+    target += name;
+    byTarget.emplace(target, found.size());
+    found.push_back({std::move(target), part, crc, false});
+  }
+
+  const std::string& Root() const { return _root; }
+
+  Phase phase = Phase::Walk;
+  std::filesystem::recursive_directory_iterator walk;
+  std::vector<Found> found;
+  std::unordered_multimap<std::string, std::size_t> byTarget;
+  std::size_t at = 0;  // the next task (Match) or file (Remove)
+
+ private:
+  std::string _root;
+};
+
+bool ResDownloadMgr::SweepPartials(PartialSweep& sweep, std::chrono::steady_clock::time_point deadline) {
+  using Phase = PartialSweep::Phase;
+  const std::filesystem::recursive_directory_iterator end;
+  // The clock is read every 32 steps: a step is one directory entry, one task or one file.
+  for (int steps = 0;; ++steps) {
+    if ((steps & 31) == 31 && std::chrono::steady_clock::now() >= deadline) return false;
+    switch (sweep.phase) {
+      case Phase::Walk: {
+        if (sweep.walk == end) {
+          sweep.phase = sweep.found.empty() ? Phase::Done : Phase::Match;
+          sweep.at = 0;
+          break;
+        }
+        sweep.Visit(*sweep.walk);
+        std::error_code ec;
+        sweep.walk.increment(ec);
+        if (ec) sweep.walk = end;  // an unreadable folder ends the walk: the next sweep tries again
+        break;
+      }
+      case Phase::Match: {
+        const std::size_t n = _taskKeys ? _taskKeys->size() : 0;
+        if (sweep.at >= n) {
+          sweep.phase = Phase::Remove;
+          sweep.at = 0;
+          break;
+        }
+        const ResDownloadTaskPtr& task = (*_taskKeys)[sweep.at++];
+        // Only a task still to fetch continues a partial file; one that finished lies in
+        // the list with its name but has its file.
+        if (!task) break;
+        const auto [lo, hi] = sweep.byTarget.equal_range(task->filePath);
+        if (lo == hi || _taskMap.Find(task->bundleName) != task) break;
+        for (auto it = lo; it != hi; ++it) {
+          auto& f = sweep.found[it->second];
+          if (f.crc == task->crc32) f.wanted = true;
+        }
+        break;
+      }
+      case Phase::Remove: {
+        if (sweep.at >= sweep.found.size()) {
+          sweep.phase = Phase::Done;
+          break;
+        }
+        const auto& f = sweep.found[sweep.at++];
+        if (f.wanted) break;
+        // Opened as a transfer opens it: never through a link, and not at all while a
+        // transfer holds it (a task of an earlier comparison still with a downloader).
+        RootedError result = RootedError::None;
+        std::string why;
+        RootedFile file = RootedFile::OpenPartial(sweep.Root(), f.target, f.part, false, result, why);
+        if (!file.IsOpen()) break;
+        file.Discard();
+        ++_partialsRemoved;
+        const std::size_t slash = f.target.rfind('/');
+        engine::Log::Info("ResDownloadMgr: removed the partial file {}{}, which no listed file continues",
+                          slash == std::string::npos ? std::string_view() : std::string_view(f.target).substr(0, slash + 1),
+                          f.part);
+        break;
+      }
+      case Phase::Done: return true;
+    }
+  }
+}
+
 ResDownloadTaskPtr ResDownloadMgr::NewTask() {
   if (_spareTasks.empty()) return std::make_shared<ResDownloadTask>();
   ResDownloadTaskPtr task = std::move(_spareTasks.back());
@@ -610,10 +745,15 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   _isCompareFileListSuccess = true;
   _hasNewFileNeedDownload = !_taskMap.empty();
   // What is left of the old tasks goes in the frames after (by a newer comparison, once
-  // one runs: one routine frees at a time).
+  // one runs: one routine frees at a time), and so do the partial files that no task
+  // continues (a newer comparison sweeps for its own tasks).
+  PartialSweep sweep(engine::Engine::Exists() ? engine::Application::persistentDataPath() : std::string());
+  bool swept = false;
   while (generation == _compareGeneration) {
-    ReleaseRetired(deadline);
-    if (_retiredTaskMaps.empty() && _retiredKeys.empty() && _retiredCrcs.empty()) break;
+    ReleaseRetired(sliceStart + (deadline - sliceStart) / 2);
+    const bool released = _retiredTaskMaps.empty() && _retiredKeys.empty() && _retiredCrcs.empty();
+    if (!swept && (swept = SweepPartials(sweep, deadline))) ++_partialSweeps;
+    if (released && swept) break;
     co_await engine::NextFrame{};
     nextSlice();
   }

@@ -188,6 +188,10 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // The names of the last comparison's tasks, in the file list's order, those finished
   // since included; none before a comparison has finished.
   std::optional<std::vector<std::string>> TaskKeys() const;
+  // Partial files removed by the sweeps after comparisons, and the sweeps that ran to
+  // their end, since start-up.
+  std::int32_t PartialFilesRemoved() const { return _partialsRemoved; }
+  std::int32_t PartialSweepsDone() const { return _partialSweeps; }
 
  private:
   // Bundle name to task, enumerated in insertion order. Two flat arrays and no node per
@@ -280,6 +284,12 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   void ReleaseRetired(std::chrono::steady_clock::time_point deadline);
   // A task for the comparison: a kept one, its strings' storage reused, or a new one.
   ResDownloadTaskPtr NewTask();
+  // The partial files of the writable directory that no task of the last comparison
+  // would continue (another CRC, a file no longer listed or current now), found and
+  // removed a step at a time; see docs/update.md.
+  class PartialSweep;
+  // One slice of it until the deadline (at least one step); true once it has ended.
+  bool SweepPartials(PartialSweep& sweep, std::chrono::steady_clock::time_point deadline);
   void OnDownloadData(std::int64_t count, std::int32_t tag);
   void OnDownloadFinish(const std::string& bundleName, bool isSuccess);
 
@@ -319,6 +329,8 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::vector<ResDownloadTaskPtr> _spareTasks;
   std::vector<ResDownloadTaskPtr> _handOverBatch;
   std::vector<ResDownloadTaskPtr> _spaceRefused;  // reported as failed by the routine
+  std::int32_t _partialsRemoved = 0;
+  std::int32_t _partialSweeps = 0;
   std::int64_t _spaceNeeded = 0;
   std::int64_t _spaceFree = 0;
 
