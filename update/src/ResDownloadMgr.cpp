@@ -422,7 +422,7 @@ void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadli
         _retiredKeys.pop_back();
       }
     } else {
-      // The reading's rows are its own small blocks; they go a few at a time.
+      // The reading's rows sit in flat arrays: emptied at once, the storage kept.
       if (!_retiredCrcs.back() || !_retiredCrcs.back()->ReleaseSome(256)) {
         if (_retiredCrcs.back()) _spareCrcs = std::move(_retiredCrcs.back());
         _retiredCrcs.pop_back();

@@ -242,6 +242,14 @@ std::string SqliteRowReader::GetString(int i) const {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, i))};
 }
 
+std::string_view SqliteRowReader::GetText(int i) const {
+  sqlite3_stmt* s = Column(i);
+  if (s == nullptr) return {};
+  const auto* text = sqlite3_column_text(s, i);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, i))};
+}
+
 SqlValue SqliteRowReader::GetValue(int i) const {
   sqlite3_stmt* s = Column(i);
   if (s == nullptr) return nullptr;
