@@ -139,19 +139,29 @@ namespace {
 std::size_t NameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 }  // namespace
 
+namespace {
+// A slot holds the task's position in the order in its low half and the upper half of its
+// name's hash in the high half: a probe reads the task (a pointer away, and its name
+// another) only when the halves match.
+std::uint64_t HashTag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
+}  // namespace
+
 std::size_t ResDownloadMgr::TaskMap::Slot(std::string_view name) const {
   if (_slots.empty()) return kNone;
   const std::size_t mask = _slots.size() - 1;
-  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t at = _slots[i];
+  const std::size_t h = NameHash(name);
+  const std::uint64_t tag = HashTag(h);
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = _slots[i];
+    const auto at = static_cast<std::uint32_t>(slot);
     if (at == kEmpty) return kNone;
-    if (at != kRemoved && _order[at]->bundleName == name) return i;
+    if (at != kRemoved && HashTag(slot) == tag && _order[at]->bundleName == name) return i;
   }
 }
 
 ResDownloadTaskPtr ResDownloadMgr::TaskMap::Find(std::string_view name) const {
   const std::size_t slot = Slot(name);
-  return slot == kNone ? nullptr : _order[_slots[slot]];
+  return slot == kNone ? nullptr : _order[static_cast<std::uint32_t>(_slots[slot])];
 }
 
 void ResDownloadMgr::TaskMap::Rebuild(std::size_t n) {
@@ -165,9 +175,10 @@ void ResDownloadMgr::TaskMap::Rebuild(std::size_t n) {
     std::fill(_slots.begin(), _slots.end(), kEmpty);
   const std::size_t mask = _slots.size() - 1;
   for (std::size_t k = 0; k < _order.size(); ++k) {
-    std::size_t i = NameHash(_order[k]->bundleName) & mask;
-    while (_slots[i] != kEmpty) i = (i + 1) & mask;
-    _slots[i] = static_cast<std::uint32_t>(k);
+    const std::size_t h = NameHash(_order[k]->bundleName);
+    std::size_t i = h & mask;
+    while (static_cast<std::uint32_t>(_slots[i]) != kEmpty) i = (i + 1) & mask;
+    _slots[i] = HashTag(h) | static_cast<std::uint32_t>(k);
   }
   _live = _used = _order.size();
 }
@@ -179,21 +190,30 @@ void ResDownloadMgr::TaskMap::Reserve(std::size_t n) {
 
 bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
   if (Contains(task->bundleName)) return false;
+  AddAbsent(std::move(task));
+  return true;
+}
+
+void ResDownloadMgr::TaskMap::AddAbsent(ResDownloadTaskPtr task) {
   if (2 * (_used + 1) > _slots.size() || _order.size() + 1 >= kRemoved) Rebuild(std::max(_live + 1, 2 * _live));
   const std::size_t mask = _slots.size() - 1;
-  std::size_t i = NameHash(task->bundleName) & mask;
-  while (_slots[i] != kEmpty && _slots[i] != kRemoved) i = (i + 1) & mask;
-  if (_slots[i] == kEmpty) ++_used;
-  _slots[i] = static_cast<std::uint32_t>(_order.size());
+  const std::size_t h = NameHash(task->bundleName);
+  std::size_t i = h & mask;
+  for (;;) {
+    const auto at = static_cast<std::uint32_t>(_slots[i]);
+    if (at == kEmpty || at == kRemoved) break;
+    i = (i + 1) & mask;
+  }
+  if (static_cast<std::uint32_t>(_slots[i]) == kEmpty) ++_used;
+  _slots[i] = HashTag(h) | static_cast<std::uint32_t>(_order.size());
   _order.push_back(std::move(task));
   ++_live;
-  return true;
 }
 
 void ResDownloadMgr::TaskMap::Remove(std::string_view name) {
   const std::size_t slot = Slot(name);
   if (slot == kNone) return;
-  _order[_slots[slot]].reset();
+  _order[static_cast<std::uint32_t>(_slots[slot])].reset();
   _slots[slot] = kRemoved;
   --_live;
   // Closes the gaps once they outnumber the tasks (a cost spread over as many removals).
@@ -697,7 +717,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
       name.assign(f[0]);
       const auto current = installed->Find(name);
       if (current && *current == f[3]) continue;  // current: neither a task nor counted
-      if (!_taskMap.Contains(f[0])) {
+      if (!_taskMap.Contains(f[0])) {  // then AddAbsent below: one lookup, not two
         ResDownloadTaskPtr task = NewTask();
         task->bundleName.assign(f[0]);
         task->filePath.assign(f[1]);
@@ -713,7 +733,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
         keys.push_back(task);
-        _taskMap.Add(std::move(task));
+        _taskMap.AddAbsent(std::move(task));
       }
     }
     ++counter;

@@ -44,7 +44,7 @@ class FlatStringMap {
   void clear() {
     _entries.clear();
     _text.clear();
-    std::fill(_slots.begin(), _slots.end(), kEmpty);
+    std::fill(_slots.begin(), _slots.end(), kEmptySlot);
   }
 
   std::optional<Value> Find(std::string_view key) const {
@@ -97,19 +97,25 @@ class FlatStringMap {
 
  private:
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  static constexpr std::uint64_t kEmptySlot = 0xFFFFFFFFu;  // position kEmpty, tag 0
   struct Entry {
     std::size_t hash;
     std::uint32_t keyAt, keySize, valueAt, valueSize;
     std::uint8_t flag;
   };
+  // A slot: the entry's position in the low half, the upper half of its hash in the high.
+  static std::uint64_t Tag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
 
   static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   std::uint32_t Lookup(std::string_view key, std::size_t h) const {
     const std::size_t mask = _slots.size() - 1;
+    const std::uint64_t tag = Tag(h);
     for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-      const std::uint32_t i = _slots[s];
+      const std::uint64_t slot = _slots[s];
+      const auto i = static_cast<std::uint32_t>(slot);
       if (i == kEmpty) return kEmpty;
+      if ((slot & 0xFFFFFFFF00000000ull) != tag) continue;
       const Entry& e = _entries[i];
       if (e.hash == h && e.keySize == key.size() && std::memcmp(_text.data() + e.keyAt, key.data(), key.size()) == 0)
         return i;
@@ -139,8 +145,8 @@ class FlatStringMap {
   void Place(std::uint32_t i) {
     const std::size_t mask = _slots.size() - 1;
     std::size_t s = _entries[i].hash & mask;
-    while (_slots[s] != kEmpty) s = (s + 1) & mask;
-    _slots[s] = i;
+    while (static_cast<std::uint32_t>(_slots[s]) != kEmpty) s = (s + 1) & mask;
+    _slots[s] = Tag(_entries[i].hash) | i;
   }
 
   // At least twice n slots, a power of two; every entry placed again when they change.
@@ -148,12 +154,12 @@ class FlatStringMap {
     std::size_t size = std::max<std::size_t>(16, _slots.size());
     while (size < n * 2) size *= 2;
     if (size == _slots.size()) return;
-    _slots.assign(size, kEmpty);
+    _slots.assign(size, kEmptySlot);
     for (std::uint32_t i = 0; i < _entries.size(); ++i) Place(i);
   }
 
   std::vector<Entry> _entries;
-  std::vector<std::uint32_t> _slots;  // positions in _entries, or kEmpty
+  std::vector<std::uint64_t> _slots;  // Tag(hash) | position in _entries, or kEmptySlot
   std::string _text;                  // every key and text, run together
 };
 

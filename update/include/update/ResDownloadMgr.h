@@ -221,6 +221,8 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     ResDownloadTaskPtr Find(std::string_view name) const;
     // Adds unless the name is there (the first one wins); false when it was.
     bool Add(ResDownloadTaskPtr task);
+    // Adds a task whose name the caller has just found absent (no second lookup).
+    void AddAbsent(ResDownloadTaskPtr task);
     void Remove(std::string_view name);
     std::size_t size() const { return _live; }
     bool empty() const { return _live == 0; }
@@ -267,7 +269,9 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     void Rebuild(std::size_t n);
 
     std::vector<ResDownloadTaskPtr> _order;
-    std::vector<std::uint32_t> _slots;  // a power of two in size, at most half in use
+    // Each the upper half of the name's hash and the position in _order (or kEmpty,
+    // kRemoved with no hash); a power of two in size, at most half in use.
+    std::vector<std::uint64_t> _slots;
     std::size_t _live = 0;              // tasks in the map
     std::size_t _used = 0;              // slots not empty (tasks and removed marks)
   };
