@@ -376,7 +376,8 @@ bool RootedFile::Write(const void* data, std::size_t size, std::string& error) {
   return true;
 }
 
-RootedError RootedFile::Commit(std::string& error) {
+RootedError RootedFile::Commit(std::string& error, int* folder) {
+  if (folder != nullptr) *folder = -1;
   if (_fd < 0) {
     error = "the file is not open";
     return RootedError::Io;
@@ -403,8 +404,12 @@ RootedError RootedFile::Commit(std::string& error) {
   }
   RemoveStaleParts(_dirFd);
   // The new name is durable only once its folder is.
-  ::fsync(_dirFd);
-  ::close(std::exchange(_dirFd, -1));
+  if (folder != nullptr) {
+    *folder = std::exchange(_dirFd, -1);
+  } else {
+    ::fsync(_dirFd);
+    ::close(std::exchange(_dirFd, -1));
+  }
   _tmpName.clear();
   return RootedError::None;
 }
