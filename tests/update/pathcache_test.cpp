@@ -15,11 +15,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
 #include "update/AssetPathCache.h"
 #include "update/FlatStringMap.h"
 #include "update/SqliteTool.h"
-#include "update/ZipUtility.h"
 
 using client::AssetPathCache;
 using client::SqliteTool;

@@ -13,15 +13,15 @@
 
 #include <fmt/format.h>
 
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "files/ZipUtility.h"
 #include "update/AssetPathCache.h"
-#include "update/FileUtils.h"
+#include "files/FileUtils.h"
 #include "update/HttpRequest.h"
-#include "update/ZipUtility.h"
 
 #include "FileListSignature.h"
 

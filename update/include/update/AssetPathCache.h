@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "update/FlatStringMap.h"
 #include "update/SqliteTool.h"
 

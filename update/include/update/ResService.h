@@ -20,7 +20,7 @@
 #include <utility>
 #include <string_view>
 
-#include "update/FileUtils.h"
+#include "files/FileUtils.h"
 #include "update/ResDownloadTask.h"
 
 namespace client {
