@@ -918,9 +918,12 @@ void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloa
   if (list.empty() || threads <= 0) return;
   std::int32_t limit = 1;  // without a budget: one task, to a free worker
   if (DownloadFrameBudgetMs > 0) {
-    // About two frames' worth, and at least two tasks per worker.
-    limit =
-        std::clamp(2 * downloader.LastReportedNum(), 2 * threads, MaxOutstandingTasks) - downloader.OutstandingNum();
+    // About two frames' worth, and at least two tasks per worker beyond the stored files
+    // a worker holds until it flushes their folder (those count as outstanding until
+    // reported, and must not starve the queue).
+    const auto held = static_cast<std::int32_t>(ResDownloader2::kFolderSyncGroup);
+    limit = std::clamp(2 * downloader.LastReportedNum(), threads * (2 + held), MaxOutstandingTasks) -
+            downloader.OutstandingNum();
   } else if (downloader.IsFullWork()) {
     return;
   }
