@@ -194,7 +194,8 @@ void RemoveStaleParts(int dirFd) {
     const std::string_view rest = leaf.substr(part + 5);
     const auto sep = rest.find('_');
     if (sep == 0 || sep == std::string_view::npos || sep + 1 == rest.size()) continue;
-    if (rest.find_first_not_of("0123456789_") != std::string_view::npos || rest.find('_', sep + 1) != std::string_view::npos)
+    if (rest.find_first_not_of("0123456789_") != std::string_view::npos ||
+        rest.find('_', sep + 1) != std::string_view::npos)
       continue;
     if (rest.substr(0, sep + 1) == own) continue;
     stale.emplace_back(leaf);

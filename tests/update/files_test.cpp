@@ -132,9 +132,14 @@ TEST(RootedFileTest, TheFirstCommitInAFolderRemovesOtherProcessesTemporaryFiles)
     std::string name;
     bool stays;
   } files[] = {
-      {"a.ab.part99999999_3", false}, {"other.ab.part1_0", false}, {".gc.part42_7", false},
-      {"b.ab.part" + own + "_5", true}, {"c.ab.partx_1", true},    {"d.ab.part12", true},
-      {"e.part", true},                 {"f.ab", true},
+      {"a.ab.part99999999_3", false},
+      {"other.ab.part1_0", false},
+      {".gc.part42_7", false},
+      {"b.ab.part" + own + "_5", true},
+      {"c.ab.partx_1", true},
+      {"d.ab.part12", true},
+      {"e.part", true},
+      {"f.ab", true},
   };
   for (const auto& f : files) dir.Write("s/" + f.name, "x");
   std::string error;

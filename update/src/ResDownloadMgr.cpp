@@ -18,9 +18,9 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "files/FileUtils.h"
 #include "files/ZipUtility.h"
 #include "update/AssetPathCache.h"
-#include "files/FileUtils.h"
 #include "update/HttpRequest.h"
 
 #include "FileListSignature.h"
@@ -573,12 +573,13 @@ bool ResDownloadMgr::SweepPartials(PartialSweep& sweep, std::chrono::steady_cloc
         file.Discard();
         ++_partialsRemoved;
         const std::size_t slash = f.target.rfind('/');
-        engine::Log::Info("ResDownloadMgr: removed the partial file {}{}, which no listed file continues",
-                          slash == std::string::npos ? std::string_view() : std::string_view(f.target).substr(0, slash + 1),
-                          f.part);
+        engine::Log::Info(
+            "ResDownloadMgr: removed the partial file {}{}, which no listed file continues",
+            slash == std::string::npos ? std::string_view() : std::string_view(f.target).substr(0, slash + 1), f.part);
         break;
       }
-      case Phase::Done: return true;
+      case Phase::Done:
+        return true;
     }
   }
 }
@@ -717,7 +718,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
       name.assign(f[0]);
       const auto current = installed->Find(name);
       if (current && *current == f[3]) continue;  // current: neither a task nor counted
-      if (!_taskMap.Contains(f[0])) {  // then AddAbsent below: one lookup, not two
+      if (!_taskMap.Contains(f[0])) {             // then AddAbsent below: one lookup, not two
         ResDownloadTaskPtr task = NewTask();
         task->bundleName.assign(f[0]);
         task->filePath.assign(f[1]);

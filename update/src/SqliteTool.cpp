@@ -290,8 +290,8 @@ bool SqliteTool::OpenDB(const std::string& connectionString) {
   sqlite3* db = nullptr;
   // A connection is used by one thread only (the main thread), so SQLite's own lock around
   // every call (a lock and an unlock per column read) buys nothing.
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
     // Opening reads nothing; reading the schema now turns a damaged or foreign file into

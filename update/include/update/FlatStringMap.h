@@ -133,8 +133,9 @@ class FlatStringMap {
     } else {
       _text.append(copy);
     }
-    _entries.push_back({h, keyAt, static_cast<std::uint32_t>(key.size()), keyAt + static_cast<std::uint32_t>(key.size()),
-                        static_cast<std::uint32_t>(value.size()), flag});
+    _entries.push_back({h, keyAt, static_cast<std::uint32_t>(key.size()),
+                        keyAt + static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size()),
+                        flag});
     Place(static_cast<std::uint32_t>(_entries.size() - 1));
   }
 

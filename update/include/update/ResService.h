@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "files/FileUtils.h"
 #include "update/ResDownloadTask.h"
