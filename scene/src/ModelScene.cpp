@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "scene/EffectController.h"
 #include "scene/Followers.h"
+#include "scene/ImageEffects.h"
 #include "scene/MaterialController.h"
 #include "scene/ModelController.h"
 
@@ -45,6 +46,8 @@ void InstallModelScene() {
   RegisterPlain<Billboard>(Billboard::kTypeName);
   RegisterPlain<FollowTarget>(FollowTarget::kTypeName);
   RegisterPlain<UIEffectController>(UIEffectController::kTypeName);
+  // The post effects a camera may carry.
+  RegisterImageEffects();
   // Templates of models carry their animator; its controller comes from ModelController.
   RegisterPlain<engine::Animator>(engine::Animator::kTypeName);
   // Effect templates.

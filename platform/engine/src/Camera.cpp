@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/Layers.h"
+#include "engine/QualitySettings.h"
 #include "engine/Transform.h"
 #include "render/Renderer.h"
 
@@ -34,6 +35,11 @@ int Camera::pixelWidth() const {
 int Camera::pixelHeight() const {
   const RenderTexture* rt = _targetTexture.get();
   return engine::IsAlive(rt) && rt->height() > 0 ? rt->height() : Screen::height();
+}
+
+int Camera::AntiAliasingSamples() const {
+  const int q = QualitySettings::antiAliasing();
+  return _allowMSAA && q >= 2 ? q : 1;
 }
 
 void Camera::AddDrawSource(std::shared_ptr<DrawSource> source) {
@@ -76,6 +82,31 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     renderer.Draw(list);
     if (rt != nullptr) rt->MarkDrawn();
     return;
+  }
+  const int samples = renderer.backend() != render::Backend::None ? AntiAliasingSamples() : 1;
+  if (samples > 1) {
+    // Drawn multisampled, then resolved into the target by drawing the image there. The
+    // image starts clear each frame, so a camera that clears only depth, or nothing, lets
+    // what the target holds show through where it drew nothing.
+    if (!_msaaImage) _msaaImage = std::make_shared<RenderTexture>("CameraMSAA", w, h);
+    else if (_msaaImage->width() != w || _msaaImage->height() != h) _msaaImage->Resize(w, h);
+    _msaaImage->SetAntiAliasing(samples);
+    const render::TargetId image = _msaaImage->RenderTarget();
+    if (image != render::kScreen) {
+      renderer.SetTarget(image);
+      const bool opaque = _clearFlags == CameraClearFlags::SolidColor || _clearFlags == CameraClearFlags::Skybox;
+      if (!opaque) renderer.Clear({0, 0, 0, 0}, true, true);
+      DrawSources(renderer, list, w, h);
+      _msaaImage->MarkDrawn();
+      renderer.SetTarget(target);
+      list.Clear();
+      list.AddRect({_msaaImage->GpuTexture(), opaque ? render::BlendMode::Off : render::BlendMode::Normal,
+                    render::Effect::None},
+                   0, 0, static_cast<float>(w), static_cast<float>(h), 0, 0, 1, 1, 0xffffffffu);
+      renderer.Draw(list);
+      if (rt != nullptr) rt->MarkDrawn();
+      return;
+    }
   }
   renderer.SetTarget(target);
   DrawSources(renderer, list, w, h);

@@ -103,7 +103,9 @@ struct Engine::State {
   std::vector<std::weak_ptr<Camera>> cameras;
   std::vector<Camera*> frameCameras;  // this frame's, sorted by depth (storage reused)
   render::DrawList drawList;          // refilled for each draw source
-  render::DrawList blitList;          // Graphics::Blit's copy on the GPU
+  render::DrawList blitList;          // Graphics::Blit's copy on the GPU, and the image effects' passes
+  std::shared_ptr<RenderTexture> effectScratch;  // the image effects' intermediate (kept, resized)
+  int antiAliasing = 0;                          // QualitySettings::antiAliasing
   std::vector<render::WindowEvent> windowEvents;
   std::vector<std::uint8_t> readBack;  // Texture2D::ReadPixels's rows of the screen
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <glm/gtc/packing.hpp>
+
 #include "EngineState.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -39,6 +41,13 @@ bool RenderTexture::Resize(int width, int height) {
   return true;
 }
 
+void RenderTexture::SetFormat(render::PixelFormat format) {
+  if (format == render::PixelFormat::R8) return;
+  _format = format;
+}
+
+void RenderTexture::SetAntiAliasing(int samples) { _antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 1; }
+
 void RenderTexture::ReleaseTarget() {
   if (_target != render::kScreen && Engine::Exists() && Engine::Current().state().rendererSerial == _rendererSerial)
     Engine::Current().renderer().DestroyTarget(_target);
@@ -49,23 +58,34 @@ render::TargetId RenderTexture::RenderTarget() {
   if (_width <= 0 || _height <= 0 || !Engine::Exists()) return render::kScreen;
   Engine::State& s = Engine::Current().state();
   if (_target != render::kScreen &&
-      (_rendererSerial != s.rendererSerial || _targetWidth != _width || _targetHeight != _height)) {
-    // The framebuffer is of another size or of a renderer that has gone: whatever it
-    // held is lost, the pixels are what is left.
+      (_rendererSerial != s.rendererSerial || _targetWidth != _width || _targetHeight != _height ||
+       _targetFormat != _format || _targetSamples != _antiAliasing)) {
+    // The framebuffer is of another size or format, or of a renderer that has gone:
+    // whatever it held is lost, the pixels are what is left.
     SyncFromGpu();
     ReleaseTarget();
     _cpuNewer = true;
   }
   if (_target == render::kScreen) {
-    _target = s.renderer->CreateTarget({_width, _height, render::PixelFormat::RGBA8, 1});
+    _target = s.renderer->CreateTarget({_width, _height, _format, _antiAliasing});
     if (_target == render::kScreen) return render::kScreen;
     _rendererSerial = s.rendererSerial;
     _targetWidth = _width;
     _targetHeight = _height;
+    _targetFormat = _format;
+    _targetSamples = _antiAliasing;
     _cpuNewer = true;
   }
   if (_cpuNewer) {
-    s.renderer->UpdateTexture(s.renderer->TargetTexture(_target), 0, 0, _width, _height, _pixels.data());
+    const render::TextureId tex = s.renderer->TargetTexture(_target);
+    if (_format == render::PixelFormat::RGBA16F) {
+      // A half-float framebuffer takes its pixels as half floats.
+      std::vector<std::uint16_t> half(_pixels.size());
+      for (std::size_t i = 0; i < _pixels.size(); ++i) half[i] = glm::packHalf1x16(static_cast<float>(_pixels[i]) / 255.0f);
+      s.renderer->UpdateTexture(tex, 0, 0, _width, _height, half.data());
+    } else {
+      s.renderer->UpdateTexture(tex, 0, 0, _width, _height, _pixels.data());
+    }
     _cpuNewer = false;
   }
   return _target;
