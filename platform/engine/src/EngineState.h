@@ -105,6 +105,7 @@ struct Engine::State {
   render::DrawList drawList;          // refilled for each draw source
   render::DrawList blitList;          // Graphics::Blit's copy on the GPU, and the image effects' passes
   std::shared_ptr<RenderTexture> effectScratch;  // the image effects' intermediate (kept, resized)
+  std::array<std::vector<float>, 2> effectFloats;  // the image effects' pixels as floats (None)
   int antiAliasing = 0;                          // QualitySettings::antiAliasing
   std::vector<render::WindowEvent> windowEvents;
   std::vector<std::uint8_t> readBack;  // Texture2D::ReadPixels's rows of the screen

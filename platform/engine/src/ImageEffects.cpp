@@ -115,6 +115,7 @@ void CpuPass(const std::vector<float>& in, std::vector<float>& out, int w, int h
 bool Graphics::Blur(RenderTexture* src, RenderTexture* dst, float radius) {
   if (!Usable(src, dst)) return false;
   if (!(radius > 0.0f)) return Blit(src, dst);
+  if (!Engine::Exists()) return false;
   const BlurPlan plan = PlanBlur(radius);
   const int w = src->width(), h = src->height();
   if (Drawing()) {
@@ -130,7 +131,9 @@ bool Graphics::Blur(RenderTexture* src, RenderTexture* dst, float radius) {
     }
     return true;
   }
-  std::vector<float> a, b;
+  // The engine's buffers, so a steady frame allocates nothing here either.
+  auto& a = Engine::Current().state().effectFloats[0];
+  auto& b = Engine::Current().state().effectFloats[1];
   ToFloats(*src, a);
   for (int i = 0; i < plan.passes; ++i) {
     CpuPass(a, b, w, h, plan.step, false);
@@ -156,14 +159,14 @@ bool Graphics::ColorMatrix(RenderTexture* src, RenderTexture* dst, const glm::ma
     }
     return true;
   }
-  const std::vector<std::uint8_t> px = src->pixels();
+  // Pixel by pixel, each read before it is written, so src may be dst.
   for (int y = 0; y < src->height(); ++y)
     for (int x = 0; x < src->width(); ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(src->width()) + static_cast<std::size_t>(x)) * 4;
-      const glm::vec4 c(px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, px[i + 3] / 255.0f);
+      const auto px = src->GetPixel(x, y);
+      const glm::vec4 c(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f);
       const glm::vec4 g = matrix * c + offset;
       // A clear pixel has no colour to grade: it stays clear, as on the GPU.
-      if (px[i + 3] == 0) {
+      if (px[3] == 0) {
         dst->SetPixel(x, y, {0, 0, 0, Byte(offset.a)});
         continue;
       }
