@@ -64,8 +64,7 @@ void InstallModelScene() {
         engine::ParticleSystem::kTypeName,
         [](engine::GameObject& go, const engine::TemplateProperties& p) -> std::shared_ptr<engine::Component> {
           auto ps = go.AddComponent<engine::ParticleSystem>();
-          ps->main.duration = static_cast<float>(p.Number("duration", ps->main.duration));
-          ps->main.loop = p.Bool("loop", ps->main.loop);
+          ps->Configure(p);
           if (p.Bool("playOnAwake", true)) ps->Play(false);
           return ps;
         });

@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/Layers.h"
+#include "engine/ParticleSystem.h"
 #include "engine/QualitySettings.h"
 #include "engine/Transform.h"
 #include "render/Renderer.h"
@@ -142,6 +143,10 @@ void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int
     source->BuildDrawList(list, *this, w, h);
     renderer.Draw(list);
   }
+  // The particle systems the camera sees, over what it drew.
+  list.Clear();
+  ParticleSystem::BuildDrawList(list, *this, w, h);
+  if (!list.empty()) renderer.Draw(list);
 }
 
 glm::vec2 Camera::HalfExtent() const {
