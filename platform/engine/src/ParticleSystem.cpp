@@ -277,7 +277,7 @@ void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera,
   order.clear();
   for (const auto& w : s.particleSystems) {
     ParticleSystem* ps = w.lock().get();
-    if (ps == nullptr || ps->_particles.empty() || !ps->IsActiveAndEnabled()) continue;
+    if (ps == nullptr || ps->_particles.empty() || !ps->renderer.enabled || !ps->IsActiveAndEnabled()) continue;
     const GameObject* go = ps->gameObject();
     if (go == nullptr || !camera.CullsLayer(go->layer())) continue;
     const Transform* t = ps->transform();

@@ -79,6 +79,7 @@ class ParticleSystem final : public Component {
     float endSize = 1.0f;
   };
   struct RendererModule {
+    bool enabled = true;                 // false: simulated but not drawn
     std::shared_ptr<Texture2D> texture;  // none: a soft round dot
     bool additive = false;               // glows add; otherwise alpha blended
   };
