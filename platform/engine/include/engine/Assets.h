@@ -25,12 +25,15 @@
 
 #include "engine/Object.h"
 #include "render/DrawList.h"
+#include "render/SceneList.h"
 
 namespace engine {
 
 class Component;
 class GameObject;
+class RenderTexture;
 class Transform;
+struct SceneDrawAccess;
 
 // ---------------------------------------------------------------------------------------
 // Textures
@@ -186,7 +189,10 @@ class Material final : public Object {
   void SetInt(int id, int value) { _floats[id] = static_cast<float>(value); }
   void SetColor(int id, const glm::vec4& value) { _colors[id] = value; }
   void SetVector(int id, const glm::vec4& value) { _vectors[id] = value; }
-  void SetTexture(int id, std::shared_ptr<Texture2D> texture) { _textures[id] = std::move(texture); }
+  void SetTexture(int id, std::shared_ptr<Texture2D> texture) {
+    _renderTextures.erase(id);
+    _textures[id] = std::move(texture);
+  }
   float GetFloat(int id) const;
   int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
   glm::vec4 GetColor(int id) const;
@@ -206,6 +212,14 @@ class Material final : public Object {
   glm::vec4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
   std::shared_ptr<Texture2D> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
 
+  // A render texture in a texture property (what a camera renders, shown on a mesh). A
+  // property holds one kind at a time: setting either kind replaces the other.
+  void SetRenderTexture(int id, std::shared_ptr<RenderTexture> texture);
+  void SetRenderTexture(std::string_view name, std::shared_ptr<RenderTexture> t) {
+    SetRenderTexture(Shader::PropertyToID(name), std::move(t));
+  }
+  std::shared_ptr<RenderTexture> GetRenderTexture(int id) const;
+
   // The texture a material draws with unless a shader says otherwise: the property
   // kMainTexture.
   static constexpr std::string_view kMainTexture = "_MainTex";
@@ -221,15 +235,25 @@ class Material final : public Object {
   std::map<int, glm::vec4> _colors;
   std::map<int, glm::vec4> _vectors;
   std::map<int, std::shared_ptr<Texture2D>> _textures;
+  std::map<int, std::shared_ptr<RenderTexture>> _renderTextures;
+  // The render phase's note of where this material sits in the scene list being built.
+  friend struct SceneDrawAccess;
+  mutable std::uint64_t _sceneStamp = 0;
+  mutable std::uint16_t _sceneIndex = 0;
 };
 
 // ---------------------------------------------------------------------------------------
 // Meshes, fonts, audio and animation
 
+// A mesh: positions, optional normals and texture coordinates, triangles. The renderer
+// keeps its own copy, made on first use and made again only when the mesh's version has
+// moved on since (see version()), so that a mesh deformed on the CPU every frame (a skin,
+// particle quads) is uploaded once a frame and a still one never again.
 class Mesh final : public Object {
  public:
   static constexpr std::string_view kBundleType = "Mesh";
   explicit Mesh(std::string name) : Object(std::move(name)) {}
+  ~Mesh() override;
   const char* TypeName() const override { return "Mesh"; }
 
   std::vector<glm::vec3> vertices;
@@ -255,6 +279,27 @@ class Mesh final : public Object {
   bool SetNormals(std::span<const glm::vec3> values);
   // A new mesh with the same name and data.
   std::shared_ptr<Mesh> Copy() const;
+
+  // The version of the mesh's data: Clear and every Set call that changes something move
+  // it on. Code that writes the public vectors directly (a skin or a particle system
+  // filling them in place, with their sizes kept whole) calls MarkChanged when done, once
+  // per change, so that the renderer uploads it again; without that call the renderer
+  // goes on drawing the data of the last upload.
+  std::uint64_t version() const { return _version; }
+  void MarkChanged() { ++_version; }
+
+  // The mesh on the engine's renderer (main thread only): uploaded on first use, and
+  // again when version() moved on or the renderer was replaced. Normals that are missing
+  // are made from the triangles (smooth, area weighted); missing texture coordinates are
+  // 0. kNoMesh for a mesh without triangles or whose indices name no vertex.
+  render::MeshId GpuMesh();
+
+ private:
+  void ReleaseGpu();
+  std::uint64_t _version = 1;
+  render::MeshId _gpu = render::kNoMesh;
+  std::uint64_t _gpuVersion = 0;
+  std::uint64_t _rendererSerial = 0;
 };
 
 // A TrueType font: the file's bytes and its vertical metrics.
