@@ -23,8 +23,8 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "render/Renderer.h"
-#include "text/GlyphAtlas.h"
 #include "testsupport/AllocationCounter.h"
+#include "text/GlyphAtlas.h"
 #include "uitk/GImage.h"
 #include "uitk/GTextField.h"
 #include "uitk/RootView.h"
@@ -150,8 +150,8 @@ void main() { vec4 x = texture(s, vt); vec4 c = mask == 1 ? vec4(vc.rgb, vc.a * 
     glLinkProgram(_program);
     _maskLoc = glGetUniformLocation(_program, "mask");
     glGenTextures(2, _tex);
-    std::vector<std::uint8_t> rgba(64 * 64 * 4, 200), r8(static_cast<std::size_t>(text::GlyphAtlas::kPageSize) *
-                                                              text::GlyphAtlas::kPageSize, 200);
+    std::vector<std::uint8_t> rgba(64 * 64 * 4, 200),
+        r8(static_cast<std::size_t>(text::GlyphAtlas::kPageSize) * text::GlyphAtlas::kPageSize, 200);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, _tex[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -20,7 +20,8 @@ template <class T>
 void RegisterByName() {
   if (engine::ComponentRegistry::IsRegistered(T::kTypeName)) return;
   engine::ComponentRegistry::Register(
-      T::kTypeName, [](engine::GameObject& go, const engine::TemplateProperties&) -> std::shared_ptr<engine::Component> {
+      T::kTypeName,
+      [](engine::GameObject& go, const engine::TemplateProperties&) -> std::shared_ptr<engine::Component> {
         return go.AddComponent<T>();
       });
 }

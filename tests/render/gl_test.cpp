@@ -234,8 +234,10 @@ TEST_F(GLTest, BlurSpreadsWithinItsRegionAndColorMatrixWorksOnStraightColour) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) {
       std::uint8_t* p = &atlas[(y * 16 + x) * 4];
-      if (x >= 8) p[1] = p[3] = 255;
-      else if (x >= 2 && x < 6 && y >= 2 && y < 6) p[0] = p[1] = p[2] = p[3] = 255;
+      if (x >= 8)
+        p[1] = p[3] = 255;
+      else if (x >= 2 && x < 6 && y >= 2 && y < 6)
+        p[0] = p[1] = p[2] = p[3] = 255;
     }
   const TextureId tex = r->CreateTexture({16, 8, PixelFormat::RGBA8, false, false}, atlas.data());
   r->Clear({0, 0, 0, 1}, true, true);

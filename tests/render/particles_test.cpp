@@ -37,7 +37,7 @@ class Particles : public ::testing::Test {
   }
   // Frames until `seconds` of game time have passed.
   void RunFor(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += Time::deltaTime() > 0 ? Time::deltaTime() : 1.0f / 30) eng->RunFrame();
+    for (float t = 0; t<seconds - 1e-4f; t += Time::deltaTime()> 0 ? Time::deltaTime() : 1.0f / 30) eng->RunFrame();
   }
   void UseGL() {
     render::RendererOptions ro;
@@ -77,9 +77,9 @@ TEST_F(Particles, EmissionAndLifetimesFollowTheSettings) {
     float duration, rate, lifetime;
     std::vector<ParticleSystem::Burst> bursts;
     int maxParticles;
-    float after;      // seconds played
-    int lo, hi;       // particles alive then
-    bool stopped;     // the play has ended
+    float after;   // seconds played
+    int lo, hi;    // particles alive then
+    bool stopped;  // the play has ended
   };
   const Case cases[] = {
       {"rate over a short play", false, 1.0f, 10, 0.5f, {}, 1000, 1.05f, 4, 6, true},
@@ -202,7 +202,9 @@ TEST_F(Particles, CamerasDrawTheParticlesTheySeeAndSteadyFramesAllocateNothing) 
   column->Play();
   RunFor(1.0f);
   const testsupport::Image img = Screen();
-  auto px = [&](int x, int y) { return std::array<int, 4>{img.at(x, y)[0], img.at(x, y)[1], img.at(x, y)[2], img.at(x, y)[3]}; };
+  auto px = [&](int x, int y) {
+    return std::array<int, 4>{img.at(x, y)[0], img.at(x, y)[1], img.at(x, y)[2], img.at(x, y)[3]};
+  };
   // The camera at z = -10 with a 60 degree view: a world unit at z = 0 is about 5.5
   // pixels; the ring (radius 3) lies around x = 48 - 11 = 37.
   const glm::vec3 centre = cam->WorldToScreenPoint({-2, 0, 0});

@@ -37,7 +37,9 @@ class Quads : public engine::DrawSource {
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Q& q : quads) list.AddQuad({}, q.p, uv, render::PackColor(q.color));
   }
-  void Rect(float x0, float y0, float x1, float y1, glm::vec4 c) { quads.push_back({{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, c}); }
+  void Rect(float x0, float y0, float x1, float y1, glm::vec4 c) {
+    quads.push_back({{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, c});
+  }
   std::vector<Q> quads;
 };
 
@@ -117,8 +119,10 @@ TEST_F(PostEffectsDraw, BlurAndGradeChainWithTheScriptsHookAndSwitchOff) {
 
   // The blur alone, as a script switches it on by name.
   RegisterImageEffects();
-  auto blur = std::dynamic_pointer_cast<BlurEffect>(
-      engine::ComponentRegistry::Find(BlurEffect::kTypeName) ? (*engine::ComponentRegistry::Find(BlurEffect::kTypeName))(go, {}) : nullptr);
+  auto blur =
+      std::dynamic_pointer_cast<BlurEffect>(engine::ComponentRegistry::Find(BlurEffect::kTypeName)
+                                                ? (*engine::ComponentRegistry::Find(BlurEffect::kTypeName))(go, {})
+                                                : nullptr);
   ASSERT_TRUE(blur) << "RegisterImageEffects names BlurEffect";
   eng->RunFrame();
   const Px blurred = At(Screen(), 8, 24);

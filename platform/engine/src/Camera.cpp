@@ -152,8 +152,10 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     // Drawn multisampled, then resolved into the target by drawing the image there. The
     // image starts clear each frame, so a camera that clears only depth, or nothing, lets
     // what the target holds show through where it drew nothing.
-    if (!_msaaImage) _msaaImage = std::make_shared<RenderTexture>("CameraMSAA", w, h);
-    else if (_msaaImage->width() != w || _msaaImage->height() != h) _msaaImage->Resize(w, h);
+    if (!_msaaImage)
+      _msaaImage = std::make_shared<RenderTexture>("CameraMSAA", w, h);
+    else if (_msaaImage->width() != w || _msaaImage->height() != h)
+      _msaaImage->Resize(w, h);
     _msaaImage->SetAntiAliasing(samples);
     const render::TargetId image = _msaaImage->RenderTarget();
     if (image != render::kScreen) {

@@ -63,8 +63,10 @@ bool CameraRenderHook::RenderCamera() {
       drawing && camera->allowHDR() ? render::PixelFormat::RGBA16F : render::PixelFormat::RGBA8;
   const int samples = drawing ? camera->AntiAliasingSamples() : 1;
   for (auto& image : _images) {
-    if (!image) image = std::make_shared<RenderTexture>("CameraImage", w, h);
-    else if (image->width() != w || image->height() != h) image->Resize(w, h);
+    if (!image)
+      image = std::make_shared<RenderTexture>("CameraImage", w, h);
+    else if (image->width() != w || image->height() != h)
+      image->Resize(w, h);
     // Both alike: the two swap roles, and a change would make a framebuffer again.
     image->SetFormat(format);
     image->SetAntiAliasing(samples);

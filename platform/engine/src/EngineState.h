@@ -114,14 +114,14 @@ struct Engine::State {
   glm::vec3 lightDirection{0.3f, -0.8f, 0.52f};
   glm::vec4 lightColor{1.0f};
   float lightIntensity = 1.0f;
-  std::vector<Camera*> frameCameras;  // this frame's, sorted by depth (storage reused)
-  render::DrawList drawList;          // refilled for each draw source
-  render::SceneList sceneList;        // refilled for each camera's renderers
-  std::int64_t screenCameraFrame = -1;  // the frame a camera last drew into the screen
-  render::DrawList blitList;          // Graphics::Blit's copy on the GPU, and the image effects' passes
-  std::shared_ptr<RenderTexture> effectScratch;  // the image effects' intermediate (kept, resized)
+  std::vector<Camera*> frameCameras;               // this frame's, sorted by depth (storage reused)
+  render::DrawList drawList;                       // refilled for each draw source
+  render::SceneList sceneList;                     // refilled for each camera's renderers
+  std::int64_t screenCameraFrame = -1;             // the frame a camera last drew into the screen
+  render::DrawList blitList;                       // Graphics::Blit's copy on the GPU, and the image effects' passes
+  std::shared_ptr<RenderTexture> effectScratch;    // the image effects' intermediate (kept, resized)
   std::array<std::vector<float>, 2> effectFloats;  // the image effects' pixels as floats (None)
-  int antiAliasing = 0;                          // QualitySettings::antiAliasing
+  int antiAliasing = 0;                            // QualitySettings::antiAliasing
   // Particle systems alive, in the order made, for the cameras to draw; and the drawing's
   // scratch (systems by depth, a system's particles by depth), storage kept.
   std::vector<std::weak_ptr<ParticleSystem>> particleSystems;
@@ -130,7 +130,8 @@ struct Engine::State {
   std::shared_ptr<Texture2D> particleDot;
   std::vector<render::WindowEvent> windowEvents;
   std::vector<std::uint8_t> readBack;
-  std::vector<render::MeshVertex> meshScratch;  // Mesh::GpuMesh's interleaved vertices  // Texture2D::ReadPixels's rows of the screen
+  std::vector<render::MeshVertex>
+      meshScratch;  // Mesh::GpuMesh's interleaved vertices  // Texture2D::ReadPixels's rows of the screen
 
   // The render target Texture2D::ReadPixels reads (RenderTexture::active); none: the screen.
   std::shared_ptr<RenderTexture> activeRenderTexture;

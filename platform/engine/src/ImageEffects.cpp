@@ -20,9 +20,7 @@ bool Usable(const RenderTexture* src, const RenderTexture* dst) {
          src->height() == dst->height();
 }
 
-bool Drawing() {
-  return Engine::Exists() && Engine::Current().state().renderer->backend() != render::Backend::None;
-}
+bool Drawing() { return Engine::Exists() && Engine::Current().state().renderer->backend() != render::Backend::None; }
 
 // One full-image pass of an effect: the source texture over the whole of `to`.
 void Pass(render::TextureId from, RenderTexture& to, render::Effect effect, const render::EffectParams& params) {
@@ -40,7 +38,8 @@ void Pass(render::TextureId from, RenderTexture& to, render::Effect effect, cons
 
 RenderTexture& Scratch(const RenderTexture& like) {
   auto& scratch = Engine::Current().state().effectScratch;
-  if (!scratch) scratch = std::make_shared<RenderTexture>("ImageEffectScratch", like.width(), like.height());
+  if (!scratch)
+    scratch = std::make_shared<RenderTexture>("ImageEffectScratch", like.width(), like.height());
   else if (scratch->width() != like.width() || scratch->height() != like.height())
     scratch->Resize(like.width(), like.height());
   scratch->SetFormat(like.format());
@@ -63,7 +62,8 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::c
 void FromFloats(const std::vector<float>& in, RenderTexture& t) {
   for (int y = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4;
       const float a = in[i + 3];
       const auto c = [&](int k) { return a > 0.0f ? in[i + k] / a : 0.0f; };
       t.SetPixel(x, y, {Byte(c(0)), Byte(c(1)), Byte(c(2)), Byte(a)});
@@ -90,7 +90,8 @@ void CpuPass(const std::vector<float>& in, std::vector<float>& out, int w, int h
   const auto at = [&](int x, int y, int c) {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
-    return in[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
+    return in[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 +
+              static_cast<std::size_t>(c)];
   };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -106,7 +107,8 @@ void CpuPass(const std::vector<float>& in, std::vector<float>& out, int w, int h
           const float b = vertical ? at(x, i0 + 1, c) : at(i0 + 1, y, c);
           sum += kW[k] * (a + (b - a) * f);
         }
-        out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] = sum;
+        out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 +
+            static_cast<std::size_t>(c)] = sum;
       }
 }
 

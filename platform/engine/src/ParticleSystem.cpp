@@ -48,7 +48,8 @@ Texture2D& Dot() {
     dot = std::make_shared<Texture2D>("ParticleDot", kSize, kSize);
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                    dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
         const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
         const float a = (1.0f - r * r) * (1.0f - r * r);
         dot->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.0f))});
@@ -245,7 +246,8 @@ void ParticleSystem::Advance(float dt) {
       if (main.loop && main.duration > 0.0f) {
         const float k = before <= first ? 0.0f : std::ceil((before - first) / main.duration);
         for (float at = first + k * main.duration; at < _time; at += main.duration)
-          if (at >= before) for (int i = 0; i < b.count; ++i) Spawn(_time - at);
+          if (at >= before)
+            for (int i = 0; i < b.count; ++i) Spawn(_time - at);
       } else if (first >= before && first < _time) {
         for (int i = 0; i < b.count; ++i) Spawn(_time - first);
       }
@@ -259,8 +261,10 @@ void ParticleSystem::Advance(float dt) {
 
 void ParticleSystem::Update() {
   const float dt = Time::deltaTime() * main.simulationSpeed;
-  if (_state == State::Playing) Advance(dt);
-  else if (_state == State::Stopped && !_particles.empty()) Step(dt);
+  if (_state == State::Playing)
+    Advance(dt);
+  else if (_state == State::Stopped && !_particles.empty())
+    Step(dt);
 }
 
 void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera, int width, int height) {
@@ -290,7 +294,8 @@ void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera,
   auto& near = s.particleDepths;
   for (const auto& [depth, ps] : order) {
     Texture2D& tex = ps->renderer.texture && ps->renderer.texture->IsAlive() ? *ps->renderer.texture : Dot();
-    const render::DrawState st{tex.GpuTexture(), ps->renderer.additive ? render::BlendMode::Add : render::BlendMode::Normal,
+    const render::DrawState st{tex.GpuTexture(),
+                               ps->renderer.additive ? render::BlendMode::Add : render::BlendMode::Normal,
                                render::Effect::None};
     near.clear();
     for (std::uint32_t i = 0; i < ps->_particles.size(); ++i)
@@ -310,7 +315,8 @@ void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera,
       }
       if (size <= 0.0f || color.a <= 0.0f) continue;
       const glm::vec3 hr = right * (size * 0.5f), hu = up * (size * 0.5f);
-      const glm::vec3 corners[4] = {p.position - hr + hu, p.position + hr + hu, p.position + hr - hu, p.position - hr - hu};
+      const glm::vec3 corners[4] = {p.position - hr + hu, p.position + hr + hu, p.position + hr - hu,
+                                    p.position - hr - hu};
       glm::vec2 pos[4];
       for (int k = 0; k < 4; ++k) {
         const glm::vec3 sp = camera.WorldToScreenPoint(corners[k]);

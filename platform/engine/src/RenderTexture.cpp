@@ -14,11 +14,11 @@ namespace engine {
 
 namespace {
 
-bool ValidSize(int w, int h) { return w >= 1 && h >= 1 && w <= RenderTexture::kMaxSize && h <= RenderTexture::kMaxSize; }
-
-std::uint8_t Channel(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+bool ValidSize(int w, int h) {
+  return w >= 1 && h >= 1 && w <= RenderTexture::kMaxSize && h <= RenderTexture::kMaxSize;
 }
+
+std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
@@ -46,7 +46,9 @@ void RenderTexture::SetFormat(render::PixelFormat format) {
   _format = format;
 }
 
-void RenderTexture::SetAntiAliasing(int samples) { _antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 1; }
+void RenderTexture::SetAntiAliasing(int samples) {
+  _antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 1;
+}
 
 void RenderTexture::ReleaseTarget() {
   if (_target != render::kScreen && Engine::Exists() && Engine::Current().state().rendererSerial == _rendererSerial)
@@ -81,7 +83,8 @@ render::TargetId RenderTexture::RenderTarget() {
     if (_format == render::PixelFormat::RGBA16F) {
       // A half-float framebuffer takes its pixels as half floats.
       std::vector<std::uint16_t> half(_pixels.size());
-      for (std::size_t i = 0; i < _pixels.size(); ++i) half[i] = glm::packHalf1x16(static_cast<float>(_pixels[i]) / 255.0f);
+      for (std::size_t i = 0; i < _pixels.size(); ++i)
+        half[i] = glm::packHalf1x16(static_cast<float>(_pixels[i]) / 255.0f);
       s.renderer->UpdateTexture(tex, 0, 0, _width, _height, half.data());
     } else {
       s.renderer->UpdateTexture(tex, 0, 0, _width, _height, _pixels.data());
@@ -124,7 +127,8 @@ void RenderTexture::SetActive(std::shared_ptr<RenderTexture> rt) {
 std::array<std::uint8_t, 4> RenderTexture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
   SyncFromGpu();
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   return {_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]};
 }
 
@@ -132,7 +136,8 @@ void RenderTexture::SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
   SyncFromGpu();
   _cpuNewer = true;
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   std::memcpy(&_pixels[i], rgba.data(), 4);
 }
 

@@ -151,8 +151,8 @@ class GLRenderer final : public Renderer {
   // The 3D path.
   std::unordered_map<MeshId, GLMesh> _meshes;
   std::unordered_map<std::uint32_t, SceneProgramGL> _scenePrograms;  // by program << 8 | keywords
-  GLuint _instanceBuffer = 0;  // the model matrices of a scene list, in drawing order
-  GLuint _instanceTexture = 0;  // read as a buffer texture
+  GLuint _instanceBuffer = 0;         // the model matrices of a scene list, in drawing order
+  GLuint _instanceTexture = 0;        // read as a buffer texture
   std::size_t _instanceCapacity = 0;  // bytes
   std::vector<glm::mat4> _instanceScratch;
   std::uint64_t _viewSerial = 0;

@@ -24,7 +24,8 @@ void RegisterPostEffector(lua_State* L) {
       .Method("OnRenderImage", &PostEffector::OnRenderImage);
   // The shipped post effects beside the scripts' own hook: a script adds one to a camera
   // by name and switches it with `enabled`.
-  lua::Class<BlurEffect, engine::Component>(L, "BlurEffect").Property("radius", &BlurEffect::GetRadius, &BlurEffect::SetRadius);
+  lua::Class<BlurEffect, engine::Component>(L, "BlurEffect")
+      .Property("radius", &BlurEffect::GetRadius, &BlurEffect::SetRadius);
   lua::Class<ColorGradeEffect, engine::Component>(L, "ColorGradeEffect")
       .Property("exposure", &ColorGradeEffect::GetExposure, &ColorGradeEffect::SetExposure)
       .Property("contrast", &ColorGradeEffect::GetContrast, &ColorGradeEffect::SetContrast)

@@ -48,11 +48,11 @@ class ParticleSystem final : public Component {
     float duration = 5.0f;  // seconds
     bool loop = true;
     float simulationSpeed = 1.0f;
-    float startDelay = 0.0f;     // seconds of a play before the first emission
-    float startLifetime = 5.0f;  // seconds
-    float startSpeed = 5.0f;     // world units a second, along the shape's direction
-    float startSize = 1.0f;      // world units across
-    glm::vec4 startColor{1.0f};  // RGBA 0..1
+    float startDelay = 0.0f;       // seconds of a play before the first emission
+    float startLifetime = 5.0f;    // seconds
+    float startSpeed = 5.0f;       // world units a second, along the shape's direction
+    float startSize = 1.0f;        // world units across
+    glm::vec4 startColor{1.0f};    // RGBA 0..1
     float gravityModifier = 0.0f;  // times 9.81 units a second squared, downwards
     int maxParticles = 1000;       // 1..kMaxParticles
   };
@@ -141,8 +141,8 @@ class ParticleSystem final : public Component {
   void ForTree(bool withChildren, F&& f);
   void Advance(float dt);  // the play's time, emission and the particles, by dt seconds
   void Step(float dt);     // the particles alone
-  void Spawn(float age);  // a particle born `age` seconds ago
-  float Random();  // 0..1
+  void Spawn(float age);   // a particle born `age` seconds ago
+  float Random();          // 0..1
   void Restart();
 
   State _state = State::Stopped;
