@@ -1,4 +1,4 @@
-#include "core/GameConstants.h"
+#include "config/GameConstants.h"
 #include "core/UpdateStates.h"
 #include "engine/Log.h"
 #include "update/ResDownloadMgr.h"
