@@ -66,8 +66,8 @@ std::shared_ptr<engine::Mesh> Box() {
 
 std::shared_ptr<engine::Mesh> Pyramid() {
   auto m = std::make_shared<engine::Mesh>("pyramid");
-  const std::vector<glm::vec3> v{{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f},
-                                 {-0.5f, -0.5f, 0.5f},  {0.0f, 0.5f, 0.0f}};
+  const std::vector<glm::vec3> v{
+      {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {0.0f, 0.5f, 0.0f}};
   const std::vector<std::int32_t> t{0, 1, 2, 0, 2, 3, 0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0};
   m->SetVertices(v);
   m->SetTriangles(t);
@@ -121,9 +121,15 @@ struct World {
   }
 };
 
-World& GpuWorld() {
-  static World w(true, 1000);
+// One engine exists at a time: the GPU world goes before the CPU-only one is made.
+std::unique_ptr<World>& GpuWorldSlot() {
+  static std::unique_ptr<World> w;
   return w;
+}
+World& GpuWorld() {
+  auto& w = GpuWorldSlot();
+  if (!w) w = std::make_unique<World>(true, 1000);
+  return *w;
 }
 
 void BM_SceneFrame(benchmark::State& state) {
@@ -209,8 +215,9 @@ void main() { float d = max(dot(normalize(vn), -light), 0.0); o = vec4(color.rgb
   for (std::size_t i = 0; i < w.objects.size(); ++i)
     objs.push_back({static_cast<int>((i / 2) % kMaterials), static_cast<int>(i % 2),
                     w.objects[i]->GetTransform()->localToWorldMatrix()});
-  std::sort(objs.begin(), objs.end(),
-            [](const Obj& a, const Obj& b) { return a.material != b.material ? a.material < b.material : a.mesh < b.mesh; });
+  std::sort(objs.begin(), objs.end(), [](const Obj& a, const Obj& b) {
+    return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+  });
   glm::mat4 flip(1.0f);
   flip[1][1] = -1.0f;  // the renderer's framebuffers keep their top row first
   const glm::mat4 vp = flip * w.camera->projectionMatrix() * w.camera->worldToCameraMatrix();
@@ -263,6 +270,7 @@ BENCHMARK(BM_HandWrittenSceneGL)->Unit(benchmark::kMillisecond);
 // Culling and sorting 10,000 renderers a frame, CPU only (the None backend records what it
 // would draw).
 void BM_CullAndSort10k(benchmark::State& state) {
+  GpuWorldSlot().reset();
   World w(false, 10000);
   for (int i = 0; i < 3; ++i) w.engine->RunFrame();  // lists grown, meshes made
   long allocations = 0;

@@ -48,7 +48,8 @@ void InstallModelScene() {
   RegisterPlain<UIEffectController>(UIEffectController::kTypeName);
   // The post effects a camera may carry.
   RegisterImageEffects();
-  // Templates of models carry their animator; its controller comes from ModelController.
+  // Templates of models carry their animator (the engine registers it, with its
+  // "controller"; this is for an engine without that); ModelController sets the override.
   RegisterPlain<engine::Animator>(engine::Animator::kTypeName);
   // Effect templates.
   if (!engine::ComponentRegistry::IsRegistered(EffectController::kTypeName))

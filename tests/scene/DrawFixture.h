@@ -115,7 +115,7 @@ inline Drawn Put(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Mat
 
 // A camera at `at` looking along +z.
 inline std::shared_ptr<engine::Camera> CameraAt(glm::vec3 at, float depth, glm::vec4 background,
-                                               std::int32_t mask = engine::Camera::kEverything) {
+                                                std::int32_t mask = engine::Camera::kEverything) {
   auto go = engine::GameObject::Create("camera");
   go->GetTransform()->SetPosition(at);
   auto cam = go->AddComponent<engine::Camera>();

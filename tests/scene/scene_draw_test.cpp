@@ -23,7 +23,6 @@ namespace {
 
 constexpr glm::vec4 kRed{1, 0, 0, 1};
 constexpr glm::vec4 kGreen{0, 1, 0, 1};
-constexpr glm::vec4 kBlue{0, 0, 1, 1};
 constexpr glm::vec4 kYellow{1, 1, 0, 1};
 constexpr glm::vec4 kNight{0.05f, 0.05f, 0.2f, 1};
 
@@ -185,6 +184,36 @@ TEST_F(SceneDraw, MaterialsKeywordsAndStatesChangeWhatIsDrawn) {
   EXPECT_GT(wall[1], wall[0] + 40) << wall[0] << " " << wall[1];
 }
 
+// A renderer's second material draws its mesh again: the model's shadow material
+// (the planar shadow) lays the cube flat on the ground along the light, darkening it.
+TEST_F(SceneDraw, ASecondMaterialIsASecondPassAndThePlanarShadowFallsAlongTheLight) {
+  engine::RenderSettings::SetLightDirection({1.0f, -1.0f, 0.0f});  // towards +x, 45 degrees down
+  auto cam = CameraAt({0, 6, 0}, 0, kNight);
+  cam->GetGameObject()->GetTransform()->SetRotation(Euler(90, 0, 0));  // down, +z up the picture
+  cam->SetOrthographic(true);
+  cam->SetOrthographicSize(2.0f);
+  auto ground = Put(Quad(6.0f), Colored("Unlit", {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+  ground.t().SetRotation(Euler(90, 0, 0));  // facing up
+  auto shadow = Colored("PlanarShadow", {0, 0, 0, 0.5f}, 2500);
+  auto cube = Put(Cube(0.5f), Colored("Unlit", kRed), {-1.0f, 1.0f, 0});
+  cube.renderer->SetSharedMaterials({cube.renderer->sharedMaterial(), shadow});
+
+  engine->RunFrame();
+  const auto img = Screen();
+  EXPECT_EQ(testsupport::MatchGolden("scene", "shadow", img), "");
+  auto at = [&](glm::vec3 w) {
+    const glm::vec3 s = cam->WorldToScreenPoint(w);
+    return At(img, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+  };
+  // The cube from above, and its shadow a unit along +x (its height times the slope):
+  // half-dark ground, while the ground beside it keeps its grey.
+  EXPECT_EQ(at({-1.0f, 1.0f, 0}), (std::array<int, 4>{255, 0, 0, 255}));
+  const auto dark = at({0.0f, 0, 0});
+  EXPECT_NEAR(dark[0], 102, 3);
+  EXPECT_EQ(dark[0], dark[2]);
+  EXPECT_EQ(at({1.2f, 0, 1.2f}), (std::array<int, 4>{204, 204, 204, 255}));
+}
+
 // Opaque items of a material front to back, transparent ones back to front across
 // materials, batches of a shared mesh and material, and what the camera does not see.
 class SceneOrder : public SceneDraw {
@@ -221,9 +250,12 @@ TEST_F(SceneOrder, QueuesSortAndCullingMasksFrustumAndStateDropItems) {
   std::vector<std::pair<float, glm::vec4>> seen;
   for (const auto& d : drawn) seen.push_back({d.model[3].z, d.material.color});
   const std::vector<std::pair<float, glm::vec4>> want{
-      {2, kRed}, {8, kRed},                                        // opaque, near first
-      {6, {0, 1, 0, 0.5f}}, {4, {0, 0, 1, 0.5f}}, {1, {0, 0, 1, 0.5f}},  // queue 3000, far first
-      {0, {1, 1, 1, 0.5f}},                                        // queue 4000 last
+      {2, kRed},
+      {8, kRed},  // opaque, near first
+      {6, {0, 1, 0, 0.5f}},
+      {4, {0, 0, 1, 0.5f}},
+      {1, {0, 0, 1, 0.5f}},  // queue 3000, far first
+      {0, {1, 1, 1, 0.5f}},  // queue 4000 last
   };
   EXPECT_EQ(seen, want);
   // Transparent programs blend and leave depth alone unless the material says otherwise.

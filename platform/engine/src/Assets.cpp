@@ -411,7 +411,33 @@ std::shared_ptr<Mesh> Mesh::Copy() const {
   m->triangles = triangles;
   m->boundsMin = boundsMin;
   m->boundsMax = boundsMax;
+  m->boneNames = boneNames;
+  m->bindposes = bindposes;
+  m->boneWeights = boneWeights;
   return m;
+}
+
+glm::vec4 AnimationCurve::Sample(float t) const {
+  const std::size_t w = Width(property);
+  const std::size_t keys = times.size();
+  if (keys == 0 || values.size() < keys * w)
+    return property == Property::Rotation ? glm::vec4(0, 0, 0, 1) : glm::vec4(0);
+  const auto at = [&](std::size_t k) {
+    glm::vec4 v(0.0f);
+    for (std::size_t i = 0; i < w; ++i) v[static_cast<int>(i)] = values[k * w + i];
+    return v;
+  };
+  if (!(t > times.front())) return at(0);
+  if (t >= times.back()) return at(keys - 1);
+  // The first key after t; times rise, so the one before it is at or before t.
+  const std::size_t hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  const std::size_t lo = hi - 1;
+  const float span = times[hi] - times[lo];
+  const float f = span > 0.0f ? (t - times[lo]) / span : 0.0f;
+  const glm::vec4 a = at(lo), b = at(hi);
+  if (property != Property::Rotation) return a + (b - a) * f;
+  const glm::quat q = glm::slerp(glm::quat(a.w, a.x, a.y, a.z), glm::quat(b.w, b.x, b.y, b.z), f);
+  return {q.x, q.y, q.z, q.w};
 }
 
 const AnimatorController::State* AnimatorController::FindState(std::string_view name) const {

@@ -114,11 +114,11 @@ struct Engine::State {
   glm::vec3 lightDirection{0.3f, -0.8f, 0.52f};
   glm::vec4 lightColor{1.0f};
   float lightIntensity = 1.0f;
-  std::vector<Camera*> frameCameras;               // this frame's, sorted by depth (storage reused)
-  render::DrawList drawList;                       // refilled for each draw source
-  render::SceneList sceneList;                     // refilled for each camera's renderers
-  std::int64_t screenCameraFrame = -1;             // the frame a camera last drew into the screen
-  render::DrawList blitList;                       // Graphics::Blit's copy on the GPU, and the image effects' passes
+  std::vector<Camera*> frameCameras;    // this frame's, sorted by depth (storage reused)
+  render::DrawList drawList;            // refilled for each draw source
+  render::SceneList sceneList;          // refilled for each camera's renderers
+  std::int64_t screenCameraFrame = -1;  // the frame a camera last drew into the screen
+  render::DrawList blitList;            // Graphics::Blit's copy on the GPU, and the image effects' passes
   std::shared_ptr<RenderTexture> effectScratch;    // the image effects' intermediate (kept, resized)
   std::array<std::vector<float>, 2> effectFloats;  // the image effects' pixels as floats (None)
   int antiAliasing = 0;                            // QualitySettings::antiAliasing

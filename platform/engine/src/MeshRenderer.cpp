@@ -44,17 +44,19 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 }
 
 bool Renderer::WorldBounds(glm::vec3& center, glm::vec3& extents) {
-  const Mesh* mesh = DrawnMesh();
   const Transform* t = transform();
-  if (mesh == nullptr || t == nullptr) return false;
-  const glm::mat4 m = t->localToWorldMatrix();
+  return t != nullptr && WorldBounds(t->localToWorldMatrix(), center, extents);
+}
+
+bool Renderer::WorldBounds(const glm::mat4& m, glm::vec3& center, glm::vec3& extents) {
+  const Mesh* mesh = DrawnMesh();
+  if (mesh == nullptr) return false;
   const glm::vec3 c = 0.5f * (mesh->boundsMin + mesh->boundsMax);
   const glm::vec3 e = 0.5f * (mesh->boundsMax - mesh->boundsMin);
   center = glm::vec3(m * glm::vec4(c, 1.0f));
   // The box through the matrix, boxed again (Arvo): each world axis takes the absolute
   // reach of the three local ones.
-  for (int i = 0; i < 3; ++i)
-    extents[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
+  for (int i = 0; i < 3; ++i) extents[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
   return true;
 }
 

@@ -6,11 +6,11 @@
 
 #include "EngineState.h"
 #include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 

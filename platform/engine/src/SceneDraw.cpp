@@ -88,14 +88,18 @@ render::SceneMaterial ToSceneMaterial(Material& m) {
   const std::string& shaderName = m.shader() ? m.shader()->GetName() : m.shaderName();
   out.program = SceneProgramForShader(shaderName, m.renderQueue());
   for (const std::string& k : m.shaderKeywords()) {
-    if (k == "OCCLUSSION_ON") out.keywords |= render::keyword::kOcclusion;
-    else if (k == "RIM_LIGHT_ON") out.keywords |= render::keyword::kRimLight;
-    else if (k == "TRANSPARENT_ON") out.keywords |= render::keyword::kTransparent;
-    else if (k == "GRAY_ON") out.keywords |= render::keyword::kGray;
+    if (k == "OCCLUSSION_ON")
+      out.keywords |= render::keyword::kOcclusion;
+    else if (k == "RIM_LIGHT_ON")
+      out.keywords |= render::keyword::kRimLight;
+    else if (k == "TRANSPARENT_ON")
+      out.keywords |= render::keyword::kTransparent;
+    else if (k == "GRAY_ON")
+      out.keywords |= render::keyword::kGray;
   }
   // Programs that keep their alpha blend it unless the material says how.
-  const bool blends = out.program == render::SceneProgram::UnlitTransparent ||
-                      out.program == render::SceneProgram::PlanarShadow;
+  const bool blends =
+      out.program == render::SceneProgram::UnlitTransparent || out.program == render::SceneProgram::PlanarShadow;
   const auto src = blends ? render::BlendFactor::SrcAlpha : render::BlendFactor::One;
   const auto dst = blends ? render::BlendFactor::OneMinusSrcAlpha : render::BlendFactor::Zero;
   out.colorSrc = m.HasProperty(id.colorSrc) ? ToBlend(m.GetInt(id.colorSrc), src) : src;
@@ -155,11 +159,13 @@ void DrawSceneRenderers(const Camera& camera, render::Renderer& renderer, const 
     if (go == nullptr || !camera.CullsLayer(go->layer())) continue;
     Mesh* mesh = r->DrawnMesh();
     if (mesh == nullptr) continue;
+    const Transform* t = r->transform();
+    if (t == nullptr) continue;
+    const glm::mat4 model = t->localToWorldMatrix();
     glm::vec3 center, extents;
-    if (!r->WorldBounds(center, extents) || !frustum.Sees(center, extents)) continue;
+    if (!r->WorldBounds(model, center, extents) || !frustum.Sees(center, extents)) continue;
     const render::MeshId gpu = mesh->GpuMesh();
     if (gpu == render::kNoMesh) continue;
-    const glm::mat4 model = r->transform()->localToWorldMatrix();
     const float depth = glm::dot(center - view.cameraPosition, forward);
     for (const auto& material : r->sharedMaterials()) {
       if (!material || !material->IsAlive()) continue;

@@ -148,7 +148,6 @@ GLRenderer::~GLRenderer() {
   for (auto& [key, p] : _scenePrograms)
     if (p.program != 0) glDeleteProgram(p.program);
   if (_instanceBuffer != 0) glDeleteBuffers(1, &_instanceBuffer);
-  if (_instanceTexture != 0) glDeleteTextures(1, &_instanceTexture);
   for (auto& [id, t] : _targets) FreeTarget(t);
   FreeTarget(_screen);
   for (auto& [id, t] : _textures) glDeleteTextures(1, &t.name);

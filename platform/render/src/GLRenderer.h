@@ -85,7 +85,7 @@ class GLRenderer final : public Renderer {
   // A built-in program compiled with one set of keyword defines, and where its uniforms are.
   struct SceneProgramGL {
     GLuint program = 0;
-    GLint viewProj = -1, base = -1, texST = -1, color = -1, rimColor = -1, rimPower = -1;
+    GLint viewProj = -1, textured = -1, texST = -1, color = -1, rimColor = -1, rimPower = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, premultiplied = -1;
     std::uint64_t viewSerial = 0;  // the DrawScene whose view it holds
   };
@@ -152,7 +152,6 @@ class GLRenderer final : public Renderer {
   std::unordered_map<MeshId, GLMesh> _meshes;
   std::unordered_map<std::uint32_t, SceneProgramGL> _scenePrograms;  // by program << 8 | keywords
   GLuint _instanceBuffer = 0;         // the model matrices of a scene list, in drawing order
-  GLuint _instanceTexture = 0;        // read as a buffer texture
   std::size_t _instanceCapacity = 0;  // bytes
   std::vector<glm::mat4> _instanceScratch;
   std::uint64_t _viewSerial = 0;

@@ -1,8 +1,9 @@
 // The OpenGL backend's 3D path: meshes in their own buffers, the built-in programs
 // compiled per set of keywords on first use, and a sorted scene list drawn batch by
 // batch. A batch (items sharing mesh and material) is one instanced draw call: the model
-// matrices of the whole list go into one buffer texture in drawing order, and each batch
-// tells the program where its run starts.
+// matrices of the whole list go into one buffer in drawing order, read as a per-instance
+// attribute, and each batch points the attribute at the start of its run (GL 3.3 has no
+// base instance).
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -20,8 +21,7 @@ constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform samplerBuffer uInstances;
-uniform int uBase;
+layout(location = 3) in mat4 aModel;  // per instance (locations 3 to 6)
 uniform mat4 uViewProj;
 uniform vec4 uTexST;
 uniform vec3 uLightDir;
@@ -29,9 +29,7 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
 void main() {
-  int b = (uBase + gl_InstanceID) * 4;
-  mat4 m = mat4(texelFetch(uInstances, b), texelFetch(uInstances, b + 1), texelFetch(uInstances, b + 2),
-                texelFetch(uInstances, b + 3));
+  mat4 m = aModel;
   vec4 w = m * vec4(aPos, 1.0);
 #ifdef PLANAR_SHADOW
   // Slid along the light onto the ground, a hair above it so that it does not fight the
@@ -58,6 +56,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
 uniform sampler2D uTex;
+uniform bool uTextured;
 uniform bool uPremultiplied;
 uniform vec4 uColor;
 uniform vec4 uRimColor;
@@ -68,7 +67,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 out vec4 oColor;
 void main() {
-  vec4 t = texture(uTex, vUV);
+  vec4 t = uTextured ? texture(uTex, vUV) : vec4(1.0);
   // A target's texture holds premultiplied colour; materials work in straight colour.
   if (uPremultiplied && t.a > 0.0) t.rgb /= t.a;
   vec4 c = t * uColor;
@@ -190,8 +189,18 @@ MeshId GLRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  // The model matrix, one a instance, from the scene's instance buffer (pointed per batch).
+  if (_instanceBuffer == 0) glGenBuffers(1, &_instanceBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  for (GLuint col = 0; col < 4; ++col) {
+    glEnableVertexAttribArray(3 + col);
+    glVertexAttribDivisor(3 + col, 1);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   UploadMesh(m, vertices, indices);
   const MeshId id = _nextId++;
   _meshes.emplace(id, m);
@@ -269,7 +278,7 @@ GLRenderer::SceneProgramGL* GLRenderer::SceneProgramFor(SceneProgram program, st
   }
   p.program = prog;
   p.viewProj = glGetUniformLocation(prog, "uViewProj");
-  p.base = glGetUniformLocation(prog, "uBase");
+  p.textured = glGetUniformLocation(prog, "uTextured");
   p.texST = glGetUniformLocation(prog, "uTexST");
   p.color = glGetUniformLocation(prog, "uColor");
   p.rimColor = glGetUniformLocation(prog, "uRimColor");
@@ -281,7 +290,6 @@ GLRenderer::SceneProgramGL* GLRenderer::SceneProgramFor(SceneProgram program, st
   p.premultiplied = glGetUniformLocation(prog, "uPremultiplied");
   glUseProgram(prog);
   glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
-  glUniform1i(glGetUniformLocation(prog, "uInstances"), 1);
   glUseProgram(_boundProgram);
   return &p;
 }
@@ -295,6 +303,7 @@ void GLRenderer::ApplySceneMaterial(const SceneMaterial& m, SceneProgramGL& p) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex == _textures.end() ? _white : tex->second.name);
   glUniform1i(p.premultiplied, tex != _textures.end() && tex->second.premultiplied ? 1 : 0);
+  glUniform1i(p.textured, tex != _textures.end() ? 1 : 0);
   _boundTexture = ~TextureId{0};
 
   const bool opaque = m.colorSrc == BlendFactor::One && m.colorDst == BlendFactor::Zero &&
@@ -332,24 +341,16 @@ void GLRenderer::DrawScene(const SceneList& list) {
   // The model matrices in drawing order, one upload for the whole list.
   _instanceScratch.clear();
   for (const SceneItem& it : items) _instanceScratch.push_back(list.matrices()[it.matrix]);
-  if (_instanceBuffer == 0) {
-    glGenBuffers(1, &_instanceBuffer);
-    glGenTextures(1, &_instanceTexture);
-  }
-  glBindBuffer(GL_TEXTURE_BUFFER, _instanceBuffer);
+  if (_instanceBuffer == 0) glGenBuffers(1, &_instanceBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   const std::size_t bytes = _instanceScratch.size() * sizeof(glm::mat4);
   if (bytes > _instanceCapacity) _instanceCapacity = std::max<std::size_t>({bytes, _instanceCapacity * 2, 64 * 1024});
-  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instanceScratch.data());
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_BUFFER, _instanceTexture);
-  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, _instanceBuffer);
-  glActiveTexture(GL_TEXTURE0);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instanceScratch.data());
 
   const SceneView& view = list.view;
   const int* vp = view.viewport;
-  if (vp[2] > 0 && vp[3] > 0)
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
+  if (vp[2] > 0 && vp[3] > 0) glViewport(vp[0], vp[1], vp[2], vp[3]);
   // Targets keep their top row first: clip y is turned over so that the world's up is the
   // picture's top; the turn also reverses the winding, so front faces (clockwise as seen)
   // are counter-clockwise to GL.
@@ -364,6 +365,7 @@ void GLRenderer::DrawScene(const SceneList& list) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   ++_viewSerial;
 
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);  // what the per-instance attribute reads
   int lastMaterial = -1;
   MeshId lastMesh = kNoMesh;
   SceneProgramGL* program = nullptr;
@@ -397,7 +399,11 @@ void GLRenderer::DrawScene(const SceneList& list) {
       lastMesh = head.mesh;
       ++_stats.stateChanges;
     }
-    glUniform1i(program->base, static_cast<GLint>(b.first));
+    // The batch's run of matrices, as the mesh's per-instance attribute.
+    for (GLuint col = 0; col < 4; ++col)
+      glVertexAttribPointer(
+          3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+          reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++_stats.drawCalls;
@@ -422,8 +428,7 @@ void GLRenderer::RestoreAfterScene() {
   glViewport(0, 0, _targetWidth, _targetHeight);
 }
 
-void GLRenderer::ClearRect(int x, int y, int width, int height, const glm::vec4& c, bool clearColor,
-                           bool clearDepth) {
+void GLRenderer::ClearRect(int x, int y, int width, int height, const glm::vec4& c, bool clearColor, bool clearDepth) {
   if (x <= 0 && y <= 0 && x + width >= _targetWidth && y + height >= _targetHeight) {
     Clear(c, clearColor, clearDepth);
     return;

@@ -52,7 +52,7 @@ class NullRenderer final : public Renderer {
   std::unordered_map<TextureId, TextureDesc> _textures;
   std::unordered_map<TargetId, Target> _targets;
   std::unordered_map<MeshId, std::uint32_t> _meshes;  // the triangle count of each
-  std::vector<RecordedDraw> _recorded;               // this frame's, cleared not freed
+  std::vector<RecordedDraw> _recorded;                // this frame's, cleared not freed
   TargetId _current = kScreen;
   FrameStats _stats;
 };

@@ -32,8 +32,7 @@ void SceneList::Clear() {
 }
 
 std::uint16_t SceneList::AddMaterial(const SceneMaterial& material) {
-  if (!_materials.empty() && _materials.back() == material)
-    return static_cast<std::uint16_t>(_materials.size() - 1);
+  if (!_materials.empty() && _materials.back() == material) return static_cast<std::uint16_t>(_materials.size() - 1);
   if (_materials.size() >= kMaxMaterials) return static_cast<std::uint16_t>(kMaxMaterials - 1);
   _materials.push_back(material);
   return static_cast<std::uint16_t>(_materials.size() - 1);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -263,6 +264,21 @@ class Mesh final : public Object {
   glm::vec3 boundsMin{0.0f};
   glm::vec3 boundsMax{0.0f};
 
+  // Skinning (a mesh made by the content build from a rigged model). A skinned mesh names
+  // its bones, by the path of each bone's object below the model's root ("hips/thigh_l"),
+  // and keeps one bind pose per bone: the matrix from the mesh's space into the bone's
+  // space as the model was bound (the inverse of the bone's bind matrix relative to the
+  // mesh). Every vertex then has up to four bones with weights that add up to 1.
+  static constexpr std::size_t kMaxBoneInfluences = 4;
+  struct BoneWeight {
+    std::array<std::uint16_t, kMaxBoneInfluences> index{};
+    std::array<float, kMaxBoneInfluences> weight{};
+  };
+  std::vector<std::string> boneNames;   // one per bone
+  std::vector<glm::mat4> bindposes;     // one per bone
+  std::vector<BoneWeight> boneWeights;  // empty or one per vertex
+  bool isSkinned() const { return !bindposes.empty() && boneWeights.size() == vertices.size(); }
+
   void RecalculateBounds();
 
   // Editing a mesh in code keeps it whole: texture coordinates and normals are empty or
@@ -358,20 +374,40 @@ class AudioClip final : public Object {
   std::vector<float> _data;
 };
 
+// Key frames of one property of one object below the animated root. Positions and scales
+// are three numbers a key, rotations quaternions (x, y, z, w); times in seconds, rising.
+// Between keys positions and scales are interpolated linearly and rotations spherically;
+// before the first key and after the last the end key holds.
+struct AnimationCurve {
+  enum class Property : std::uint8_t { Position, Rotation, Scale };
+  std::string path;  // of the object below the root ("hips/thigh_l"); empty: the root itself
+  Property property = Property::Position;
+  std::vector<float> times;
+  std::vector<float> values;  // 3 per key (4 for rotations)
+
+  static constexpr std::size_t Width(Property p) { return p == Property::Rotation ? 4 : 3; }
+  // The value at time t: x, y, z (and w for rotations).
+  glm::vec4 Sample(float t) const;
+};
+
+// A clip: its length, frame rate and loop flag, and the curves that move the objects of
+// the model it plays on (none for a clip that only keeps time).
 class AnimationClip final : public Object {
  public:
   static constexpr std::string_view kBundleType = "AnimationClip";
-  AnimationClip(std::string name, float length, float frameRate, bool loop)
-      : Object(std::move(name)), _length(length), _frameRate(frameRate), _loop(loop) {}
+  AnimationClip(std::string name, float length, float frameRate, bool loop, std::vector<AnimationCurve> curves = {})
+      : Object(std::move(name)), _length(length), _frameRate(frameRate), _loop(loop), _curves(std::move(curves)) {}
   const char* TypeName() const override { return "AnimationClip"; }
   float length() const { return _length; }
   float frameRate() const { return _frameRate; }
   bool isLooping() const { return _loop; }
+  const std::vector<AnimationCurve>& curves() const { return _curves; }
 
  private:
   float _length;
   float _frameRate;
   bool _loop;
+  std::vector<AnimationCurve> _curves;
 };
 
 class AnimatorController final : public Object {

@@ -7,8 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Assets.h"
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include "engine/Assets.h"
 
 #include "engine/Component.h"
 
@@ -74,6 +75,8 @@ class Renderer : public Component {
   // The world-space box of the drawn mesh (its bounds through the transform); false when
   // there is nothing to draw.
   bool WorldBounds(glm::vec3& center, glm::vec3& extents);
+  // The same through a local-to-world matrix the caller already has.
+  bool WorldBounds(const glm::mat4& localToWorld, glm::vec3& center, glm::vec3& extents);
 
  private:
   std::vector<std::shared_ptr<Material>> _sharedMaterials;

@@ -65,7 +65,7 @@ struct FrameStats {
   std::uint32_t triangles = 0;
   std::uint32_t stateChanges = 0;  // program, texture, blend, stencil, scissor, material or mesh changes
   std::uint32_t targetChanges = 0;
-  std::uint32_t sceneItems = 0;  // 3D items drawn (several to a draw call when batched)
+  std::uint32_t sceneItems = 0;   // 3D items drawn (several to a draw call when batched)
   std::uint32_t meshUploads = 0;  // meshes created or updated
 };
 

@@ -84,9 +84,9 @@ struct SceneMaterial {
   BlendFactor alphaDst = BlendFactor::Zero;
   CullMode cull = CullMode::Back;
   bool depthWrite = true;
-  bool depthTest = true;  // less-or-equal
-  TextureId texture = kNoTexture;  // none samples as opaque white
-  glm::vec4 color{1.0f};           // straight alpha
+  bool depthTest = true;                        // less-or-equal
+  TextureId texture = kNoTexture;               // none samples as opaque white
+  glm::vec4 color{1.0f};                        // straight alpha
   glm::vec4 textureST{1.0f, 1.0f, 0.0f, 0.0f};  // uv × (x, y) + (z, w)
   glm::vec4 rimColor{0.0f};
   float rimPower = 1.0f;
@@ -110,8 +110,8 @@ struct SceneItem {
   MeshId mesh = kNoMesh;
   std::uint16_t material = 0;  // index into materials()
   std::int16_t queue = 2000;
-  float depth = 0.0f;  // distance along the view
-  std::uint32_t matrix = 0;  // index into matrices()
+  float depth = 0.0f;         // distance along the view
+  std::uint32_t matrix = 0;   // index into matrices()
   std::uint64_t primary = 0;  // sort keys, made by Sort
   std::uint64_t secondary = 0;
 };
