@@ -774,6 +774,11 @@ function AssetPathCache:InitFileList() end
 ---@return boolean
 function AssetPathCache:UpdateDBCache(bundleName, path, crc, size) end
 
+---A gaussian blur of a camera's image.
+---@class BlurEffect : engine.Component
+---@field radius number About how far a pixel's colour spreads, in screen pixels; 0 passes the image through. (read/write)
+BlurEffect = {}
+
 ---Click, press, release, move and long-press listener of a scene object or UI object.
 ---@class ClickEventTriggerListener : engine.Component
 ---@field _onClick fun(a1: number, a2: number) Called with x, y on a click. (write only)
@@ -821,6 +826,19 @@ function ClickEventTriggerListener:PassEventEnabled(enabled) end
 ---Switches the listener on or off.
 ---@param enabled boolean
 function ClickEventTriggerListener:SetTouchEnabled(enabled) end
+
+---A colour grade of a camera's image.
+---@class ColorGradeEffect : engine.Component
+---@field contrast number (read/write)
+---@field exposure number In stops. (read/write)
+---@field saturation number (read/write)
+ColorGradeEffect = {}
+
+---Multiplies the channels (1 leaves a channel as it is).
+---@param r number
+---@param g number
+---@param b number
+function ColorGradeEffect:SetColorFilter(r, g, b) end
 
 ---Drag listener (begin, move, end) of a scene object or UI object.
 ---@class DragEventTriggerListener : engine.Component

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "luabind/Luabind.h"
+#include "scene/ImageEffects.h"
 #include "scene/PostEffector.h"
 
 namespace client {
@@ -27,6 +28,17 @@ void RegisterPostEffector(lua_State* L) {
               "texture to show.")
       .Method("OnPreRender", &PostEffector::OnPreRender, "Runs the pre-render callback.")
       .Method("OnRenderImage", &PostEffector::OnRenderImage, "(src, dst) Runs the image callback.");
+  // The shipped post effects beside the scripts' own hook: a script adds one to a camera
+  // by name and switches it with `enabled`.
+  lua::Class<BlurEffect, engine::Component>(L, "BlurEffect", "A gaussian blur of a camera's image.")
+      .Property("radius", &BlurEffect::GetRadius, &BlurEffect::SetRadius,
+                "About how far a pixel's colour spreads, in screen pixels; 0 passes the image through.");
+  lua::Class<ColorGradeEffect, engine::Component>(L, "ColorGradeEffect", "A colour grade of a camera's image.")
+      .Property("exposure", &ColorGradeEffect::GetExposure, &ColorGradeEffect::SetExposure, "In stops.")
+      .Property("contrast", &ColorGradeEffect::GetContrast, &ColorGradeEffect::SetContrast)
+      .Property("saturation", &ColorGradeEffect::GetSaturation, &ColorGradeEffect::SetSaturation)
+      .Method("SetColorFilter", &ColorGradeEffect::SetColorFilter,
+              "(r, g, b) Multiplies the channels (1 leaves a channel as it is).");
 }
 
 }  // namespace client
