@@ -5,7 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "script/ScriptManager.h"
+#include "input/InputEvents.h"
 #include "uitk/Stage.h"
 
 namespace client {
@@ -65,7 +65,7 @@ void EventCamera::Update() {
     if (_isCheckIdle) {
       _idleDur += engine::Time::deltaTime();
       if (_idleDur > static_cast<float>(_maxIdleDur)) {
-        ScriptManager::Instance().CallFunction("OnEventIdleTooLong");
+        if (InputEvents::eventIdleTooLong) InputEvents::eventIdleTooLong();
         _idleDur = 0.0f;
       }
     }

@@ -3,7 +3,7 @@
 #include "GetOrAdd.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "script/ScriptManager.h"
+#include "input/InputEvents.h"
 #include "uitk/DragDropManager.h"
 #include "uitk/GComponent.h"
 #include "uitk/GObject.h"
@@ -14,7 +14,7 @@ namespace client {
 namespace {
 
 void WidgetClicked(const uitk::EventContext& c) {
-  ScriptManager::Instance().CallFunction("OnWidgetClicked", c.inputEvent().x, c.inputEvent().y);
+  if (InputEvents::widgetClicked) InputEvents::widgetClicked(c.inputEvent().x, c.inputEvent().y);
 }
 
 // The object whose list runs: the handler's own object, also when the touch began on a

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "ModuleLua.h"
 #include "LuaBridgeFixture.h"
 #include "net/AoiManager.h"
 
