@@ -1,6 +1,7 @@
 #include "input/EventCollider.h"
 
-#include "GetOrAdd.h"
+#include "Handlers.h"
+#include "base/Components.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
@@ -10,7 +11,7 @@
 
 namespace client {
 
-std::shared_ptr<EventCollider> EventCollider::Get(engine::Transform* t) { return detail::GetOrAdd<EventCollider>(t); }
+std::shared_ptr<EventCollider> EventCollider::Get(engine::Transform* t) { return FindOrAdd<EventCollider>(t); }
 
 void EventCollider::Awake() {
   if (engine::GameObject* go = gameObject()) _collider = go->GetComponent<engine::Collider>();

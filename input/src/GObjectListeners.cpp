@@ -1,6 +1,7 @@
 #include "input/GObjectListeners.h"
 
-#include "GetOrAdd.h"
+#include "Handlers.h"
+#include "base/Components.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "input/InputEvents.h"
@@ -162,7 +163,7 @@ bool GObjectListeners::AddLongPressListener(uitk::GObject& obj, float trigger, f
   bind(gesture->onBegin, std::move(start));
   bind(gesture->onEnd, std::move(end));
   bind(gesture->onAction, std::move(action));
-  detail::GetOrAdd<LongPressListener>(display->GetTransform().get())->SetGesture(std::move(gesture));
+  FindOrAdd<LongPressListener>(display->GetTransform().get())->SetGesture(std::move(gesture));
   return true;
 }
 
