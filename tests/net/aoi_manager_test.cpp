@@ -6,7 +6,7 @@
 #include <random>
 
 #include "ModuleLua.h"
-#include "LuaBridgeFixture.h"
+#include "lua_bridge_fixture.h"
 #include "net/AoiManager.h"
 
 namespace {

@@ -19,7 +19,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "ModuleLua.h"
 #include "GameServer.h"
-#include "LuaBridgeFixture.h"
+#include "lua_bridge_fixture.h"
 
 namespace {
 
