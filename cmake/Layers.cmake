@@ -16,6 +16,8 @@ set(CLIENT_LIBRARY_FOLDERS
   update assets
   script net sdk ui scene input scene_extensions voice
   core
-  exports)
+  exports
+  # What the content build reads from content tools (gcpack, and the model fuzz target).
+  modelimport)
 # The executables, on top of everything.
 set(CLIENT_APP_FOLDERS apps/gameclient apps/gcpack apps/gcserver)

@@ -31,7 +31,7 @@ NAV_HEADER = 16
 MAX_SEED = 256 * 1024
 
 TARGETS = ["json", "config", "filelist", "bundle", "bundle_content", "asset_table", "ui_package", "wire",
-           "unzip", "navmesh", "text", "audio", "voice"]
+           "unzip", "navmesh", "text", "audio", "voice", "model"]
 
 
 class Corpus:
@@ -236,6 +236,51 @@ def voice_seeds(corpus):
                 corpus.add("voice", dst.read_bytes())
 
 
+def model_seeds(corpus):
+    """The sample's walker (a skinned, animated glTF with an embedded buffer and texture),
+    a shorter one, its binary form, and OBJ text with faces of several corners."""
+    sys.path.insert(0, str(ROOT / "examples" / "sample" / "tools"))
+    import make_walker
+    for frames in (16, 2):
+        doc, _, _ = make_walker.build(frames)
+        text = json.dumps(doc, sort_keys=True)
+        corpus.add("model", text)
+        corpus.add("model", make_walker.to_glb(doc))
+    # One skinned triangle, small enough for many runs a second: positions, joints,
+    # weights and the inverse bind matrices of two joints in one embedded buffer.
+    import base64
+    blob = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0) + struct.pack("<12H", *([0, 1, 0, 0] * 3))
+    blob += struct.pack("<12f", *([0.5, 0.5, 0, 0] * 3))
+    blob += struct.pack("<32f", *([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1] * 2))
+    views = [(0, 36), (36, 24), (60, 48), (108, 128)]
+    tri = {
+        "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [3]}],
+        "nodes": [{"name": "tri", "mesh": 0, "skin": 0}, {"name": "a", "children": [2]},
+                  {"name": "b", "translation": [0, 1, 0]}, {"name": "root", "children": [0, 1]}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}}]}],
+        "skins": [{"joints": [1, 2], "inverseBindMatrices": 3}],
+        "animations": [{"name": "bend", "samplers": [{"input": 4, "output": 5}],
+                        "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}]}],
+        "buffers": [{"byteLength": len(blob) + 40,
+                     "uri": "data:application/octet-stream;base64," +
+                            base64.b64encode(blob + struct.pack("<2f8f", 0, 1, 0, 0, 0, 1, 0, 0, 0.7071, 0.7071)).decode()}],
+        "bufferViews": [{"buffer": 0, "byteOffset": o, "byteLength": n} for o, n in views + [(236, 8), (244, 32)]],
+        "accessors": [
+            {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+            {"bufferView": 1, "componentType": 5123, "count": 3, "type": "VEC4"},
+            {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
+            {"bufferView": 3, "componentType": 5126, "count": 2, "type": "MAT4"},
+            {"bufferView": 4, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+            {"bufferView": 5, "componentType": 5126, "count": 2, "type": "VEC4"}],
+    }
+    corpus.add("model", json.dumps(tri))
+    level = ROOT / "examples" / "sample" / "bundles" / "level" / "level.obj"
+    if level.exists():
+        corpus.add("model", level.read_bytes())
+    corpus.add("model", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 1\nvn 0 0 1\n"
+                        "f 1/1/1 2/2/1 3/1/1 4/2/1\nf -1 -2 -3\n")
+
+
 def json_seeds(corpus):
     for text in ['{"version":5' + "0" * 400 + "}", '{"a":1e-400,"b":-0.0,"c":18446744073709551616}',
                  '[' * 300 + ']' * 300, '{"a":"\\ud800"}', '\xef\xbb\xbf{"bom":true}', '{"k":1,"k":2}',
@@ -281,6 +326,7 @@ def main():
     text_seeds(corpus)
     audio_seeds(corpus)
     voice_seeds(corpus)
+    model_seeds(corpus)
     missing = [t for t in TARGETS if not corpus.counts.get(t)]
     for t in TARGETS:
         print(f"seeds: {t:15} {corpus.counts.get(t, 0)}")

@@ -7,11 +7,16 @@
 // through the same code as gcpack navmesh, so that the project keeps the mesh and never
 // stale bytes. Those entries are taken out here and the rest of the manifest goes to the
 // engine's reader as text; the built meshes then join the bundle.
+//
+// A Model asset, {"name": N, "type": "Model", "model": "walker.gltf"}, imports a glTF or OBJ
+// file (modelimport) into the template, meshes, materials, textures and clips it names.
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "Command.h"
 #include "engine/BundleWriter.h"
+#include "modelimport/ModelImport.h"
 
 namespace gcpack {
 namespace {
@@ -67,12 +72,64 @@ std::vector<MeshEntry> TakeMeshEntries(engine::Json& doc, const std::string& man
   return meshes;
 }
 
+// A model asset of the manifest: {"name": N, "type": "Model", "model": "hero.gltf", ...}
+// becomes the assets modelimport makes of the file.
+struct ModelEntry {
+  std::string name;
+  fs::path file;
+  modelimport::ImportOptions options;
+  modelimport::ImportedModel imported;
+};
+
+std::vector<ModelEntry> TakeModelEntries(engine::Json& doc, const std::string& manifest, const fs::path& base) {
+  std::vector<ModelEntry> models;
+  auto assets = doc.find("assets");
+  if (assets == doc.end() || !assets->is_array()) return models;
+  auto& list = *assets;
+  static const std::set<std::string, std::less<>> kMembers = {"name", "type", "model", "shader", "loop", "scale"};
+  for (std::size_t i = 0; i < list.size();) {
+    const engine::Json& a = list[i];
+    if (!a.is_object() || !a.contains("type") || !a["type"].is_string() || Str(a["type"]) != "Model") {
+      ++i;
+      continue;
+    }
+    if (!IsNonEmptyString(a, "name"))
+      throw Failure(manifest + ": asset " + std::to_string(i) + ": \"name\" must be a non-empty string");
+    ModelEntry e;
+    e.name = Str(a["name"]);
+    const std::string where = manifest + ": asset " + e.name;
+    if (!IsNonEmptyString(a, "model")) throw Failure(where + ": a Model asset needs \"model\", the file to import");
+    for (const auto& [key, value] : a.items())
+      if (!kMembers.contains(key))
+        throw Failure(where + ": a Model asset takes \"model\", \"shader\", \"loop\" and \"scale\", not \"" + key +
+                      "\"");
+    e.options.name = e.name;
+    if (auto s = a.find("shader"); s != a.end()) {
+      if (!s->is_string() || Str(*s).empty()) throw Failure(where + ": \"shader\" must be a shader name");
+      e.options.shader = Str(*s);
+    }
+    if (auto l = a.find("loop"); l != a.end()) {
+      if (!l->is_boolean()) throw Failure(where + ": \"loop\" must be true or false");
+      e.options.loop = l->get<bool>();
+    }
+    if (auto sc = a.find("scale"); sc != a.end()) {
+      if (!sc->is_number() || !(sc->get<double>() > 0)) throw Failure(where + ": \"scale\" must be a positive number");
+      e.options.scale = static_cast<float>(sc->get<double>());
+    }
+    e.file = base / Str(a["model"]);
+    models.push_back(std::move(e));
+    list.erase(i);
+  }
+  return models;
+}
+
 }  // namespace
 
 void Bundle(const std::string& manifest, const std::string& out) {
   engine::BundleWriter writer;
   std::string error;
   std::vector<MeshEntry> meshes;
+  std::vector<ModelEntry> models;
   engine::Json doc;
   std::vector<std::uint8_t> text;
   try {
@@ -89,10 +146,18 @@ void Bundle(const std::string& manifest, const std::string& out) {
   if (doc.is_object()) {
     try {
       meshes = TakeMeshEntries(doc, manifest, fs::path(manifest).parent_path());
+      models = TakeModelEntries(doc, manifest, fs::path(manifest).parent_path());
     } catch (const Failure& e) {
       throw Failure(std::string("bundle: ") + e.what());
     }
-    if (!meshes.empty()) handed = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    if (!meshes.empty() || !models.empty()) handed = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  }
+  for (auto& m : models) {
+    try {
+      m.imported = modelimport::ImportModelFile(m.file.string(), m.options);
+    } catch (const modelimport::ModelError& e) {
+      throw Failure("bundle: " + manifest + ": asset " + m.name + ": model " + e.what());
+    }
   }
   for (auto& m : meshes) {
     try {
@@ -106,6 +171,7 @@ void Bundle(const std::string& manifest, const std::string& out) {
     throw Failure("bundle: " + error);
   for (auto& m : meshes)
     writer.AddAsset(m.name, "NavMeshData", std::string(m.built.data.begin(), m.built.data.end()), {}, ".nav");
+  for (const auto& m : models) modelimport::AddToBundle(m.imported, writer);
   engine::BundleWriteSummary summary;
   if (!writer.WriteFile(out, error, &summary)) throw Failure("bundle: " + manifest + ": " + error);
   std::cout << "bundle " << summary.bundleName << " -> " << out << " (" << summary.fileSize << " bytes)\n";
@@ -115,6 +181,11 @@ void Bundle(const std::string& manifest, const std::string& out) {
   for (const auto& m : meshes)
     std::cout << "  navmesh " << m.name << " built from " << m.mesh.string() << " (" << m.built.vertices
               << " vertices, " << m.built.triangles << " triangles)\n";
+  for (const auto& m : models)
+    std::cout << "  model " << m.name << " imported from " << m.file.string() << " (" << m.imported.meshes
+              << " meshes, " << m.imported.vertices << " vertices, " << m.imported.triangles << " triangles, "
+              << m.imported.bones << " bones, " << m.imported.clips << " clips, " << m.imported.materials
+              << " materials, " << m.imported.textures << " textures)\n";
   for (const auto& s : summary.scenes) std::cout << "  scene " << s.name << " " << s.size << " bytes\n";
   for (const auto& d : summary.dependencies) std::cout << "  depends on " << d << '\n';
 }

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/Transform.h"
 
 namespace client {
@@ -112,13 +113,15 @@ void ModelDesc::ChangeAvatar(engine::Transform* /*root*/, engine::Transform* mes
   if (!engine::IsAlive(meshTransform)) return;
   engine::GameObject* meshObj = meshTransform->gameObject();
   if (meshObj == nullptr) return;
-  // The engine's renderers do not carry their mesh: a skinned model's mesh object has a
-  // mesh renderer with the filter beside it, and the mesh goes on the filter.
+  // A skinned model's mesh object draws with a mesh renderer and deforms with a skinned
+  // mesh renderer, which takes the new mesh in its bind pose and puts its deformed copy on
+  // the filter; an object without skinning shows the mesh on its filter directly.
   if (!meshObj->GetComponent<engine::MeshRenderer>()) return;
   if (_fields.mesh) {
     auto filter = meshObj->GetComponent<engine::MeshFilter>();
     if (!filter) filter = meshObj->AddComponent<engine::MeshFilter>();
     filter->SetSharedMesh(_fields.mesh);
+    if (auto skin = meshObj->GetComponent<engine::SkinnedMeshRenderer>()) skin->SetSharedMesh(_fields.mesh);
   }
   auto material = CreateMaterial();
   if (!material) return;

@@ -52,6 +52,7 @@
 #include "engine/Physics.h"
 #include "engine/Preferences.h"
 #include "engine/RectTransform.h"
+#include "engine/RenderSettings.h"
 #include "engine/RenderTexture.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
@@ -107,6 +108,7 @@ constexpr ComponentKind kComponentKinds[] = {
     {"CapsuleCollider", &IsA<engine::CapsuleCollider>, &AddOf<engine::CapsuleCollider>},
     {"Camera", &IsA<engine::Camera>, &AddOf<engine::Camera>},
     {"MeshFilter", &IsA<engine::MeshFilter>, &AddOf<engine::MeshFilter>},
+    {"Renderer", &IsA<engine::Renderer>, nullptr},
     {"MeshRenderer", &IsA<engine::MeshRenderer>, &AddOf<engine::MeshRenderer>},
     {"Animator", &IsA<engine::Animator>, &AddOf<engine::Animator>},
     {"ParticleSystem", &IsA<engine::ParticleSystem>, &AddOf<engine::ParticleSystem>},
@@ -763,12 +765,20 @@ void RegisterCamera(lua_State* L) {
       .Property("farClipPlane", &C::farClipPlane, &C::SetFarClipPlane)
       .Property("depth", &C::depth, &C::SetDepth)
       .Property("targetTexture", &C::targetTexture, &C::SetTargetTexture)
+      .Property("rect", &C::rect, &C::SetRect)
       .Property("pixelWidth", &C::pixelWidth)
       .Property("pixelHeight", &C::pixelHeight)
       .Method("CullsLayer", &C::CullsLayer)
       .Method("ScreenPointToRay", &C::ScreenPointToRay)
       .Method("WorldToScreenPoint", &C::WorldToScreenPoint)
       .Method("ScreenToWorldPoint", &C::ScreenToWorldPoint);
+  // The light of the built-in lit program.
+  using engine::RenderSettings;
+  lua::Class<RenderSettings>(L, "engine.RenderSettings")
+      .StaticProperty("ambientLight", &RenderSettings::ambientLight, &RenderSettings::SetAmbientLight)
+      .StaticProperty("lightDirection", &RenderSettings::lightDirection, &RenderSettings::SetLightDirection)
+      .StaticProperty("lightColor", &RenderSettings::lightColor, &RenderSettings::SetLightColor)
+      .StaticProperty("lightIntensity", &RenderSettings::lightIntensity, &RenderSettings::SetLightIntensity);
 }
 
 // ReadPixels is not here: the scene extensions give it with the engine's own arguments,
@@ -810,6 +820,7 @@ void RegisterShader(lua_State* L) {
 void RegisterMaterial(lua_State* L) {
   using M = engine::Material;
   using Tex = std::shared_ptr<engine::Texture2D>;
+  using RT = std::shared_ptr<engine::RenderTexture>;
   lua::Class<M, engine::Object>(L, "engine.Material")
       .Static("New", &NewMaterialWithShader)
       .Static("New", &NewMaterialCopy)
@@ -833,6 +844,9 @@ void RegisterMaterial(lua_State* L) {
       .Method("SetVector", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetVector))
       .Method("SetTexture", static_cast<void (M::*)(int, Tex)>(&M::SetTexture))
       .Method("SetTexture", static_cast<void (M::*)(std::string_view, Tex)>(&M::SetTexture))
+      .Method("SetRenderTexture", static_cast<void (M::*)(int, RT)>(&M::SetRenderTexture))
+      .Method("SetRenderTexture", static_cast<void (M::*)(std::string_view, RT)>(&M::SetRenderTexture))
+      .Method("GetRenderTexture", &M::GetRenderTexture)
       .Method("GetFloat", static_cast<float (M::*)(int) const>(&M::GetFloat))
       .Method("GetFloat", static_cast<float (M::*)(std::string_view) const>(&M::GetFloat))
       .Method("GetInt", static_cast<int (M::*)(int) const>(&M::GetInt))
@@ -860,7 +874,9 @@ void RegisterMesh(lua_State* L) {
       .Method("SetVertices", &MeshSetVertices)
       .Method("SetTriangles", &MeshSetTriangles)
       .Method("SetUVs", &MeshSetUVs)
-      .Method("SetNormals", &MeshSetNormals);
+      .Method("SetNormals", &MeshSetNormals)
+      .Property("version", &Mesh::version)
+      .Method("MarkChanged", &Mesh::MarkChanged);
 }
 
 void RegisterMeshComponents(lua_State* L) {
@@ -868,10 +884,38 @@ void RegisterMeshComponents(lua_State* L) {
   lua::Class<MeshFilter, Component>(L, "engine.MeshFilter")
       .Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh)
       .Property("mesh", &MeshFilter::mesh, &MeshFilter::SetMesh);
-  using engine::MeshRenderer;
-  lua::Class<MeshRenderer, Component>(L, "engine.MeshRenderer")
-      .Property("sharedMaterials", &MeshRenderer::sharedMaterials, &MeshRenderer::SetSharedMaterials)
-      .Property("sharedMaterial", &MeshRenderer::sharedMaterial, &MeshRenderer::SetSharedMaterial);
+  using engine::ShadowCastingMode;
+  lua::Enum<ShadowCastingMode>(L, "engine.ShadowCastingMode")
+      .Value("Off", ShadowCastingMode::Off)
+      .Value("On", ShadowCastingMode::On)
+      .Value("TwoSided", ShadowCastingMode::TwoSided)
+      .Value("ShadowsOnly", ShadowCastingMode::ShadowsOnly);
+  // The blend factors and cull modes that materials keep in "_ColorSrc", "_Cull" and the like.
+  using render::BlendFactor;
+  lua::Enum<BlendFactor>(L, "engine.BlendMode")
+      .Value("Zero", BlendFactor::Zero)
+      .Value("One", BlendFactor::One)
+      .Value("DstColor", BlendFactor::DstColor)
+      .Value("SrcColor", BlendFactor::SrcColor)
+      .Value("OneMinusDstColor", BlendFactor::OneMinusDstColor)
+      .Value("SrcAlpha", BlendFactor::SrcAlpha)
+      .Value("OneMinusSrcColor", BlendFactor::OneMinusSrcColor)
+      .Value("DstAlpha", BlendFactor::DstAlpha)
+      .Value("OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha)
+      .Value("SrcAlphaSaturate", BlendFactor::SrcAlphaSaturate)
+      .Value("OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha);
+  using render::CullMode;
+  lua::Enum<CullMode>(L, "engine.CullMode")
+      .Value("Off", CullMode::Off)
+      .Value("Front", CullMode::Front)
+      .Value("Back", CullMode::Back);
+  using engine::Renderer;
+  lua::Class<Renderer, Component>(L, "engine.Renderer")
+      .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
+      .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
+      .Property("shadowCastingMode", &Renderer::shadowCastingMode, &Renderer::SetShadowCastingMode)
+      .Property("receiveShadows", &Renderer::receiveShadows, &Renderer::SetReceiveShadows);
+  lua::Class<engine::MeshRenderer, Renderer>(L, "engine.MeshRenderer");
 }
 
 // The assets that are read only once loaded: fonts, texts, audio and animation clips.

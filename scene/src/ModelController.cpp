@@ -17,6 +17,9 @@ void ModelController::Init(std::shared_ptr<ModelDesc> modelDesc) {
   }
   _animClipSet.clear();
   auto base = std::dynamic_pointer_cast<engine::AnimatorController>(GameConfig::DefaultAnimatorController());
+  // A model whose template brings its own controller (an imported model's states, one per
+  // clip) plays on that when the game names no default.
+  if (!base) base = _animator->controller();
   if (!base)
     engine::Log::Warning("ModelController: " + go->GetName() +
                          ": no default animator controller is set; its animations will not play");

@@ -45,7 +45,8 @@ void InstallModelScene() {
   RegisterPlain<Billboard>(Billboard::kTypeName);
   RegisterPlain<FollowTarget>(FollowTarget::kTypeName);
   RegisterPlain<UIEffectController>(UIEffectController::kTypeName);
-  // Templates of models carry their animator; its controller comes from ModelController.
+  // Templates of models carry their animator (the engine registers it, with its
+  // "controller"; this is for an engine without that); ModelController sets the override.
   RegisterPlain<engine::Animator>(engine::Animator::kTypeName);
   // Effect templates.
   if (!engine::ComponentRegistry::IsRegistered(EffectController::kTypeName))

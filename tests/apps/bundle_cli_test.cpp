@@ -1,6 +1,7 @@
 // gcpack bundle: a manifest in, a bundle the engine opens out, and what was written on
 // standard output; bad manifests fail with status 1 and write nothing. A NavMeshData entry
-// may name a mesh source ("mesh"), which the build turns into navigation data.
+// may name a mesh source ("mesh"), which the build turns into navigation data; a Model
+// asset names a model file that the build imports.
 // gcpack ui keeps the drawing members of the sprites its package names.
 #include <gtest/gtest.h>
 
@@ -196,6 +197,19 @@ TEST(GcpackBundle, BadManifestsFailAndWriteNothing) {
        "\"mesh\" builds a NavMeshData asset, not Texture"},
       {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "level.obj", "file": "a.nav"}]})",
        "needs exactly one of \"file\", \"data\" and \"mesh\""},
+      // Models: the importer's reason after the asset and the file.
+      {R"({"name": "x.ab", "assets": [{"name": "hero", "type": "Model", "model": "hero.gltf"}]})",
+       "m.json: asset hero: model "},
+      {R"({"name": "x.ab", "assets": [{"name": "hero", "type": "Model", "model": "hero.gltf"}]})",
+       "hero.gltf: the model file is missing"},
+      {R"({"name": "x.ab", "assets": [{"name": "hero", "type": "Model", "model": "level.obj", "size": 2}]})",
+       "a Model asset takes \"model\", \"shader\", \"loop\" and \"scale\", not \"size\""},
+      {R"({"name": "x.ab", "assets": [{"name": "hero", "type": "Model", "model": "bad.png"}]})",
+       ".png is not a supported model format"},
+      // A clip or mesh name the bundle already has is the writer's repeated name.
+      {R"({"name": "x.ab", "assets": [{"name": "hero", "type": "Model", "model": "level.obj"},
+           {"name": "hero_mesh0", "type": "TextAsset", "data": "x"}]})",
+       "hero_mesh0"},
       // Another fault of a manifest with a mesh names the manifest itself, not its copy.
       {R"({"name": "x.ab", "assets": [{"name": "nav", "type": "NavMeshData", "mesh": "level.obj"},
            {"name": "a", "type": "Texture", "file": "missing.png"}]})",

@@ -110,6 +110,7 @@ TEST(SampleBoot, FirstStartDownloadsPlaysAndQuitsSecondStartFindsNothingToDownlo
         "sample: ondemand/winter.ab is not here yet: asking for it",
         "sample: on-demand bundle ondemand/winter.ab arrived from the content server",
         // the walker: the level's bundle, its navigation mesh, and the pick at the goal
+        "sample: walker: the walker is the model walker_desc",
         "sample: walker: navigation mesh loaded; the walker stands at -6.0,0.0, the goal at 6.0,0.0",
         // nobody taps: the script picks the goal itself after its wait
         "sample: walker: no tap on the goal within 2 s", "sample: walker: the goal was picked at 6.0,0.0",

@@ -28,6 +28,7 @@
 #include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
+#include "render/Renderer.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
 #include "lua_state_fixture.h"
@@ -243,6 +244,49 @@ TEST_F(EngineList, MaterialsTakeTheirPropertiesByNameOrNumber) {
   EXPECT_EQ(r->sharedMaterial()->GetFloat("_Glow"), 2.0f);
   // A texture size the engine would refuse is the script's error, not a huge allocation.
   EXPECT_NE(ErrorOf("engine.Texture2D.New(-1, 4)").find("outside 0..16384"), std::string::npos);
+}
+
+// A script builds what is drawn: a mesh, a material with its program, colour, blend
+// factors and cull mode, a renderer, a camera's rect, render texture and the light; the
+// None backend records what the frame would draw.
+TEST_F(EngineList, ScriptsDriveWhatIsDrawn) {
+  EXPECT_EQ(Run(R"(
+    local mesh = engine.Mesh.New()
+    mesh:SetVertices({ engine.Vector3.New(0, 0, 0), engine.Vector3.New(0, 1, 0), engine.Vector3.New(1, 0, 0) })
+    mesh:SetTriangles({ 0, 1, 2 })
+    local v = mesh.version
+    mesh:MarkChanged()
+    local m = engine.Material.New(nil)
+    m.shaderName = "Unlit/Transparent"
+    m.renderQueue = 3000
+    m:SetColor("_Color", engine.Vector4.New(0, 1, 0, 0.5))
+    m:SetInt("_ColorDst", engine.BlendMode.One)
+    m:SetInt("_Cull", engine.CullMode.Off)
+    local rt = engine.RenderTexture.New(8, 8)
+    m:SetRenderTexture("_MainTex", rt)
+    local go = engine.GameObject.New("drawn")
+    go.transform.position = engine.Vector3.New(0, 0, 5)
+    go:AddComponent("MeshFilter").sharedMesh = mesh
+    local r = go:AddComponent("MeshRenderer")
+    r.sharedMaterial = m
+    r.shadowCastingMode = engine.ShadowCastingMode.Off
+    local cam = engine.GameObject.New("cam"):AddComponent("Camera")
+    cam.rect = engine.Vector4.New(0, 0, 0.5, 1)
+    engine.RenderSettings.ambientLight = engine.Vector4.New(0.5, 0.5, 0.5, 1)
+    keep = { mesh, m, rt }
+    return table.concat({ mesh.version - v, tostring(go:GetComponent("Renderer") == r), cam.pixelWidth,
+                          tostring(rawequal(m:GetRenderTexture(engine.Shader.PropertyToID("_MainTex")), rt)),
+                          tostring(r.shadowCastingMode == engine.ShadowCastingMode.Off),
+                          engine.RenderSettings.ambientLight.x }, " "))"),
+            fmt::format("1 true {} true true 0.5", engine::Screen::width() / 2));
+  eng->RunFrame();
+  const auto drawn = eng->renderer().recordedDraws();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].material.program, render::SceneProgram::UnlitTransparent);
+  EXPECT_EQ(drawn[0].material.color, glm::vec4(0, 1, 0, 0.5f));
+  EXPECT_EQ(drawn[0].material.colorDst, render::BlendFactor::One);
+  EXPECT_EQ(drawn[0].material.cull, render::CullMode::Off);
+  EXPECT_NE(drawn[0].material.texture, render::kNoTexture);
 }
 
 TEST_F(EngineList, DebugWritesTheEngineLogAndLayersResolveByName) {

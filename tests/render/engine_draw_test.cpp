@@ -228,6 +228,14 @@ class ScriptedWindow : public render::Renderer {
   void SetTarget(render::TargetId) override {}
   void Clear(const glm::vec4&, bool, bool) override {}
   void Draw(const render::DrawList&) override {}
+  void DrawScene(const render::SceneList&) override {}
+  render::MeshId CreateMesh(std::span<const render::MeshVertex> v, std::span<const std::uint32_t> i) override {
+    return _inner->CreateMesh(v, i);
+  }
+  void UpdateMesh(render::MeshId id, std::span<const render::MeshVertex> v, std::span<const std::uint32_t> i) override {
+    _inner->UpdateMesh(id, v, i);
+  }
+  void DestroyMesh(render::MeshId id) override { _inner->DestroyMesh(id); }
   void EndFrame() override {}
   const render::FrameStats& stats() const override { return _inner->stats(); }
   bool ReadPixels(render::TargetId, int, int, int, int, std::vector<std::uint8_t>&) override { return false; }

@@ -126,4 +126,23 @@ TEST_F(ModelControllerTest, WithoutAnAnimatorEveryOperationDoesNothing) {
   EXPECT_EQ(controller->GetRuntimeController(), nullptr);
 }
 
+// An imported model's template brings its own controller (one state per clip); with no
+// default controller set by the game, that one is the base, so its clips play by hash.
+TEST_F(ModelControllerTest, WithoutADefaultControllerATemplatesOwnControllerIsTheBase) {
+  GameConfig::SetDefaultAnimatorController(nullptr);
+  auto own = std::make_shared<engine::AnimatorController>("hero_controller");
+  for (const char* name : {"idle", "run"}) own->states.push_back({name, desc->GetAnimClip(H(name)), 1.0f});
+  auto go = engine::GameObject::Create("imported");
+  go->AddComponent<engine::Animator>()->SetController(own);
+  auto controller = go->AddComponent<ModelController>();
+  engine::LogCapture log;
+  controller->Init(desc);
+  EXPECT_FALSE(log.Contains("no default animator controller")) << "the model has one of its own";
+  auto animator = go->GetComponent<engine::Animator>();
+  EXPECT_EQ(animator->controller(), own);
+  controller->PlayAnimation(H("run"), 1.0f, 0.0f);
+  EXPECT_EQ(animator->currentStateHash(), H("run"));
+  EXPECT_EQ(animator->currentClip()->length(), 0.5f);
+}
+
 }  // namespace

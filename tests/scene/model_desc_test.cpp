@@ -13,6 +13,7 @@
 #include "engine/BundleWriter.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "scene/MaterialController.h"
 #include "scene/ModelScene.h"
 #include "testsupport/TestSupport.h"
@@ -241,6 +242,11 @@ TEST_F(ModelDescTest, ChangeAvatarPutsTheMeshAndACopyOfTheMaterialOnTheMeshObjec
   ASSERT_TRUE(shown);
   EXPECT_NE(shown, hero->GetMaterial()) << "a copy, so that the template's material is never edited";
   EXPECT_EQ(shown->GetName(), "skin");
+
+  // A skinned mesh object deforms the new mesh: it becomes the skin's bind-pose mesh.
+  auto skin = body->gameObject()->AddComponent<engine::SkinnedMeshRenderer>();
+  hero->ChangeAvatar(root.get(), body);
+  EXPECT_EQ(skin->sharedMesh(), hero->GetMesh());
 
   // An object without a renderer is left alone, and so is a dead or missing transform.
   auto plain = engine::GameObject::Create("plain");

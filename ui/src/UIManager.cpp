@@ -90,6 +90,8 @@ void UIManager::Start() {
     _camera->SetAllowMSAA(false);
     // Cameras draw lowest depth first: the UI goes last, over any scene camera.
     _camera->SetDepth(kStageCameraDepth);
+    // Over a scene camera it keeps the scene: only the first camera of the frame clears colour.
+    _camera->SetOverlay(true);
   } else {
     engine::Log::Error(fmt::format("UIManager: the scene object '{0}' has no camera", uitk::StageCamera::kName));
   }

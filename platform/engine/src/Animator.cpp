@@ -1,5 +1,6 @@
 #include "engine/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Transform.h"
 
 namespace engine {
 
@@ -102,6 +104,45 @@ void Animator::Update() {
   if (_stateHash == 0) return;
   _time += Time::deltaTime() * _speed * _stateSpeed;
   if (_time < 0.0f) _time = 0.0f;
+  ApplyPose();
+}
+
+void Animator::ApplyPose() {
+  if (_stateHash == 0) return;
+  const auto clip = currentClip();
+  if (!clip || clip->curves().empty()) return;
+  Transform* root = transform();
+  if (!root) return;
+  if (_posedClip.lock() != clip) {
+    _posedClip = clip;
+    _curveTargets.clear();
+    _curveTargets.reserve(clip->curves().size());
+    for (const auto& curve : clip->curves()) {
+      Transform* t = curve.path.empty() ? root : root->Find(curve.path);
+      GameObject* go = t ? t->gameObject() : nullptr;
+      _curveTargets.push_back(go ? std::weak_ptr<Transform>(go->GetTransform()) : std::weak_ptr<Transform>());
+    }
+  }
+  float t = _time;
+  const float length = clip->length();
+  if (length > 0.0f) t = clip->isLooping() ? std::fmod(t, length) : std::min(t, length);
+  const auto& curves = clip->curves();
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    auto target = _curveTargets[i].lock();
+    if (!target || !target->IsAlive()) continue;
+    const glm::vec4 v = curves[i].Sample(t);
+    switch (curves[i].property) {
+      case AnimationCurve::Property::Position:
+        target->SetLocalPosition(glm::vec3(v));
+        break;
+      case AnimationCurve::Property::Rotation:
+        target->SetLocalRotation(glm::normalize(glm::quat(v.w, v.x, v.y, v.z)));
+        break;
+      case AnimationCurve::Property::Scale:
+        target->SetLocalScale(glm::vec3(v));
+        break;
+    }
+  }
 }
 
 }  // namespace engine

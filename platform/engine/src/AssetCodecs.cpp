@@ -377,6 +377,57 @@ ObjectPtr ReadMaterial(Reader& r, const Value& v) {
 // ---------------------------------------------------------------------------------------
 // Meshes, audio and animation
 
+// The skin of a mesh: "boneNames", "bindposes" (16 numbers a bone, column by column),
+// and per vertex four "boneIndices" and four "boneWeights". All or none of them.
+bool ReadSkin(Reader& r, const Value& v, Mesh& mesh) {
+  const bool any =
+      v.contains("boneNames") || v.contains("bindposes") || v.contains("boneIndices") || v.contains("boneWeights");
+  if (!any) return true;
+  for (const char* key : {"boneNames", "bindposes", "boneIndices", "boneWeights"})
+    if (!v.contains(key) || !v.at(key).is_array())
+      return r.Fail(std::string("mesh: a skinned mesh needs \"boneNames\", \"bindposes\", \"boneIndices\" and "
+                                "\"boneWeights\" arrays (\"") +
+                    key + "\" is missing or not an array)");
+  const Value& names = v.at("boneNames");
+  const Value& poses = v.at("bindposes");
+  const Value& indices = v.at("boneIndices");
+  const Value& weights = v.at("boneWeights");
+  const std::size_t bones = names.size();
+  if (bones == 0 || bones > 65535) return r.Fail("mesh: a skinned mesh has 1 to 65535 bones");
+  for (const auto& n : names) {
+    if (!n.is_string()) return r.Fail("mesh: \"boneNames\" must hold strings");
+    mesh.boneNames.push_back(n.get<std::string>());
+  }
+  if (poses.size() != bones * 16) return r.Fail("mesh: \"bindposes\" must hold 16 numbers per bone");
+  mesh.bindposes.resize(bones);
+  for (std::size_t b = 0; b < bones; ++b)
+    for (int i = 0; i < 16; ++i) {
+      const Value& n = poses[b * 16 + static_cast<std::size_t>(i)];
+      if (!n.is_number() || !std::isfinite(n.get<double>())) return r.Fail("mesh: \"bindposes\" must hold numbers");
+      mesh.bindposes[b][i / 4][i % 4] = static_cast<float>(n.get<double>());
+    }
+  const std::size_t count = mesh.vertices.size();
+  constexpr std::size_t kW = Mesh::kMaxBoneInfluences;
+  if (indices.size() != count * kW || weights.size() != count * kW)
+    return r.Fail("mesh: \"boneIndices\" and \"boneWeights\" must hold 4 numbers per vertex");
+  mesh.boneWeights.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto& bw = mesh.boneWeights[i];
+    for (std::size_t k = 0; k < kW; ++k) {
+      const Value& n = indices[i * kW + k];
+      const Value& w = weights[i * kW + k];
+      if (!IsUint(n) || n.get<unsigned>() >= bones)
+        return r.Fail("mesh: vertex " + std::to_string(i) + " names a bone beyond the " + std::to_string(bones) +
+                      " listed");
+      if (!w.is_number() || !(w.get<double>() >= 0.0) || w.get<double>() > 1.0)
+        return r.Fail("mesh: vertex " + std::to_string(i) + " has a bone weight outside 0 to 1");
+      bw.index[k] = static_cast<std::uint16_t>(n.get<unsigned>());
+      bw.weight[k] = static_cast<float>(w.get<double>());
+    }
+  }
+  return true;
+}
+
 ObjectPtr ReadMesh(Reader& r, const Value& v) {
   if (!v.is_object()) return r.Fail("a mesh must be a JSON object"), nullptr;
   auto mesh = std::make_shared<Mesh>(r.entry.name);
@@ -411,7 +462,7 @@ ObjectPtr ReadMesh(Reader& r, const Value& v) {
       mesh->triangles.push_back(n.get<unsigned>());
     }
   }
-  if (!ok) return nullptr;
+  if (!ok || !ReadSkin(r, v, *mesh)) return nullptr;
   mesh->RecalculateBounds();
   return mesh;
 }
@@ -423,9 +474,52 @@ ObjectPtr ReadAnimationClip(Reader& r, const Value& v) {
   if (!r.Number(v, "length", length, "animation clip") || !r.Number(v, "frameRate", rate, "animation clip") ||
       !r.Bool(v, "loop", loop, "animation clip"))
     return nullptr;
-  if (length < 0 || rate <= 0)
+  if (!(length >= 0) || !(rate > 0) || !std::isfinite(length) || !std::isfinite(rate))
     return r.Fail("animation clip: the length must not be negative and the frame rate must be positive"), nullptr;
-  return std::make_shared<AnimationClip>(r.entry.name, static_cast<float>(length), static_cast<float>(rate), loop);
+  std::vector<AnimationCurve> curves;
+  bool ok = true;
+  if (const Value* list = r.Array(v, "curves", "animation clip", ok)) {
+    curves.reserve(list->size());
+    for (const auto& c : *list) {
+      const std::string where = "animation clip curve " + std::to_string(curves.size());
+      if (!c.is_object()) return r.Fail(where + " must be an object"), nullptr;
+      AnimationCurve curve;
+      std::string property;
+      if (!r.String(c, "path", curve.path, where) || !r.String(c, "property", property, where)) return nullptr;
+      if (property == "position")
+        curve.property = AnimationCurve::Property::Position;
+      else if (property == "rotation")
+        curve.property = AnimationCurve::Property::Rotation;
+      else if (property == "scale")
+        curve.property = AnimationCurve::Property::Scale;
+      else
+        return r.Fail(where + ": \"property\" must be position, rotation or scale"), nullptr;
+      const Value* times = r.Array(c, "times", where, ok);
+      const Value* values = ok ? r.Array(c, "values", where, ok) : nullptr;
+      if (!ok) return nullptr;
+      if (!times || !values || times->empty())
+        return r.Fail(where + ": \"times\" and \"values\" are needed, with at least one key"), nullptr;
+      const std::size_t w = AnimationCurve::Width(curve.property);
+      if (values->size() != times->size() * w)
+        return r.Fail(where + ": " + std::to_string(w) + " values per key are needed"), nullptr;
+      for (const auto& t : *times) {
+        if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0)
+          return r.Fail(where + ": key times must be numbers of seconds, not negative"), nullptr;
+        const float f = static_cast<float>(t.get<double>());
+        if (!curve.times.empty() && !(f > curve.times.back())) return r.Fail(where + ": key times must rise"), nullptr;
+        curve.times.push_back(f);
+      }
+      for (const auto& n : *values) {
+        if (!n.is_number() || !std::isfinite(n.get<double>()))
+          return r.Fail(where + ": values must be numbers"), nullptr;
+        curve.values.push_back(static_cast<float>(n.get<double>()));
+      }
+      curves.push_back(std::move(curve));
+    }
+  }
+  if (!ok) return nullptr;
+  return std::make_shared<AnimationClip>(r.entry.name, static_cast<float>(length), static_cast<float>(rate), loop,
+                                         std::move(curves));
 }
 
 ObjectPtr ReadAudioJson(Reader& r, const Value& v) {

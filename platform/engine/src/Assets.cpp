@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <glm/geometric.hpp>
 #include <mutex>
 #include <unordered_map>
 
@@ -210,7 +212,18 @@ std::shared_ptr<Material> Material::Copy() const {
   m->_colors = _colors;
   m->_vectors = _vectors;
   m->_textures = _textures;
+  m->_renderTextures = _renderTextures;
   return m;
+}
+
+void Material::SetRenderTexture(int id, std::shared_ptr<RenderTexture> texture) {
+  _textures.erase(id);
+  _renderTextures[id] = std::move(texture);
+}
+
+std::shared_ptr<RenderTexture> Material::GetRenderTexture(int id) const {
+  auto it = _renderTextures.find(id);
+  return it == _renderTextures.end() ? nullptr : it->second;
 }
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {
@@ -232,7 +245,8 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
 
 bool Material::HasProperty(int id) const {
   if (_shader && _shader->FindProperty(id) != nullptr) return true;
-  return _floats.contains(id) || _colors.contains(id) || _vectors.contains(id) || _textures.contains(id);
+  return _floats.contains(id) || _colors.contains(id) || _vectors.contains(id) || _textures.contains(id) ||
+         _renderTextures.contains(id);
 }
 
 float Material::GetFloat(int id) const {
@@ -274,6 +288,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+  ++_version;
   vertices.clear();
   normals.clear();
   uv.clear();
@@ -295,6 +310,7 @@ bool Mesh::SetVertices(std::span<const glm::vec3> values) {
     }
   vertices.assign(values.begin(), values.end());
   RecalculateBounds();
+  ++_version;
   return true;
 }
 
@@ -309,6 +325,7 @@ bool Mesh::SetTriangles(std::span<const std::int32_t> indices) {
       return false;
     }
   triangles.assign(indices.begin(), indices.end());
+  ++_version;
   return true;
 }
 
@@ -318,6 +335,7 @@ bool Mesh::SetUVs(std::span<const glm::vec2> values) {
     return false;
   }
   uv.assign(values.begin(), values.end());
+  ++_version;
   return true;
 }
 
@@ -327,7 +345,62 @@ bool Mesh::SetNormals(std::span<const glm::vec3> values) {
     return false;
   }
   normals.assign(values.begin(), values.end());
+  ++_version;
   return true;
+}
+
+Mesh::~Mesh() { ReleaseGpu(); }
+
+void Mesh::ReleaseGpu() {
+  if (_gpu != render::kNoMesh && Engine::Exists() && Engine::Current().state().rendererSerial == _rendererSerial)
+    Engine::Current().renderer().DestroyMesh(_gpu);
+  _gpu = render::kNoMesh;
+}
+
+render::MeshId Mesh::GpuMesh() {
+  if (!Engine::Exists()) return render::kNoMesh;
+  Engine::State& s = Engine::Current().state();
+  if (_gpu != render::kNoMesh && _rendererSerial != s.rendererSerial) ReleaseGpu();
+  if (_gpu != render::kNoMesh && _gpuVersion == _version) return _gpu;
+  const std::size_t n = vertices.size();
+  if (n == 0 || triangles.empty() || triangles.size() % 3 != 0 || (!uv.empty() && uv.size() != n) ||
+      (!normals.empty() && normals.size() != n)) {
+    // Nothing drawable; the old copy, if any, stays until the data is whole again.
+    return _gpu;
+  }
+  // One scratch buffer for every upload (main thread): a mesh re-uploaded each frame
+  // allocates nothing once it has grown.
+  std::vector<render::MeshVertex>& out = s.meshScratch;
+  out.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i].position = vertices[i];
+    out[i].normal = normals.empty() ? glm::vec3(0.0f) : normals[i];
+    out[i].uv = uv.empty() ? glm::vec2(0.0f) : uv[i];
+  }
+  if (normals.empty()) {
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      const std::uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+      if (a >= n || b >= n || c >= n) continue;
+      // Front faces wind clockwise as seen, so (b - a) x (c - a) points out of the front.
+      const glm::vec3 f = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+      out[a].normal += f;
+      out[b].normal += f;
+      out[c].normal += f;
+    }
+    for (auto& v : out) {
+      const float len = glm::length(v.normal);
+      v.normal = len > 0.0f ? v.normal / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+  }
+  if (_gpu == render::kNoMesh) {
+    _gpu = s.renderer->CreateMesh(out, triangles);
+    _rendererSerial = s.rendererSerial;
+  } else {
+    s.renderer->UpdateMesh(_gpu, out, triangles);
+  }
+  // Data the renderer refuses (an index past the vertices) is not tried again until it changes.
+  _gpuVersion = _version;
+  return _gpu;
 }
 
 std::shared_ptr<Mesh> Mesh::Copy() const {
@@ -338,7 +411,33 @@ std::shared_ptr<Mesh> Mesh::Copy() const {
   m->triangles = triangles;
   m->boundsMin = boundsMin;
   m->boundsMax = boundsMax;
+  m->boneNames = boneNames;
+  m->bindposes = bindposes;
+  m->boneWeights = boneWeights;
   return m;
+}
+
+glm::vec4 AnimationCurve::Sample(float t) const {
+  const std::size_t w = Width(property);
+  const std::size_t keys = times.size();
+  if (keys == 0 || values.size() < keys * w)
+    return property == Property::Rotation ? glm::vec4(0, 0, 0, 1) : glm::vec4(0);
+  const auto at = [&](std::size_t k) {
+    glm::vec4 v(0.0f);
+    for (std::size_t i = 0; i < w; ++i) v[static_cast<int>(i)] = values[k * w + i];
+    return v;
+  };
+  if (!(t > times.front())) return at(0);
+  if (t >= times.back()) return at(keys - 1);
+  // The first key after t; times rise, so the one before it is at or before t.
+  const std::size_t hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  const std::size_t lo = hi - 1;
+  const float span = times[hi] - times[lo];
+  const float f = span > 0.0f ? (t - times[lo]) / span : 0.0f;
+  const glm::vec4 a = at(lo), b = at(hi);
+  if (property != Property::Rotation) return a + (b - a) * f;
+  const glm::quat q = glm::slerp(glm::quat(a.w, a.x, a.y, a.z), glm::quat(b.w, b.x, b.y, b.z), f);
+  return {q.x, q.y, q.z, q.w};
 }
 
 const AnimatorController::State* AnimatorController::FindState(std::string_view name) const {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "EngineState.h"
+#include "SceneDraw.h"
 #include "engine/Application.h"
 #include "engine/Layers.h"
 #include "engine/Transform.h"
@@ -26,14 +31,66 @@ std::shared_ptr<RenderTexture> Camera::targetTexture() const {
   return engine::IsAlive(_targetTexture.get()) ? _targetTexture : nullptr;
 }
 
-int Camera::pixelWidth() const {
-  const RenderTexture* rt = _targetTexture.get();
-  return engine::IsAlive(rt) && rt->width() > 0 ? rt->width() : Screen::width();
+void Camera::SetRect(const glm::vec4& r) {
+  if (std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.z) || std::isnan(r.w)) return;
+  const float x = std::clamp(r.x, 0.0f, 1.0f);
+  const float y = std::clamp(r.y, 0.0f, 1.0f);
+  _rect = {x, y, std::clamp(r.z, 0.0f, 1.0f - x), std::clamp(r.w, 0.0f, 1.0f - y)};
 }
 
-int Camera::pixelHeight() const {
+glm::ivec2 Camera::TargetSize() const {
   const RenderTexture* rt = _targetTexture.get();
-  return engine::IsAlive(rt) && rt->height() > 0 ? rt->height() : Screen::height();
+  if (engine::IsAlive(rt) && rt->width() > 0) return {rt->width(), rt->height()};
+  return {Screen::width(), Screen::height()};
+}
+
+glm::ivec4 Camera::pixelRect() const {
+  const glm::ivec2 size = TargetSize();
+  const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+  const int x0 = static_cast<int>(std::lround(_rect.x * w));
+  const int y0 = static_cast<int>(std::lround(_rect.y * h));
+  const int x1 = static_cast<int>(std::lround((_rect.x + _rect.z) * w));
+  const int y1 = static_cast<int>(std::lround((_rect.y + _rect.w) * h));
+  const int px = std::min(x0, std::max(0, size.x - 1));
+  const int py = std::min(y0, std::max(0, size.y - 1));
+  return {px, py, std::max(1, x1 - px), std::max(1, y1 - py)};
+}
+
+int Camera::pixelWidth() const { return pixelRect().z; }
+
+int Camera::pixelHeight() const { return pixelRect().w; }
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+  const Transform* t = transform();
+  if (t == nullptr) return glm::mat4(1.0f);
+  const glm::mat3 axes = glm::mat3_cast(t->rotation());  // columns: right, up, forward
+  const glm::mat3 inv = glm::transpose(axes);
+  glm::mat4 m(inv);
+  m[3] = glm::vec4(-(inv * t->position()), 1.0f);
+  return m;
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+  // The inverse of what ScreenToWorldPoint does, so that what is drawn at a pixel is what
+  // a ray through that pixel meets.
+  const glm::vec2 e = HalfExtent();
+  const float n = _nearClipPlane;
+  const float f = std::abs(_farClipPlane - n) < 1e-6f ? n + 1e-3f : _farClipPlane;
+  glm::mat4 p(0.0f);
+  if (_orthographic) {
+    p[0][0] = 1.0f / e.x;
+    p[1][1] = 1.0f / e.y;
+    p[2][2] = 2.0f / (f - n);
+    p[3][2] = -(f + n) / (f - n);
+    p[3][3] = 1.0f;
+  } else {
+    p[0][0] = 1.0f / e.x;
+    p[1][1] = 1.0f / e.y;
+    p[2][2] = (f + n) / (f - n);
+    p[3][2] = -2.0f * f * n / (f - n);
+    p[2][3] = 1.0f;  // w is the distance along the view
+  }
+  return p;
 }
 
 void Camera::AddDrawSource(std::shared_ptr<DrawSource> source) {
@@ -61,6 +118,11 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     // than the camera's drawing landing on the screen.
     if (target == render::kScreen) return;
   }
+  // Whether another camera drew into this target earlier in the frame (an overlay camera
+  // then leaves its colour alone).
+  std::int64_t& drawnFrame = rt != nullptr ? rt->_cameraFrame : Engine::Current().state().screenCameraFrame;
+  const bool firstInTarget = drawnFrame != Time::frameCount();
+  drawnFrame = Time::frameCount();
   const bool hooked = _hookFrame == Time::frameCount() && engine::IsAlive(_hookImage.get()) &&
                       renderer.backend() != render::Backend::None;
   if (hooked) {
@@ -71,14 +133,15 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     renderer.SetTarget(target);
     list.Clear();
     const bool opaque = _clearFlags == CameraClearFlags::SolidColor || _clearFlags == CameraClearFlags::Skybox;
-    list.AddRect({image, opaque ? render::BlendMode::Off : render::BlendMode::Normal, render::Effect::None}, 0, 0,
+    const bool replaces = opaque && !(_overlay && !firstInTarget);
+    list.AddRect({image, replaces ? render::BlendMode::Off : render::BlendMode::Normal, render::Effect::None}, 0, 0,
                  static_cast<float>(w), static_cast<float>(h), 0, 0, 1, 1, 0xffffffffu);
     renderer.Draw(list);
     if (rt != nullptr) rt->MarkDrawn();
     return;
   }
   renderer.SetTarget(target);
-  DrawSources(renderer, list, w, h);
+  DrawSources(renderer, list, w, h, firstInTarget);
   if (rt != nullptr) rt->MarkDrawn();
 }
 
@@ -87,22 +150,33 @@ void Camera::RenderInto(render::Renderer& renderer, render::DrawList& list, Rend
   const render::TargetId target = image.RenderTarget();
   if (target == render::kScreen) return;
   renderer.SetTarget(target);
-  DrawSources(renderer, list, image.width(), image.height());
+  DrawSources(renderer, list, image.width(), image.height(), true);
   image.MarkDrawn();
 }
 
-void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int w, int h) {
+void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int w, int h, bool firstInTarget) {
+  // The view within the target, in rows from the top as the renderer counts them. The
+  // target drawn into may be the hooks' image rather than the camera's own target; the
+  // rect is taken of whichever it is.
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const int x0 = static_cast<int>(std::lround(_rect.x * fw));
+  const int x1 = static_cast<int>(std::lround((_rect.x + _rect.z) * fw));
+  const int yTop = static_cast<int>(std::lround((1.0f - _rect.y - _rect.w) * fh));
+  const int yBottom = static_cast<int>(std::lround((1.0f - _rect.y) * fh));
+  const int viewport[4] = {x0, yTop, std::max(1, x1 - x0), std::max(1, yBottom - yTop)};
+  const bool clearColor = !(_overlay && !firstInTarget);
   switch (_clearFlags) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
-      renderer.Clear(_backgroundColor, true, true);
+      renderer.ClearRect(viewport[0], viewport[1], viewport[2], viewport[3], _backgroundColor, clearColor, true);
       break;
     case CameraClearFlags::Depth:
-      renderer.Clear(_backgroundColor, false, true);
+      renderer.ClearRect(viewport[0], viewport[1], viewport[2], viewport[3], _backgroundColor, false, true);
       break;
     case CameraClearFlags::Nothing:
       break;
   }
+  DrawSceneRenderers(*this, renderer, viewport);
   // Walk by index: a source may add or remove sources while it builds.
   for (std::size_t i = 0; i < _drawSources.size(); ++i) {
     std::shared_ptr<DrawSource> source = _drawSources[i].source.lock();
@@ -124,8 +198,9 @@ glm::vec2 Camera::HalfExtent() const {
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const Transform* t = transform();
   if (t == nullptr) return glm::vec3(0.0f);
-  const float w = static_cast<float>(std::max(1, pixelWidth()));
-  const float h = static_cast<float>(std::max(1, pixelHeight()));
+  const glm::ivec4 pr = pixelRect();
+  const float w = static_cast<float>(pr.z);
+  const float h = static_cast<float>(pr.w);
   const glm::quat rot = t->rotation();
   const glm::vec3 v = world - t->position();
   const float x = glm::dot(v, rot * glm::vec3(1, 0, 0));
@@ -138,15 +213,17 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   } else if (std::abs(z) > 1e-7f) {
     n = {x / (z * e.x), y / (z * e.y)};
   }
-  return {(n.x + 1.0f) * 0.5f * w, (n.y + 1.0f) * 0.5f * h, z};
+  return {static_cast<float>(pr.x) + (n.x + 1.0f) * 0.5f * w, static_cast<float>(pr.y) + (n.y + 1.0f) * 0.5f * h, z};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
   const Transform* t = transform();
   if (t == nullptr) return glm::vec3(0.0f);
-  const float w = static_cast<float>(std::max(1, pixelWidth()));
-  const float h = static_cast<float>(std::max(1, pixelHeight()));
-  const glm::vec2 n(2.0f * screen.x / w - 1.0f, 2.0f * screen.y / h - 1.0f);
+  const glm::ivec4 pr = pixelRect();
+  const float w = static_cast<float>(pr.z);
+  const float h = static_cast<float>(pr.w);
+  const glm::vec2 n(2.0f * (screen.x - static_cast<float>(pr.x)) / w - 1.0f,
+                    2.0f * (screen.y - static_cast<float>(pr.y)) / h - 1.0f);
   const glm::vec2 e = HalfExtent();
   const float across = _orthographic ? 1.0f : screen.z;
   return t->position() + t->forward() * screen.z + t->right() * (n.x * e.x * across) + t->up() * (n.y * e.y * across);

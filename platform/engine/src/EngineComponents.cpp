@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "engine/AnimationHash.h"
+#include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/UIComponents.h"
 
 namespace engine::detail {
@@ -84,6 +87,19 @@ void AddEngineComponentTypes(std::map<std::string, ComponentFactory, std::less<>
       c.SetSharedMaterials(std::move(materials));
     else if (auto m = p.Get<Material>("material"))
       c.SetSharedMaterial(std::move(m));
+  });
+  // The bind-pose mesh; the deformed copy goes on the object's MeshFilter.
+  Add<SkinnedMeshRenderer>(map, SkinnedMeshRenderer::kTypeName,
+                           [](SkinnedMeshRenderer& c, const TemplateProperties& p) {
+                             if (auto mesh = p.Get<Mesh>("mesh")) c.SetSharedMesh(std::move(mesh));
+                           });
+  // A template's animator plays its controller's default state from the start.
+  Add<Animator>(map, Animator::kTypeName, [](Animator& c, const TemplateProperties& p) {
+    c.SetSpeed(Num(p, "speed", c.speed()));
+    if (auto controller = p.Get<AnimatorController>("controller")) {
+      c.SetController(controller);
+      if (!controller->defaultState.empty()) c.Play(AnimationStringToHash(controller->defaultState));
+    }
   });
   Add<AudioSource>(map, AudioSource::kTypeName, [](AudioSource& c, const TemplateProperties& p) {
     c.SetClip(p.Get<AudioClip>("clip"));

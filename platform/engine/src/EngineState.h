@@ -22,6 +22,7 @@ class PreferenceStore;
 class NetworkThread;
 class AssetSystem;
 class Camera;
+class Renderer;
 
 struct RoutineEntry {
   std::uint64_t id = 0;
@@ -101,11 +102,24 @@ struct Engine::State {
   // Every camera ever attached (dead ones are dropped in the render phase), in the order
   // they were attached, which breaks ties of depth.
   std::vector<std::weak_ptr<Camera>> cameras;
-  std::vector<Camera*> frameCameras;  // this frame's, sorted by depth (storage reused)
-  render::DrawList drawList;          // refilled for each draw source
-  render::DrawList blitList;          // Graphics::Blit's copy on the GPU
+  // Every renderer ever attached (dead ones are dropped once a frame by the render phase).
+  std::vector<std::weak_ptr<Renderer>> renderers;
+  std::int64_t renderersSweptFrame = -1;
+  std::uint64_t sceneListSerial = 0;  // one per scene list built (materials note it)
+  // RenderSettings.
+  glm::vec4 ambientLight{0.35f, 0.35f, 0.4f, 1.0f};
+  glm::vec3 lightDirection{0.3f, -0.8f, 0.52f};
+  glm::vec4 lightColor{1.0f};
+  float lightIntensity = 1.0f;
+  std::vector<Camera*> frameCameras;    // this frame's, sorted by depth (storage reused)
+  render::DrawList drawList;            // refilled for each draw source
+  render::SceneList sceneList;          // refilled for each camera's renderers
+  std::int64_t screenCameraFrame = -1;  // the frame a camera last drew into the screen
+  render::DrawList blitList;            // Graphics::Blit's copy on the GPU
   std::vector<render::WindowEvent> windowEvents;
-  std::vector<std::uint8_t> readBack;  // Texture2D::ReadPixels's rows of the screen
+  std::vector<std::uint8_t> readBack;
+  std::vector<render::MeshVertex>
+      meshScratch;  // Mesh::GpuMesh's interleaved vertices  // Texture2D::ReadPixels's rows of the screen
 
   // The render target Texture2D::ReadPixels reads (RenderTexture::active); none: the screen.
   std::shared_ptr<RenderTexture> activeRenderTexture;

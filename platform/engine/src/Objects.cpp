@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -68,6 +69,8 @@ void GameObject::Attach(const std::shared_ptr<Component>& c) {
   _components.push_back(c);
   // The render phase finds the cameras here (they take no part in the updates).
   if (auto camera = std::dynamic_pointer_cast<Camera>(c)) Engine::Current().state().cameras.push_back(camera);
+  // And the renderers they draw.
+  if (auto renderer = std::dynamic_pointer_cast<Renderer>(c)) Engine::Current().state().renderers.push_back(renderer);
   if (c->IsBehaviour()) {
     Engine::Current().state().behaviours.push_back(c);
     try {

@@ -105,6 +105,14 @@ GLRenderer::GLRenderer(std::unique_ptr<GLContext> context, const RendererOptions
       _height(ValidSize(options.width, options.height) ? options.height : 1) {}
 
 GLRenderer::~GLRenderer() {
+  for (auto& [id, m] : _meshes) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  for (auto& [key, p] : _scenePrograms)
+    if (p.program != 0) glDeleteProgram(p.program);
+  if (_instanceBuffer != 0) glDeleteBuffers(1, &_instanceBuffer);
   for (auto& [id, t] : _targets) FreeTarget(t);
   FreeTarget(_screen);
   for (auto& [id, t] : _textures) glDeleteTextures(1, &t.name);

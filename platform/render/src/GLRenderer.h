@@ -11,7 +11,9 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "GLContext.h"
 #include "render/Renderer.h"
@@ -41,7 +43,14 @@ class GLRenderer final : public Renderer {
   void BeginFrame() override;
   void SetTarget(TargetId target) override;
   void Clear(const glm::vec4& color, bool clearColor, bool clearDepth) override;
+  void ClearRect(int x, int y, int width, int height, const glm::vec4& color, bool clearColor,
+                 bool clearDepth) override;
   void Draw(const DrawList& list) override;
+  void DrawScene(const SceneList& list) override;
+
+  MeshId CreateMesh(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) override;
+  void UpdateMesh(MeshId id, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) override;
+  void DestroyMesh(MeshId id) override;
   void EndFrame() override;
   const FrameStats& stats() const override { return _stats; }
 
@@ -64,6 +73,27 @@ class GLRenderer final : public Renderer {
     GLuint msaaDepthStencil = 0;
     bool unresolved = false;  // drawn into the multisampled buffers since the last resolve
   };
+
+  struct GLMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    std::size_t vboCapacity = 0;  // bytes
+    std::size_t iboCapacity = 0;
+    GLsizei indexCount = 0;
+  };
+  // A built-in program compiled with one set of keyword defines, and where its uniforms are.
+  struct SceneProgramGL {
+    GLuint program = 0;
+    GLint viewProj = -1, textured = -1, texST = -1, color = -1, rimColor = -1, rimPower = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, premultiplied = -1;
+    std::uint64_t viewSerial = 0;  // the DrawScene whose view it holds
+  };
+  void UploadMesh(GLMesh& m, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices);
+  // The program for a material; null when it does not compile (logged once by the caller).
+  SceneProgramGL* SceneProgramFor(SceneProgram program, std::uint32_t keywords);
+  void ApplySceneMaterial(const SceneMaterial& m, SceneProgramGL& p);
+  void RestoreAfterScene();
 
   bool MakeTarget(Target& t);
   void FreeTarget(Target& t);
@@ -112,6 +142,15 @@ class GLRenderer final : public Renderer {
   int _stencilRef = -1;
   bool _scissorOn = false;
   int _scissor[4] = {0, 0, 0, 0};
+
+  // The 3D path.
+  std::unordered_map<MeshId, GLMesh> _meshes;
+  std::unordered_map<std::uint32_t, SceneProgramGL> _scenePrograms;  // by program << 8 | keywords
+  GLuint _instanceBuffer = 0;         // the model matrices of a scene list, in drawing order
+  std::size_t _instanceCapacity = 0;  // bytes
+  std::vector<glm::mat4> _instanceScratch;
+  std::uint64_t _viewSerial = 0;
+  std::string _sceneError;  // the last program that failed, said once
 
   FrameStats _stats;
 };

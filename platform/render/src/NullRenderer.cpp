@@ -45,6 +45,7 @@ TextureId NullRenderer::TargetTexture(TargetId id) const {
 
 void NullRenderer::BeginFrame() {
   _stats = {};
+  _recorded.clear();
   _current = kScreen;
 }
 
@@ -60,6 +61,50 @@ void NullRenderer::Draw(const DrawList& list) {
     if (cmd.indexCount == 0) continue;
     ++_stats.drawCalls;
     _stats.triangles += cmd.indexCount / 3;
+  }
+}
+
+MeshId NullRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) {
+  if (!ValidMeshData(vertices, indices)) return kNoMesh;
+  ++_stats.meshUploads;
+  const MeshId id = _nextId++;
+  _meshes.emplace(id, static_cast<std::uint32_t>(indices.size() / 3));
+  return id;
+}
+
+void NullRenderer::UpdateMesh(MeshId id, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) {
+  auto it = _meshes.find(id);
+  if (it == _meshes.end() || !ValidMeshData(vertices, indices)) return;
+  ++_stats.meshUploads;
+  it->second = static_cast<std::uint32_t>(indices.size() / 3);
+}
+
+void NullRenderer::DestroyMesh(MeshId id) { _meshes.erase(id); }
+
+void NullRenderer::DrawScene(const SceneList& list) {
+  // Counted as the GL backend draws: one call a batch, a state change where the program
+  // and keywords, the material or the mesh differ from the batch before.
+  const auto items = list.items();
+  const auto materials = list.materials();
+  int lastMaterial = -1;
+  MeshId lastMesh = kNoMesh;
+  for (const SceneBatch& b : list.batches()) {
+    const SceneItem& head = items[b.first];
+    auto mesh = _meshes.find(head.mesh);
+    if (mesh == _meshes.end()) continue;
+    if (head.material != lastMaterial) {
+      ++_stats.stateChanges;
+      lastMaterial = head.material;
+    }
+    if (head.mesh != lastMesh) {
+      ++_stats.stateChanges;
+      lastMesh = head.mesh;
+    }
+    ++_stats.drawCalls;
+    _stats.triangles += mesh->second * b.count;
+    _stats.sceneItems += b.count;
+    for (std::uint32_t i = b.first; i < b.first + b.count; ++i)
+      _recorded.push_back({_current, items[i].mesh, materials[items[i].material], list.matrices()[items[i].matrix]});
   }
 }
 

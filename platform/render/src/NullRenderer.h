@@ -2,6 +2,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "render/Renderer.h"
 
@@ -28,6 +29,12 @@ class NullRenderer final : public Renderer {
   void SetTarget(TargetId target) override;
   void Clear(const glm::vec4& color, bool clearColor, bool clearDepth) override;
   void Draw(const DrawList& list) override;
+  void DrawScene(const SceneList& list) override;
+  std::span<const RecordedDraw> recordedDraws() const override { return _recorded; }
+
+  MeshId CreateMesh(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) override;
+  void UpdateMesh(MeshId id, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) override;
+  void DestroyMesh(MeshId id) override;
   void EndFrame() override {}
   const FrameStats& stats() const override { return _stats; }
 
@@ -44,6 +51,8 @@ class NullRenderer final : public Renderer {
   std::uint32_t _nextId = 1;
   std::unordered_map<TextureId, TextureDesc> _textures;
   std::unordered_map<TargetId, Target> _targets;
+  std::unordered_map<MeshId, std::uint32_t> _meshes;  // the triangle count of each
+  std::vector<RecordedDraw> _recorded;                // this frame's, cleared not freed
   TargetId _current = kScreen;
   FrameStats _stats;
 };

@@ -40,14 +40,17 @@ return {
   -- during play.
   ondemand = { bundle = "ondemand/winter.ab", asset = "greeting", afterFrames = 45 },
 
-  -- The walker (game.walker): the level's bundle and its navigation mesh, loaded this many
-  -- frames into play; the walk from the start to the goal, on either side of the crate
+  -- The walker (game.walker): the level's bundle, its navigation mesh and the walker's
+  -- model (imported by gcpack from bundles/level/walker.gltf), loaded this many frames into
+  -- play (with the descriptor that gives the level its look, scenery); the walk from the
+  -- start to the goal, on either side of the crate
   -- (bundles/level/level.obj), at this speed in units a second; the goal's pick radius, and
   -- how long a tap on the goal is waited for before the script picks it itself. The scene
   -- camera looks down on the level from the south; picking hits the physics layers of
   -- pickLayers (1: the default layer, where new objects are).
   walker = {
-    bundle = "level.ab", navmesh = "level_nav", afterFrames = 10,
+    bundle = "level.ab", navmesh = "level_nav", model = "walker_desc", scenery = "asset_desc",
+    afterFrames = 10,
     start = { x = -6, z = 0 }, goal = { x = 6, z = 0 }, speed = 8, goalRadius = 0.5,
     tapWaitSeconds = 2,
     camera = {

@@ -4,7 +4,8 @@
 -- camera (EventCamera), which casts each touch into the colliders on its layers and hands
 -- the point hit to the pick listener of the object hit, and the engine's PhysicsRaycaster,
 -- through which the event system's pointer events (click listeners on scene objects) see
--- the same colliders. Nothing is drawn: the camera is its settings and its screen maths.
+-- the same colliders. It draws the level below the UI (whose stage camera draws over it),
+-- clearing to a sky colour.
 local util = require("game.util")
 
 local M = {}
@@ -31,6 +32,8 @@ function M.Make(c)
   t:SetLookAt(c.lookAt.x, c.lookAt.y, c.lookAt.z)
   t:SetFov(c.fov)
   camera.farClipPlane = c.far
+  camera.clearFlags = engine.CameraClearFlags.SolidColor
+  camera.backgroundColor = engine.Vector4.New(0.42, 0.6, 0.78, 1)
   -- The pick camera takes the camera beside it when it is added, so it comes second.
   picker = add("the pick camera", "EventCamera")
   if picker ~= nil then picker:SetLayerMask(c.pickLayers) end

@@ -5,19 +5,32 @@
 -- camera (game.scenecam); a tap on it picks it, and when no tap comes for a few seconds the
 -- script picks it itself, so the demo walks without a player. The pick asks for a path
 -- there, and a Lua frame routine on the walker's transform walks it from corner to corner
--- with tweens. Before the game quits, the objects are destroyed and the navigation data
--- removed.
+-- with tweens. The walker is the level's imported model (bundles/level/walker.gltf, made by
+-- tools/make_walker.py): its "walk" clip plays while it moves and "idle" before and after;
+-- a client without the model walks a bare object the same way, given a plain body. The
+-- same bundle's asset descriptor gives the level its look (the ground and the crate, a
+-- marker on the goal), drawn through the scene camera. Before the game quits, the objects
+-- are destroyed and the navigation data removed.
 local util = require("game.util")
 local scenecam = require("game.scenecam")
 
 local M = { state = "waiting" }
 
+local hasModel = false  -- the walker is the imported model (not a bare object)
+
 local cfg
 local reqId = 0
+local modelReqId = 0  -- the model's descriptor, from the same bundle
+local pending = 0     -- requests still to finish before the set-up
+local sceneryReq = 0  -- the bundle's asset descriptor: what the level looks like
+local sceneryDesc     -- it, once loaded
+local scenery         -- the drawn ground and crate
+local dressed = {}    -- the objects that have been given their look
 local instance        -- the loaded navigation data
 local walker, goal    -- the scene objects
 local goalX, goalZ    -- where the goal stands
 local startedAt = 0
+local navLoaded = false
 local stopped = false  -- Stop has run: nothing starts again
 local pickedBy        -- how the pick in progress came: nil for a tap through the pick camera,
                       -- "script", or "click" (a tap that the event system made a click)
@@ -33,9 +46,48 @@ function M.Load()
     M.state = "failed"
     return
   end
-  reqId = AssetManager.GetInstance():LoadAssetAsync(cfg.bundle, cfg.navmesh)
+  local am = AssetManager.GetInstance()
+  reqId = am:LoadAssetAsync(cfg.bundle, cfg.navmesh)
   M.state = reqId ~= 0 and "loading" or "failed"
   say("loading %s/%s", cfg.bundle, cfg.navmesh)
+  if cfg.scenery then sceneryReq = am:LoadAssetAsync(cfg.bundle, cfg.scenery) end
+  pending = reqId ~= 0 and 1 or 0
+  if cfg.model and reqId ~= 0 then
+    modelReqId = am:LoadAssetAsync(cfg.bundle, cfg.model)
+    if modelReqId ~= 0 then pending = pending + 1 end
+  end
+end
+
+-- Plays a clip of the walker's model by name; a bare object has none.
+local function play(t, clip, fade)
+  if hasModel then t:PlayAnimation(engine.Animator.StringToHash(clip), 1, fade) end
+end
+
+-- The level's look, from the bundle's descriptor: the ground and the crate, a plain body on
+-- a walker without its model, and a marker on the goal. Each is made once, as soon as both
+-- the descriptor and the object it dresses are there; a look that is missing leaves the
+-- object as it is.
+local function dress()
+  if not sceneryDesc then return end
+  local function put(name, parent)
+    local tpl = sceneryDesc:GetGameObject(name)
+    if not tpl then return nil end
+    if parent then return engine.Object.Instantiate(tpl, parent.transform) end
+    return engine.Object.Instantiate(tpl)
+  end
+  if not dressed.scenery then
+    dressed.scenery = true
+    scenery = put("scenery")
+    if scenery then say("the ground and the crate are drawn") end
+  end
+  if walker and not dressed.walker and not hasModel then
+    dressed.walker = true
+    put("walker_body", walker)
+  end
+  if goal and not dressed.goal then
+    dressed.goal = true
+    put("goal_marker", goal)
+  end
 end
 
 local function distance(ax, az, bx, bz) return math.sqrt((bx - ax) ^ 2 + (bz - az) ^ 2) end
@@ -43,6 +95,7 @@ local function distance(ax, az, bx, bz) return math.sqrt((bx - ax) ^ 2 + (bz - a
 -- The routine: one tween a leg, waited for by its length in game time and then until the
 -- tween says it is over, so every corner is logged where the walker really stands.
 local function walk(t, corners)
+  play(t, "walk", 0)
   for i = 2, #corners do
     local c = corners[i]
     local x, _, z = t:GetPosition()
@@ -54,6 +107,7 @@ local function walk(t, corners)
     x, _, z = t:GetPosition()
     if i < #corners then say("reached corner %d of %d at %.1f,%.1f", i, #corners, x, z) end
   end
+  play(t, "idle", 0.2)
   local x, _, z = t:GetPosition()
   say("arrived at %.1f,%.1f after %.1f s", x, z, engine.Time.time - startedAt)
   M.state = "arrived"
@@ -129,12 +183,24 @@ local function setUp()
     say("the start or the goal is off the navigation mesh")
     return false
   end
-  walker = engine.GameObject.New("walker")
+  walker = nil
+  local desc = cfg.model and AssetManager.GetInstance():GetModelDesc(cfg.bundle, cfg.model)
+  local root = desc and desc:CreateModelObj()
+  if root then
+    walker = root.gameObject
+    hasModel = true
+    play(root, "idle", 0)
+    say("the walker is the model %s", cfg.model)
+  else
+    if cfg.model then say("%s holds no model %s: a bare object walks", cfg.bundle, cfg.model) end
+    walker = engine.GameObject.New("walker")
+  end
   walker.transform:SetPosition(sx, 0, sz)
   goal = engine.GameObject.New("goal")
   goal.transform:SetPosition(gx, 0, gz)
   goal.transform:AddSphereEventListener(cfg.goalRadius, onPick)
   goalX, goalZ = gx, gz
+  util.try("dressing the level", dress)
   say("navigation mesh loaded; the walker stands at %.1f,%.1f, the goal at %.1f,%.1f", sx, sz, gx, gz)
   M.state = "ready"  -- for the pick
   if scenecam.Make(cfg.camera) then
@@ -165,8 +231,20 @@ end
 
 -- A finished request off the asset manager's queue: true when it was ours.
 function M.Finished(id, ok)
-  if M.state ~= "loading" or id ~= reqId then return false end
-  if not ok then
+  if id ~= 0 and id == sceneryReq then
+    if ok then
+      sceneryDesc = AssetManager.GetInstance():GetAssetDesc(cfg.bundle, cfg.scenery)
+      util.try("dressing the level", dress)
+    else
+      say("%s/%s could not be loaded: the level is not drawn", cfg.bundle, cfg.scenery)
+    end
+    return true
+  end
+  if M.state ~= "loading" or (id ~= reqId and id ~= modelReqId) then return false end
+  pending = pending - 1
+  if id == reqId then navLoaded = ok end
+  if pending > 0 then return true end  -- the set-up waits for both
+  if not navLoaded then
     say("%s could not be loaded", cfg.bundle)
   else
     util.try("setting up the walk", setUp)
@@ -188,10 +266,13 @@ function M.Stop()
   stopped = true
   if alive(walker) then engine.Object.Destroy(walker) end
   if alive(goal) then engine.Object.Destroy(goal) end
+  if alive(scenery) then engine.Object.Destroy(scenery) end
   scenecam.Destroy()
   if instance ~= nil then engine.NavMesh.RemoveNavMeshData(instance) end
   if reqId ~= 0 then AssetManager.GetInstance():Unload(reqId) end
-  instance, reqId = nil, 0
+  if modelReqId ~= 0 then AssetManager.GetInstance():Unload(modelReqId) end
+  if sceneryReq ~= 0 then AssetManager.GetInstance():Unload(sceneryReq) end
+  instance, reqId, modelReqId, sceneryReq, sceneryDesc, scenery = nil, 0, 0, 0, nil, nil
   if walker ~= nil then say("the walker and the goal are destroyed") end
 end
 

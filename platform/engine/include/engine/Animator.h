@@ -1,7 +1,10 @@
 // Animators: play the states of an animator controller on a scene object, as a timed
-// state machine (no poses are computed; what is read is which state plays and how far it
-// has got). An override controller wraps a controller and swaps its clips by clip name,
-// so one state machine serves many models with their own clips.
+// state machine. A clip with curves (AnimationClip::curves) also poses the objects below
+// the animator: each update samples the current clip at the state's time (wrapped for a
+// looping clip, held at the end otherwise) into the local position, rotation or scale of
+// the object at each curve's path. A skinned mesh below follows those bones
+// (SkinnedMeshRenderer). Clips without curves only keep time. An override controller wraps a controller and swaps its
+// clips by clip name, so one state machine serves many models with their own clips.
 //
 // States are named in calls by AnimationStringToHash of their name. Time advances in the
 // animator's update by the frame's game time times the animator's speed and the state's.
@@ -17,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
@@ -80,6 +84,9 @@ class Animator final : public Component {
   float lastFadeDuration() const { return _fadeDuration; }
   // The clip the current state plays (after overrides), or none.
   std::shared_ptr<AnimationClip> currentClip() const;
+  // Poses the objects below by the current clip's curves at the current time (the update
+  // does this after advancing the time).
+  void ApplyPose();
 
  private:
   const AnimatorController::State* FindState(std::uint32_t hash) const;
@@ -95,6 +102,10 @@ class Animator final : public Component {
   float _stateSpeed = 1.0f;
   float _time = 0.0f;  // seconds into the current state
   float _fadeDuration = 0.0f;
+  // The objects the posed clip's curves move, one per curve; found again when another
+  // clip plays.
+  std::weak_ptr<AnimationClip> _posedClip;
+  std::vector<std::weak_ptr<Transform>> _curveTargets;
 };
 
 }  // namespace engine

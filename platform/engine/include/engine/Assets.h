@@ -8,6 +8,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -25,12 +26,15 @@
 
 #include "engine/Object.h"
 #include "render/DrawList.h"
+#include "render/SceneList.h"
 
 namespace engine {
 
 class Component;
 class GameObject;
+class RenderTexture;
 class Transform;
+struct SceneDrawAccess;
 
 // ---------------------------------------------------------------------------------------
 // Textures
@@ -186,7 +190,10 @@ class Material final : public Object {
   void SetInt(int id, int value) { _floats[id] = static_cast<float>(value); }
   void SetColor(int id, const glm::vec4& value) { _colors[id] = value; }
   void SetVector(int id, const glm::vec4& value) { _vectors[id] = value; }
-  void SetTexture(int id, std::shared_ptr<Texture2D> texture) { _textures[id] = std::move(texture); }
+  void SetTexture(int id, std::shared_ptr<Texture2D> texture) {
+    _renderTextures.erase(id);
+    _textures[id] = std::move(texture);
+  }
   float GetFloat(int id) const;
   int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
   glm::vec4 GetColor(int id) const;
@@ -206,6 +213,14 @@ class Material final : public Object {
   glm::vec4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
   std::shared_ptr<Texture2D> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
 
+  // A render texture in a texture property (what a camera renders, shown on a mesh). A
+  // property holds one kind at a time: setting either kind replaces the other.
+  void SetRenderTexture(int id, std::shared_ptr<RenderTexture> texture);
+  void SetRenderTexture(std::string_view name, std::shared_ptr<RenderTexture> t) {
+    SetRenderTexture(Shader::PropertyToID(name), std::move(t));
+  }
+  std::shared_ptr<RenderTexture> GetRenderTexture(int id) const;
+
   // The texture a material draws with unless a shader says otherwise: the property
   // kMainTexture.
   static constexpr std::string_view kMainTexture = "_MainTex";
@@ -221,15 +236,25 @@ class Material final : public Object {
   std::map<int, glm::vec4> _colors;
   std::map<int, glm::vec4> _vectors;
   std::map<int, std::shared_ptr<Texture2D>> _textures;
+  std::map<int, std::shared_ptr<RenderTexture>> _renderTextures;
+  // The render phase's note of where this material sits in the scene list being built.
+  friend struct SceneDrawAccess;
+  mutable std::uint64_t _sceneStamp = 0;
+  mutable std::uint16_t _sceneIndex = 0;
 };
 
 // ---------------------------------------------------------------------------------------
 // Meshes, fonts, audio and animation
 
+// A mesh: positions, optional normals and texture coordinates, triangles. The renderer
+// keeps its own copy, made on first use and made again only when the mesh's version has
+// moved on since (see version()), so that a mesh deformed on the CPU every frame (a skin,
+// particle quads) is uploaded once a frame and a still one never again.
 class Mesh final : public Object {
  public:
   static constexpr std::string_view kBundleType = "Mesh";
   explicit Mesh(std::string name) : Object(std::move(name)) {}
+  ~Mesh() override;
   const char* TypeName() const override { return "Mesh"; }
 
   std::vector<glm::vec3> vertices;
@@ -238,6 +263,21 @@ class Mesh final : public Object {
   std::vector<std::uint32_t> triangles;  // three vertex indices per triangle
   glm::vec3 boundsMin{0.0f};
   glm::vec3 boundsMax{0.0f};
+
+  // Skinning (a mesh made by the content build from a rigged model). A skinned mesh names
+  // its bones, by the path of each bone's object below the model's root ("hips/thigh_l"),
+  // and keeps one bind pose per bone: the matrix from the mesh's space into the bone's
+  // space as the model was bound (the inverse of the bone's bind matrix relative to the
+  // mesh). Every vertex then has up to four bones with weights that add up to 1.
+  static constexpr std::size_t kMaxBoneInfluences = 4;
+  struct BoneWeight {
+    std::array<std::uint16_t, kMaxBoneInfluences> index{};
+    std::array<float, kMaxBoneInfluences> weight{};
+  };
+  std::vector<std::string> boneNames;   // one per bone
+  std::vector<glm::mat4> bindposes;     // one per bone
+  std::vector<BoneWeight> boneWeights;  // empty or one per vertex
+  bool isSkinned() const { return !bindposes.empty() && boneWeights.size() == vertices.size(); }
 
   void RecalculateBounds();
 
@@ -255,6 +295,27 @@ class Mesh final : public Object {
   bool SetNormals(std::span<const glm::vec3> values);
   // A new mesh with the same name and data.
   std::shared_ptr<Mesh> Copy() const;
+
+  // The version of the mesh's data: Clear and every Set call that changes something move
+  // it on. Code that writes the public vectors directly (a skin or a particle system
+  // filling them in place, with their sizes kept whole) calls MarkChanged when done, once
+  // per change, so that the renderer uploads it again; without that call the renderer
+  // goes on drawing the data of the last upload.
+  std::uint64_t version() const { return _version; }
+  void MarkChanged() { ++_version; }
+
+  // The mesh on the engine's renderer (main thread only): uploaded on first use, and
+  // again when version() moved on or the renderer was replaced. Normals that are missing
+  // are made from the triangles (smooth, area weighted); missing texture coordinates are
+  // 0. kNoMesh for a mesh without triangles or whose indices name no vertex.
+  render::MeshId GpuMesh();
+
+ private:
+  void ReleaseGpu();
+  std::uint64_t _version = 1;
+  render::MeshId _gpu = render::kNoMesh;
+  std::uint64_t _gpuVersion = 0;
+  std::uint64_t _rendererSerial = 0;
 };
 
 // A TrueType font: the file's bytes and its vertical metrics.
@@ -313,20 +374,40 @@ class AudioClip final : public Object {
   std::vector<float> _data;
 };
 
+// Key frames of one property of one object below the animated root. Positions and scales
+// are three numbers a key, rotations quaternions (x, y, z, w); times in seconds, rising.
+// Between keys positions and scales are interpolated linearly and rotations spherically;
+// before the first key and after the last the end key holds.
+struct AnimationCurve {
+  enum class Property : std::uint8_t { Position, Rotation, Scale };
+  std::string path;  // of the object below the root ("hips/thigh_l"); empty: the root itself
+  Property property = Property::Position;
+  std::vector<float> times;
+  std::vector<float> values;  // 3 per key (4 for rotations)
+
+  static constexpr std::size_t Width(Property p) { return p == Property::Rotation ? 4 : 3; }
+  // The value at time t: x, y, z (and w for rotations).
+  glm::vec4 Sample(float t) const;
+};
+
+// A clip: its length, frame rate and loop flag, and the curves that move the objects of
+// the model it plays on (none for a clip that only keeps time).
 class AnimationClip final : public Object {
  public:
   static constexpr std::string_view kBundleType = "AnimationClip";
-  AnimationClip(std::string name, float length, float frameRate, bool loop)
-      : Object(std::move(name)), _length(length), _frameRate(frameRate), _loop(loop) {}
+  AnimationClip(std::string name, float length, float frameRate, bool loop, std::vector<AnimationCurve> curves = {})
+      : Object(std::move(name)), _length(length), _frameRate(frameRate), _loop(loop), _curves(std::move(curves)) {}
   const char* TypeName() const override { return "AnimationClip"; }
   float length() const { return _length; }
   float frameRate() const { return _frameRate; }
   bool isLooping() const { return _loop; }
+  const std::vector<AnimationCurve>& curves() const { return _curves; }
 
  private:
   float _length;
   float _frameRate;
   bool _loop;
+  std::vector<AnimationCurve> _curves;
 };
 
 class AnimatorController final : public Object {

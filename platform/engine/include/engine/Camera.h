@@ -1,14 +1,17 @@
-// Cameras: how a view clears its target (the screen or a render texture), which layers
-// it shows, its projection and its place in the drawing order. Each frame's render phase
-// renders every enabled camera by depth: it clears the target per the clear flags and
-// draws the camera's draw sources (the UI stage, later the scene's overlays) through the
-// engine's renderer. The scene's meshes are not drawn yet.
+// Cameras: how a view clears its target (the screen or a render texture), which part of
+// the target it covers, which layers it shows, its projection and its place in the
+// drawing order. Each frame's render phase renders every enabled camera by depth: it
+// clears its part of the target per the clear flags, draws the scene's renderers on the
+// layers it sees (engine/MeshRenderer.h, with their materials, through the same matrices
+// that its screen conversions and ray casts use), then its draw sources (the UI stage)
+// through the engine's renderer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -80,13 +83,34 @@ class Camera final : public Component {
   float depth() const { return _depth; }
   void SetDepth(float depth) { _depth = depth; }
 
+  // The part of the target the camera draws into: x, y, width and height as shares of the
+  // target (0 to 1) from its bottom-left corner. The whole target by default; values are
+  // kept within the target.
+  const glm::vec4& rect() const { return _rect; }
+  void SetRect(const glm::vec4& rect);
+  // The same in pixels of the target (from the bottom-left corner), rounded to whole
+  // pixels; never narrower or lower than one pixel.
+  glm::ivec4 pixelRect() const;
+
+  // An overlay camera (the UI's stage camera) draws over the cameras before it: its colour
+  // clear is left out when another camera drew into the same target earlier in the frame.
+  // Depth is still cleared, so the scene below never hides what it draws.
+  bool overlay() const { return _overlay; }
+  void SetOverlay(bool overlay) { _overlay = overlay; }
+
+  // The matrices the renderer draws with. Camera space has x to the right, y up and z
+  // forward (the transform's axes, without its scale); the projection maps it to GL's
+  // clip space (z from -1 at the near plane to 1 at the far one) with the view's aspect.
+  glm::mat4 worldToCameraMatrix() const;
+  glm::mat4 projectionMatrix() const;
+
   // The render texture the camera renders into; none means the screen. The camera holds
   // it, and one that has been destroyed counts as none. It sizes the view (below) and
   // receives the camera's clear and draw sources; the render hooks
   // (engine/CameraHooks.h) do not write into it yet, and work at the screen's size.
   std::shared_ptr<RenderTexture> targetTexture() const;
   void SetTargetTexture(std::shared_ptr<RenderTexture> rt) { _targetTexture = std::move(rt); }
-  // The size of the view in pixels: the target texture's, else the screen's
+  // The size of the view in pixels: its rect of the target texture, else of the screen
   // (Screen::width() by Screen::height()).
   int pixelWidth() const;
   int pixelHeight() const;
@@ -98,7 +122,7 @@ class Camera final : public Component {
   std::size_t drawSourceCount() const { return _drawSources.size(); }
 
   // Conversions between the world and the view. Screen points are in pixels from the
-  // bottom-left corner of the view (pixelWidth by pixelHeight); their z is the distance
+  // bottom-left corner of the target (the view is pixelRect of it); their z is the distance
   // from the camera along its forward axis (negative behind it). They go through the
   // transform's position and rotation (not its scale) and the projection, perspective or
   // orthographic, and the three agree: ScreenPointToRay(p) passes through
@@ -123,7 +147,9 @@ class Camera final : public Component {
   // Clears `image` per the clear flags and draws the sources into it (the render hooks'
   // first image).
   void RenderInto(render::Renderer& renderer, render::DrawList& list, RenderTexture& image);
-  void DrawSources(render::Renderer& renderer, render::DrawList& list, int width, int height);
+  void DrawSources(render::Renderer& renderer, render::DrawList& list, int width, int height, bool firstInTarget);
+  // The target's size in pixels (its texture's, else the screen's).
+  glm::ivec2 TargetSize() const;
 
   // Half the view's extent at distance 1 (perspective) or in world units (orthographic).
   glm::vec2 HalfExtent() const;
@@ -147,6 +173,8 @@ class Camera final : public Component {
   float _nearClipPlane = 0.3f;
   float _farClipPlane = 1000.0f;
   float _depth = 0.0f;
+  glm::vec4 _rect{0.0f, 0.0f, 1.0f, 1.0f};
+  bool _overlay = false;
 };
 
 }  // namespace engine

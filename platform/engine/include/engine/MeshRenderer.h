@@ -1,11 +1,16 @@
 // Meshes on scene objects: a MeshFilter says which mesh an object has, a MeshRenderer
-// which materials draw it. Nothing draws yet; they hold what a renderer will read.
+// which materials draw it; the render phase draws them through every camera that sees
+// their layer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include "engine/Assets.h"
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -33,9 +38,20 @@ class MeshFilter final : public Component {
   bool _ownsMesh = false;
 };
 
-class MeshRenderer final : public Component {
+// How a renderer takes part in shadows. Recorded for the scripts and the materials that
+// read them; the renderer draws no shadow maps (a material's own shadow pass, such as the
+// planar shadow, is drawn as any other material).
+enum class ShadowCastingMode : std::uint8_t { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
+// What every drawn component has: its materials, whether it is drawn, and its shadow
+// flags. The render phase draws every enabled renderer on an active object whose layer a
+// camera sees: the mesh it names (DrawnMesh) once per material, the first material with
+// the whole mesh, each further one drawing the mesh again (a second pass, such as a
+// model's shadow material). The skinned and particle renderers derive from it and name
+// the mesh they fill.
+class Renderer : public Component {
  public:
-  static constexpr const char* kTypeName = "MeshRenderer";
+  static constexpr const char* kTypeName = "Renderer";
   const char* TypeName() const override { return kTypeName; }
   bool IsBehaviour() const override { return false; }
 
@@ -48,8 +64,35 @@ class MeshRenderer final : public Component {
   // Replaces the first material (adds it to a renderer that has none).
   void SetSharedMaterial(std::shared_ptr<Material> material);
 
+  ShadowCastingMode shadowCastingMode() const { return _shadowCastingMode; }
+  void SetShadowCastingMode(ShadowCastingMode mode) { _shadowCastingMode = mode; }
+  bool receiveShadows() const { return _receiveShadows; }
+  void SetReceiveShadows(bool v) { _receiveShadows = v; }
+
+  // The mesh that is drawn; none draws nothing.
+  virtual Mesh* DrawnMesh() = 0;
+
+  // The world-space box of the drawn mesh (its bounds through the transform); false when
+  // there is nothing to draw.
+  bool WorldBounds(glm::vec3& center, glm::vec3& extents);
+  // The same through a local-to-world matrix the caller already has.
+  bool WorldBounds(const glm::mat4& localToWorld, glm::vec3& center, glm::vec3& extents);
+
  private:
   std::vector<std::shared_ptr<Material>> _sharedMaterials;
+  ShadowCastingMode _shadowCastingMode = ShadowCastingMode::On;
+  bool _receiveShadows = true;
+};
+
+// Draws the mesh of the MeshFilter on its object.
+class MeshRenderer final : public Renderer {
+ public:
+  static constexpr const char* kTypeName = "MeshRenderer";
+  const char* TypeName() const override { return kTypeName; }
+  Mesh* DrawnMesh() override;
+
+ private:
+  std::weak_ptr<MeshFilter> _filter;  // found on first use
 };
 
 }  // namespace engine

@@ -68,6 +68,8 @@ class RenderTexture final : public Object {
 
  private:
   friend class Graphics;
+  friend class Camera;
+  std::int64_t _cameraFrame = -1;  // the frame a camera last drew into it
   void SyncFromGpu() const;
   void ReleaseTarget();
   int _width = 0;

@@ -16,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include "render/DrawList.h"
+#include "render/SceneList.h"
 
 namespace render {
 
@@ -62,8 +63,18 @@ struct RendererOptions {
 struct FrameStats {
   std::uint32_t drawCalls = 0;
   std::uint32_t triangles = 0;
-  std::uint32_t stateChanges = 0;  // program, texture, blend, stencil or scissor changes
+  std::uint32_t stateChanges = 0;  // program, texture, blend, stencil, scissor, material or mesh changes
   std::uint32_t targetChanges = 0;
+  std::uint32_t sceneItems = 0;   // 3D items drawn (several to a draw call when batched)
+  std::uint32_t meshUploads = 0;  // meshes created or updated
+};
+
+// One 3D item as the None backend records it: what would have been drawn, in order.
+struct RecordedDraw {
+  TargetId target = kScreen;
+  MeshId mesh = kNoMesh;
+  SceneMaterial material;
+  glm::mat4 model{1.0f};
 };
 
 // Input and window events, in screen pixels from the top left.
@@ -100,6 +111,13 @@ class Renderer {
   // The colour texture of a target (for drawing it, or showing it in the UI).
   virtual TextureId TargetTexture(TargetId id) const = 0;
 
+  // Meshes: vertices and triangle indices (three a triangle, each naming a vertex) kept on
+  // the renderer. Updating replaces both (sizes may change). Empty or inconsistent data
+  // answers kNoMesh / changes nothing.
+  virtual MeshId CreateMesh(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) = 0;
+  virtual void UpdateMesh(MeshId id, std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices) = 0;
+  virtual void DestroyMesh(MeshId id) = 0;
+
   // A frame: BeginFrame, then any number of SetTarget / Clear / Draw, then EndFrame, which
   // presents the screen (swaps the window's buffers). Stats are those of the last frame.
   virtual void BeginFrame() = 0;
@@ -107,10 +125,24 @@ class Renderer {
   // Clears the current target: colour (RGBA 0..1) when clearColor, depth and stencil when
   // clearDepth.
   virtual void Clear(const glm::vec4& color, bool clearColor, bool clearDepth) = 0;
+  // The same within a rectangle of the current target (pixels from the top-left corner):
+  // a camera that draws into part of its target clears only that part.
+  virtual void ClearRect(int x, int y, int width, int height, const glm::vec4& color, bool clearColor,
+                         bool clearDepth) {
+    (void)x, (void)y, (void)width, (void)height;
+    Clear(color, clearColor, clearDepth);
+  }
   // Draws a 2D list over the whole current target (target pixels, top left origin).
   virtual void Draw(const DrawList& list) = 0;
+  // Draws a sorted 3D list (SceneList::Sort) into the current target through its view,
+  // with depth testing against the target's depth buffer. Items whose mesh is gone are
+  // skipped.
+  virtual void DrawScene(const SceneList& list) = 0;
   virtual void EndFrame() = 0;
   virtual const FrameStats& stats() const = 0;
+  // The 3D items of the frame so far in the order they would be drawn: kept by the None
+  // backend (for tests without a GPU), empty for a backend that draws.
+  virtual std::span<const RecordedDraw> recordedDraws() const { return {}; }
 
   // Reads a rectangle of a target (kScreen: the last frame drawn) as RGBA8 rows from the
   // top. False when the rectangle lies outside the target or nothing can be read.
