@@ -18,8 +18,8 @@ using engine::Json;
 // The library checks every string to be UTF-8, skips one byte-order mark (counting it in
 // its offsets), reads reals with the C library's conversion (so their texts round-trip)
 // and refuses a number that no double holds. It takes a NUL byte for the end of the text,
-// so the text is read up to its first NUL and a NUL makes it malformed.
-constexpr const char* kNulInText = JsonConverter::kNulInText;
+// so the text is read up to its first NUL and a NUL makes it malformed
+// (JsonConverter::kNulInText).
 
 std::string FormatReal(double value) {
   char buffer[64];
