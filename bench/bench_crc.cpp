@@ -1,6 +1,6 @@
-// The resource CRC (GameTool::GetCRC32: 16 bytes per step, runs side by side on long
-// buffers: eight in vector registers from 32 KiB where GFNI and AVX-512 are there, else
-// three) beside its byte-wise form and
+// The resource CRC (GameTool::GetCRC32: 16 bytes per step, runs side by side: eight in
+// vector registers from 4 KiB where GFNI and AVX-512 are there, else three, of 512 bytes
+// and then of 128 for the tail) beside its byte-wise form and
 // zlib's crc32. zlib computes a different checksum (the reflected one), so it is only a
 // yardstick of what this machine does for a table-driven CRC, not a check of results;
 // the byte-wise form gives the same results and shows what the slicing buys.
@@ -46,7 +46,12 @@ void BM_GetCRC32Bytewise(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-// Size by size, so that each figure prints right under its references.
+// Size by size, so that each figure prints right under its references. 1000 and 4000
+// bytes fill no whole block of the runs: their tails take the short lanes.
+BENCHMARK(BM_ZlibCrc32)->Arg(1000);
+BENCHMARK(BM_GetCRC32)->Arg(1000);
+BENCHMARK(BM_ZlibCrc32)->Arg(4000);
+BENCHMARK(BM_GetCRC32)->Arg(4000);
 BENCHMARK(BM_ZlibCrc32)->Arg(4 << 10);
 BENCHMARK(BM_GetCRC32Bytewise)->Arg(4 << 10);
 BENCHMARK(BM_GetCRC32)->Arg(4 << 10);

@@ -6,9 +6,15 @@
 // reused prepared statement), which is the price of finding downloaded copies, so it is
 // shown both with the database and with the packaged list alone.
 //
+// A comparison reads every installed CRC once instead (ReadInstalledCrcs, into the flat
+// map of an InstalledCrcs), shown beside SQLite's own cost of the same query stepped into
+// a std::unordered_map, and beside looking every name up in what it read.
+//
 // The fixture is 100,000 names, each in the packaged list and with a ResInfo row.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -154,12 +160,74 @@ void BM_UnorderedMapCrc(benchmark::State& state) {
   });
 }
 
+// The reading a comparison makes: all 100,000 rows, in one slice.
+void BM_ReadInstalledCrcs(benchmark::State& state) {
+  auto& cache = *gFixture->withDb;
+  std::shared_ptr<client::InstalledCrcs> spare;
+  for (auto _ : state) {
+    auto crcs = cache.BeginReadInstalledCrcs(std::move(spare));
+    if (!cache.ReadInstalledCrcs(*crcs, std::chrono::steady_clock::time_point::max()) ||
+        crcs->RowCount() != static_cast<std::size_t>(kNames))
+      state.SkipWithError("incomplete reading");
+    crcs->ReleaseSome(kNames);
+    spare = std::move(crcs);  // as the manager reuses it
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNames);
+}
+
+// The reference: the same query through SQLite's own interface, each row copied into a
+// std::unordered_map of strings (reserved once), on a connection of its own.
+void BM_ReadRowsReference_SqliteIntoUnorderedMap(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((gFixture->root / "data" / "game.ndb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid,BundleName,Crc FROM ResInfo WHERE rowid>? ORDER BY rowid", -1, &stmt, nullptr);
+  std::unordered_map<std::string, std::string> rows;
+  for (auto _ : state) {
+    rows.clear();
+    rows.reserve(kNames);
+    sqlite3_bind_int64(stmt, 1, 0);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto text = [&](int i) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+      };
+      rows.insert_or_assign(text(1), text(2));
+    }
+    sqlite3_reset(stmt);
+    if (rows.size() != static_cast<std::size_t>(kNames)) state.SkipWithError("incomplete reading");
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNames);
+}
+
+// Every name looked up in a complete reading, as the comparison's lines do.
+void BM_InstalledCrcsFind(benchmark::State& state) {
+  auto& cache = *gFixture->withDb;
+  auto crcs = cache.BeginReadInstalledCrcs();
+  cache.ReadInstalledCrcs(*crcs, std::chrono::steady_clock::time_point::max());
+  EveryName(state, [&](const std::string& n) { return crcs->Find(n); });
+}
+
+void BM_UnorderedMapCrcView(benchmark::State& state) {
+  EveryName(state, [](const std::string& n) -> std::optional<std::string_view> {
+    auto it = gFixture->crcMap.find(n);
+    if (it == gFixture->crcMap.end()) return std::nullopt;
+    return std::string_view(it->second);
+  });
+}
+
 BENCHMARK(BM_GetBundlePathCached);
 BENCHMARK(BM_UnorderedMapPathCopy);
 BENCHMARK(BM_GetFileCrcDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetFileCrcDatabaseBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetFileCrcPackagedOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapCrc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInstalledCrcs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRowsReference_SqliteIntoUnorderedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstalledCrcsFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnorderedMapCrcView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -155,7 +155,7 @@ void BM_CompareFileList(benchmark::State& state) {
   state.counters["frames_over_4ms"] = over4;
   state.counters["lines"] = kLines;
 }
-BENCHMARK(BM_CompareFileList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CompareFileList)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One line of a file list ("name|path|size|crc|priority"), cut off the front of `rest`.
 struct ListLine {

@@ -62,8 +62,9 @@ void RunHttp(const HttpArgs& args) {
     auto [path, faultText] = SplitPair(f, "--fault");
     const std::optional<HttpFault> fault = ParseHttpFault(faultText);
     if (!fault)
-      throw Failure("unknown fault '" + faultText +
-                    "' (delay:MS, status:CODE, wrong-length:N, cut:N, drop, multiline, info0; optional xTIMES)");
+      throw Failure(
+          "unknown fault '" + faultText +
+          "' (delay:MS, status:CODE, wrong-length:N, cut:N, drop, multiline, info0, norange; optional xTIMES)");
     faults.emplace_back(path, *fault);
   }
   auto logMutex = std::make_shared<std::mutex>();

@@ -6,6 +6,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -114,6 +115,7 @@ std::optional<HttpFault> ParseHttpFault(std::string_view text) {
       {"drop", HttpFaultKind::Drop, false, 0, 0},
       {"multiline", HttpFaultKind::MultiLine, false, 0, 0},
       {"info0", HttpFaultKind::InfoZero, false, 0, 0},
+      {"norange", HttpFaultKind::NoRange, false, 0, 0},
   };
   for (const Entry& e : kEntries) {
     if (e.name != name) continue;
@@ -136,6 +138,7 @@ std::string HttpFaultName(HttpFaultKind kind) {
     case HttpFaultKind::Drop: return "drop";
     case HttpFaultKind::MultiLine: return "multiline";
     case HttpFaultKind::InfoZero: return "info0";
+    case HttpFaultKind::NoRange: return "norange";
   }
   return "none";
 }
@@ -281,6 +284,11 @@ void HttpServer::Log(std::string_view line) const {
 }
 
 void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
+  // The library would narrow every answer to the parsed ranges itself, whatever its status
+  // (a 404's text included), with a Content-Range beyond the end for a range that runs
+  // past it, and never turn the status into 206. Ranges are answered below, for content
+  // only, so its copy is emptied. The request object is the server's own, not const.
+  const_cast<httplib::Request&>(req).ranges.clear();
   const HttpFault fault = TakeFault(req.path);
   if (fault.kind == HttpFaultKind::Delay) {
     std::unique_lock lock(_mutex);
@@ -295,6 +303,10 @@ void HttpServer::Handle(const httplib::Request& req, httplib::Response& res) {
   const std::string& voice = _options.voicePath;
   const bool isVoice = !voice.empty() && (req.path == voice || req.path.rfind(voice + "/", 0) == 0);
   auto [status, body] = isInfo ? InfoAnswer(req, fault.kind) : isVoice ? VoiceAnswer(req) : ContentAnswer(req.path);
+  if (!isInfo && !isVoice && status == 200) {
+    res.set_header("Accept-Ranges", fault.kind == HttpFaultKind::NoRange ? "none" : "bytes");
+    if (fault.kind != HttpFaultKind::NoRange) ApplyRange(req, res, status, body);
+  }
   res.status = status;
   const char* type = isInfo ? kJsonType : kOctetType;
   auto shared = std::make_shared<std::string>(std::move(body));
@@ -413,6 +425,55 @@ std::pair<int, std::string> HttpServer::VoiceAnswer(const httplib::Request& req)
     return {404, "not found\n"};
   }
   return {200, *bytes};
+}
+
+void HttpServer::ApplyRange(const httplib::Request& req, httplib::Response& res, int& status, std::string& body) {
+  if (!req.has_header("Range")) return;
+  // One range of bytes: "bytes=A-", "bytes=A-B" or the suffix "bytes=-N". Several ranges
+  // would need a multipart answer; like a text that does not read as a range, they get
+  // the whole file, which a server may always send.
+  const std::string header = req.get_header_value("Range");
+  std::string_view spec = header;
+  constexpr std::string_view kUnit = "bytes=";
+  if (spec.size() < kUnit.size() || spec.substr(0, kUnit.size()) != kUnit) return;
+  spec.remove_prefix(kUnit.size());
+  while (!spec.empty() && (spec.front() == ' ' || spec.front() == '\t')) spec.remove_prefix(1);
+  while (!spec.empty() && (spec.back() == ' ' || spec.back() == '\t')) spec.remove_suffix(1);
+  const std::size_t dash = spec.find('-');
+  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return;
+  const std::string_view firstText = spec.substr(0, dash);
+  const std::string_view lastText = spec.substr(dash + 1);
+  auto digits = [](std::string_view t) { return t.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!digits(firstText) || !digits(lastText)) return;
+  const auto size = static_cast<std::int64_t>(body.size());
+  std::int64_t first = 0;
+  std::int64_t last = size - 1;
+  if (firstText.empty()) {
+    std::int64_t suffix = 0;
+    if (!ParseInt(lastText, suffix)) return;
+    if (suffix == 0 || size == 0) {
+      first = size;  // unsatisfiable: nothing to send
+    } else {
+      first = std::max<std::int64_t>(0, size - suffix);
+    }
+  } else {
+    if (!ParseInt(firstText, first)) return;
+    if (!lastText.empty()) {
+      std::int64_t end = 0;
+      if (!ParseInt(lastText, end) || end < first) return;
+      last = std::min(end, size - 1);
+    }
+  }
+  if (first >= size) {
+    status = 416;
+    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+    body.clear();
+    return;
+  }
+  status = 206;
+  res.set_header("Content-Range",
+                 "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+  body = body.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
 }
 
 std::pair<int, std::string> HttpServer::ContentAnswer(const std::string& path) {

@@ -37,6 +37,7 @@ enum class HttpFaultKind {
   Drop,         // sends the headers and closes before any byte of the body
   MultiLine,    // server information only: the right members, one per line
   InfoZero,     // server information only: the right members with "info" "0"
+  NoRange,      // content only: ignores a Range header and sends the whole file with 200
 };
 
 struct HttpFault {
@@ -45,7 +46,7 @@ struct HttpFault {
   int times = -1;  // requests it applies to (-1: all); later requests are served honestly
 };
 
-// "delay:MS", "status:CODE", "wrong-length:N", "cut:N", "drop", "multiline", "info0",
+// "delay:MS", "status:CODE", "wrong-length:N", "cut:N", "drop", "multiline", "info0", "norange",
 // each optionally followed by "xT" (the first T requests only). None for anything else.
 std::optional<HttpFault> ParseHttpFault(std::string_view text);
 std::string HttpFaultName(HttpFaultKind kind);
@@ -116,6 +117,10 @@ class HttpServer {
   // The honest answer: status and body.
   std::pair<int, std::string> InfoAnswer(const httplib::Request& req, HttpFaultKind fault);
   std::pair<int, std::string> ContentAnswer(const std::string& path);
+  // Narrows a whole file's 200 answer to the one range the request asks for (206, or 416
+  // when it lies past the end); leaves it whole for no range, several ranges or a range
+  // it cannot read.
+  static void ApplyRange(const httplib::Request& req, httplib::Response& res, int& status, std::string& body);
   std::pair<int, std::string> VoiceAnswer(const httplib::Request& req);
   // A refusal carries "info" alone; an answer ("info" "1", or "0" by the fault) all members.
   std::string InfoJson(std::string_view info, bool members, bool multiLine) const;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -162,28 +164,38 @@ RootedError CheckTarget(int dirFd, const std::string& name, const std::string& s
   return RootedError::None;
 }
 
-// Removes the temporary files "NAME.partPID_N" that earlier processes left beside NAME when
-// they were killed while writing it: nothing else would ever remove them, since every
-// process names its own. Those of this process may belong to a writer still at work and
-// are left alone.
-void RemoveStaleParts(int dirFd, const std::string& name) {
-  const int fd = ::dup(dirFd);
+// Removes the temporary files "NAME.partPID_N" that earlier processes left in a folder when
+// they were killed while writing: nothing else would ever remove them, since every process
+// names its own. Those of this process may belong to a writer still at work and are left
+// alone. Each folder is read once per process, at its first commit: reading it at every
+// commit made a batch of n files into one folder cost n readings of up to n names.
+void RemoveStaleParts(int dirFd) {
+  struct stat st {};
+  if (::fstat(dirFd, &st) != 0) return;
+  {
+    static std::mutex mutex;
+    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    std::lock_guard lock(mutex);
+    if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+  }
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
     return;
   }
-  const std::string prefix = name + ".part";
   const std::string own = std::to_string(::getpid()) + "_";
   std::vector<std::string> stale;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view leaf(e->d_name);
-    if (leaf.size() <= prefix.size() || leaf.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view rest = leaf.substr(prefix.size());
+    const std::size_t part = leaf.rfind(".part");
+    if (part == std::string_view::npos || part == 0) continue;
+    const std::string_view rest = leaf.substr(part + 5);
     const auto sep = rest.find('_');
     if (sep == 0 || sep == std::string_view::npos || sep + 1 == rest.size()) continue;
-    if (rest.find_first_not_of("0123456789_") != std::string_view::npos || rest.find('_', sep + 1) != std::string_view::npos)
+    if (rest.find_first_not_of("0123456789_") != std::string_view::npos ||
+        rest.find('_', sep + 1) != std::string_view::npos)
       continue;
     if (rest.substr(0, sep + 1) == own) continue;
     stale.emplace_back(leaf);
@@ -365,7 +377,8 @@ bool RootedFile::Write(const void* data, std::size_t size, std::string& error) {
   return true;
 }
 
-RootedError RootedFile::Commit(std::string& error) {
+RootedError RootedFile::Commit(std::string& error, int* folder) {
+  if (folder != nullptr) *folder = -1;
   if (_fd < 0) {
     error = "the file is not open";
     return RootedError::Io;
@@ -390,10 +403,14 @@ RootedError RootedFile::Commit(std::string& error) {
     Discard();
     return result;
   }
-  RemoveStaleParts(_dirFd, _name);
+  RemoveStaleParts(_dirFd);
   // The new name is durable only once its folder is.
-  ::fsync(_dirFd);
-  ::close(std::exchange(_dirFd, -1));
+  if (folder != nullptr) {
+    *folder = std::exchange(_dirFd, -1);
+  } else {
+    ::fsync(_dirFd);
+    ::close(std::exchange(_dirFd, -1));
+  }
   _tmpName.clear();
   return RootedError::None;
 }

@@ -187,6 +187,59 @@ TEST_F(HttpServerTest, FaultSwitchesMisbehaveAsNamedAndThenServeHonestly) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 }
 
+TEST_F(HttpServerTest, AnswersOneByteRangeWith206AndARangePastTheEndWith416) {
+  std::string file(1000, '\0');
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>('a' + i % 26);
+  content.Write("android/big.ab", file);
+  StartServer();
+  struct Case {
+    const char* range;  // "" sends none
+    int status;
+    std::size_t first, length;  // of the body within the file
+    const char* contentRange;   // "" when there is none
+  };
+  const Case cases[] = {
+      {"", 200, 0, 1000, ""},
+      {"bytes=400-", 206, 400, 600, "bytes 400-999/1000"},
+      {"bytes=10-19", 206, 10, 10, "bytes 10-19/1000"},
+      {"bytes=999-999", 206, 999, 1, "bytes 999-999/1000"},
+      {"bytes=990-5000", 206, 990, 10, "bytes 990-999/1000"},  // the end is clamped
+      {"bytes=-100", 206, 900, 100, "bytes 900-999/1000"},
+      {"bytes=1000-", 416, 0, 0, "bytes */1000"},
+      {"bytes=5000-6000", 416, 0, 0, "bytes */1000"},
+      {"bytes=0-1,5-6", 200, 0, 1000, ""},  // several ranges: the whole file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    httplib::Client client("127.0.0.1", server->Port());
+    httplib::Headers headers;
+    if (*c.range != '\0') headers.emplace("Range", c.range);
+    auto res = client.Get("/android/big.ab", headers);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status);
+    EXPECT_EQ(res->body, c.status == 416 ? std::string() : file.substr(c.first, c.length));
+    EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange);
+    EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(c.length));
+  }
+  // A missing file stays 404 whatever the range; "norange" serves the whole file once.
+  httplib::Client client("127.0.0.1", server->Port());
+  const httplib::Headers range = {{"Range", "bytes=2-3"}};
+  auto missing = client.Get("/android/none.ab", range);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, "not found\n");
+  server->SetFault("/android/big.ab", {.kind = HttpFaultKind::NoRange, .times = 1});
+  auto ignored = client.Get("/android/big.ab", range);
+  ASSERT_TRUE(ignored);
+  EXPECT_EQ(ignored->status, 200);
+  EXPECT_EQ(ignored->body, file);
+  EXPECT_EQ(ignored->get_header_value("Content-Range"), "");
+  auto honoured = client.Get("/android/big.ab", range);
+  ASSERT_TRUE(honoured);
+  EXPECT_EQ(honoured->status, 206);
+  EXPECT_EQ(honoured->body, "cd");
+}
+
 TEST_F(HttpServerTest, InformationFaultsGiveAMultiLineOrARefusedAnswer) {
   StartServer();
   server->SetFault("/serverinfo", {.kind = HttpFaultKind::MultiLine, .times = 1});
@@ -216,6 +269,7 @@ TEST(HttpFaultParse, NamesAndRanges) {
       {"drop", true, HttpFaultKind::Drop, 0, -1},
       {"info0x1", true, HttpFaultKind::InfoZero, 0, 1},
       {"multiline", true, HttpFaultKind::MultiLine, 0, -1},
+      {"norangex2", true, HttpFaultKind::NoRange, 0, 2},
       {"status:200", false, {}, 0, 0},  // not a fault
       {"delay", false, {}, 0, 0},
       {"drop:3", false, {}, 0, 0},

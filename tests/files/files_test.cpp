@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -119,6 +120,36 @@ TEST(RootedFileTest, WritesByComponentsMakingFoldersAndReplacingInOneStep) {
   EXPECT_EQ(RootedFile::MakeDirectories(root, "m/n/", error), RootedError::None) << error;
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "m/n"));
   EXPECT_EQ(Entries(dir.Path()).size(), 7u);
+}
+
+// The temporary files that killed processes left in a folder go at the first commit
+// there: those of any name, never this process's own (a writer may still be at work), nor
+// a name that only looks like one. Later commits into the folder do not read it again.
+TEST(RootedFileTest, TheFirstCommitInAFolderRemovesOtherProcessesTemporaryFiles) {
+  testsupport::TempDir dir;
+  const std::string own = std::to_string(::getpid());
+  const struct {
+    std::string name;
+    bool stays;
+  } files[] = {
+      {"a.ab.part99999999_3", false},
+      {"other.ab.part1_0", false},
+      {".gc.part42_7", false},
+      {"b.ab.part" + own + "_5", true},
+      {"c.ab.partx_1", true},
+      {"d.ab.part12", true},
+      {"e.part", true},
+      {"f.ab", true},
+  };
+  for (const auto& f : files) dir.Write("s/" + f.name, "x");
+  std::string error;
+  ASSERT_EQ(RootedFile::WriteFile(dir.Str(), "s/a.ab", "new", 3, error), RootedError::None) << error;
+  for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(dir.Path() / "s" / f.name), f.stays) << f.name;
+  EXPECT_EQ(testsupport::ReadFile(dir.Path() / "s/a.ab"), "new");
+  // Read once: one planted afterwards stays until another process's first commit.
+  dir.Write("s/g.ab.part7_7", "x");
+  ASSERT_EQ(RootedFile::WriteFile(dir.Str(), "s/h.ab", "h", 1, error), RootedError::None) << error;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "s/g.ab.part7_7"));
 }
 
 TEST(RootedFileTest, RefusesBadNamesLinksAndWhatIsInTheWay) {

@@ -58,12 +58,14 @@ TEST(GameToolCrc, SlicedEqualsBytewiseOnRandomData) {
   std::vector<std::uint8_t> data((1u << 20) + 64);
   for (auto& b : data) b = static_cast<std::uint8_t>(rng());
 
-  // 4096 bytes take the lanes (three runs of 512 walked side by side) through whole
-  // blocks, a block plus every possible tail, and the sixteen-byte steps before them.
+  // Up to 4096 + 48 bytes every length meets each stage and every tail it leaves: runs of
+  // 128 and of 512 walked three side by side, eight side by side in vector registers (on
+  // processors that have the instructions; one 4 KiB block, or blocks of 1 KiB), and the
+  // sixteen-byte steps and single bytes after them.
   const std::uint64_t registers[] = {GameTool::CrcStart, 0xFFFFFFFFFFFFFFFFull, rng()};
   for (std::uint64_t start : registers) {
     for (int offset = 0; offset < 16; ++offset) {
-      for (int len = 0; len <= 4096; ++len) {
+      for (int len = 0; len <= 4096 + 48; ++len) {
         const std::uint8_t* p = data.data() + offset;
         ASSERT_EQ(GameTool::GetCRC32(p, len, start), GameTool::GetCRC32Bytewise(p, len, start))
             << "offset " << offset << " len " << len << " start " << start;

@@ -267,6 +267,28 @@ TEST_F(PackageTest, PanelHostsTheComponentFittedAndSorted) {
   EXPECT_FALSE(Stage::HitTest({640, 360})->IsDescendantOf(ui.get()));
 }
 
+// A box opened and closed again within its first frame (a tap that lands the frame after it
+// opened) stays closed when the panel starts; a panel configured without CreateUI still
+// makes its component when it starts.
+TEST_F(PackageTest, PanelClosedBeforeItsFirstFrameStaysClosed) {
+  ASSERT_TRUE(AddBootPackage());
+  auto closed = Panel("ui_init_msg_box", FitScreen::FitSize, 2);
+  ASSERT_TRUE(closed->ui());
+  closed->ui()->Dispose();
+
+  auto go = engine::GameObject::Create("ui_initial2@ui_initial");
+  auto configured = go->AddComponent<UIPanel>();
+  configured->SetPackageName("ui_initial2");
+  configured->SetComponentName("ui_initial");
+  EXPECT_EQ(configured->ui(), nullptr);
+
+  Frames(2);
+  EXPECT_EQ(closed->ui(), nullptr);
+  EXPECT_EQ(closed->container().numChildren(), 0);
+  ASSERT_TRUE(configured->ui());
+  EXPECT_EQ(configured->ui()->GetName(), "ui_initial");
+}
+
 TEST_F(PackageTest, PanelThatCannotCreateItsComponentStaysEmptyAndCanBeReused) {
   ASSERT_TRUE(AddBootPackage());
   engine::LogCapture log;

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <limits>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +31,8 @@ using updatetest::Fault;
 using updatetest::FileListLine;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class DownloadMgrTest : public updatetest::EngineFixture {
  protected:
@@ -665,4 +671,43 @@ TEST_F(DownloadMgrTest, MirrorsServeWhatTheFirstBaseCannot) {
   for (const auto& url : urls) EXPECT_EQ(url.rfind(dead, 0), 0u) << url;
   // One base, as before: no mirror line.
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "served by mirror 1"));
+}
+
+// After a comparison, the partial files that no task of it would continue go: another
+// version's, a file no longer listed, one that is current now. A file that only looks
+// like one, a link, what lies behind a folder link and one a transfer holds stay.
+TEST_F(DownloadMgrTest, PartialFilesThatNoTaskContinuesAreRemovedAfterAComparison) {
+  auto& paths = AssetPathCache::Instance();
+  paths.UpdateDBCache("same.ab", "same.ab", "111", 1);
+  testsupport::TempDir outside;
+  outside.Write("o.ab.7.gcpart", "outside");
+  const struct {
+    const char* name;
+    bool stays;
+  } files[] = {
+      {"sub/changed.ab.222.gcpart", true},   // the task's version: a resume continues it
+      {"sub/changed.ab.111.gcpart", false},  // an older version of a listed file
+      {"gone.ab.5.gcpart", false},           // no longer listed
+      {"same.ab.111.gcpart", false},         // the file is current
+      {"held.ab.9.gcpart", true},            // not listed, but a transfer holds it
+      {"notes.gcpart", true},                // no CRC in the name: not one of ours
+      {"x.ab.12a.gcpart", true},
+      {"same.ab", true},
+  };
+  for (const auto& f : files) data.Write(f.name, "partial");
+  fs::create_symlink(outside.Path() / "o.ab.7.gcpart", data.Path() / "l.ab.7.gcpart");
+  fs::create_directory_symlink(outside.Path(), data.Path() / "linked");
+  const int held = ::open((data.Path() / "held.ab.9.gcpart").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  Compare("same.ab|same.ab|10|111|0\nchanged.ab|sub/changed.ab|20|222|5\n");
+  ASSERT_TRUE(mgr.IsCompareFileListSuccess());
+  RunUntil([&] { return mgr.PartialSweepsDone() == 1; });
+  ::close(held);
+  ASSERT_EQ(mgr.PartialSweepsDone(), 1);
+  for (const auto& f : files) EXPECT_EQ(fs::exists(data.Path() / f.name), f.stays) << f.name;
+  EXPECT_EQ(mgr.PartialFilesRemoved(), 3);
+  EXPECT_TRUE(fs::is_symlink(data.Path() / "l.ab.7.gcpart"));
+  EXPECT_EQ(testsupport::ReadFile(outside.Path() / "o.ab.7.gcpart"), "outside");
 }

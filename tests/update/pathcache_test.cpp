@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
 #include "update/AssetPathCache.h"
+#include "update/FlatStringMap.h"
 #include "update/SqliteTool.h"
 
 using client::AssetPathCache;
@@ -376,3 +379,48 @@ TEST_F(PathCacheTest, ReadOnlyDatabaseStillAnswersButRecordsFail) {
 }
 
 }  // namespace
+
+// The flat map behind the path cache and the readings, against std::map as the oracle:
+// inserts that keep the first, replacements shorter and longer than the text before
+// (and texts taken from the map itself), growth through many rehashes, and a clear whose
+// storage is reused.
+TEST(FlatStringMapTest, AgreesWithAnOrdinaryMapThroughGrowthReplacementAndClear) {
+  client::FlatStringMap flat;
+  std::map<std::string, std::pair<std::string, std::uint8_t>> oracle;
+  std::mt19937 random(7);
+  const auto check = [&] {
+    ASSERT_EQ(flat.size(), oracle.size());
+    for (const auto& [key, value] : oracle) {
+      const auto found = flat.Find(key);
+      ASSERT_TRUE(found) << key;
+      EXPECT_EQ(found->text, value.first) << key;
+      EXPECT_EQ(found->flag, value.second) << key;
+    }
+    EXPECT_FALSE(flat.Find("absent"));
+    EXPECT_FALSE(flat.Find(""));
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5000; ++i) {
+      const std::string key = "ui/panel_" + std::to_string(random() % 3000) + ".ab";
+      const std::string value(random() % 40, static_cast<char>('a' + random() % 26));
+      const auto flag = static_cast<std::uint8_t>(random() % 2);
+      if (random() % 2 == 0) {
+        EXPECT_EQ(flat.Insert(key, value, flag), oracle.emplace(key, std::make_pair(value, flag)).second) << key;
+      } else {
+        flat.Assign(key, value, flag);
+        oracle[key] = {value, flag};
+      }
+      if (i % 997 == 0) {
+        // A text that lives in the map, given back to it.
+        const auto own = flat.Find(key);
+        const std::string copy(own->text);
+        flat.Assign(key + "/copy", own->text, 0);
+        oracle[key + "/copy"] = {copy, 0};
+      }
+    }
+    check();
+    flat.clear();
+    oracle.clear();
+    check();
+  }
+}

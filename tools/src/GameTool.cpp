@@ -103,19 +103,25 @@ alignas(64) constinit const AdvanceTables kAdvance = MakeAdvance(kLane);
 inline std::uint32_t Advance(const AdvanceTables& t, std::uint32_t crc) {
   return t[0][crc & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[2][(crc >> 16) & 0xFF] ^ t[3][crc >> 24];
 }
-inline std::uint32_t Advance(std::uint32_t crc) { return Advance(kAdvance, crc); }
 
-// Whole blocks of kLanes * kLane bytes from a register that fits in 32 bits.
-std::uint32_t Blocks(const std::uint8_t* p, std::size_t blocks, std::uint32_t crc) {
-  static_assert(kLane % 16 == 0 && kLane >= 16);
-  for (std::size_t blk = 0; blk < blocks; ++blk, p += kLanes * kLane) {
+// Buffers too short for a block of kLane runs still have their lanes: runs of kShortLane
+// bytes (a 4 KiB file's tail after two blocks would otherwise be 63 steps of one chain).
+constexpr std::size_t kShortLane = 128;
+alignas(64) constinit const AdvanceTables kShortAdvance = MakeAdvance(kShortLane);
+
+// Whole blocks of kLanes runs of Lane bytes from a register that fits in 32 bits; advance
+// feeds Lane zero bytes.
+template <std::size_t Lane>
+std::uint32_t Blocks(const std::uint8_t* p, std::size_t blocks, std::uint32_t crc, const AdvanceTables& advance) {
+  static_assert(Lane % 16 == 0 && Lane >= 16);
+  for (std::size_t blk = 0; blk < blocks; ++blk, p += kLanes * Lane) {
     std::array<std::uint32_t, kLanes> c{};
     c[0] = crc;
-    for (std::size_t i = 0; i < kLane; i += 16) {
-      for (std::size_t l = 0; l < kLanes; ++l) c[l] = static_cast<std::uint32_t>(Slice16(p + l * kLane + i, c[l]));
+    for (std::size_t i = 0; i < Lane; i += 16) {
+      for (std::size_t l = 0; l < kLanes; ++l) c[l] = static_cast<std::uint32_t>(Slice16(p + l * Lane + i, c[l]));
     }
     crc = c[0];
-    for (std::size_t l = 1; l < kLanes; ++l) crc = Advance(crc) ^ c[l];
+    for (std::size_t l = 1; l < kLanes; ++l) crc = Advance(advance, crc) ^ c[l];
   }
   return crc;
 }
@@ -200,29 +206,34 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) inline __m512i XorAc
   return _mm512_xor_si512(x, _mm512_shuffle_epi32(x, _MM_PERM_BADC));
 }
 
-// Whole blocks of kWideRuns * kWideLane bytes from a register that fits in 32 bits.
+// Whole blocks of kWideRuns runs of Lane bytes from a register that fits in 32 bits;
+// advance feeds Lane zero bytes. Long buffers take runs of kWideLane, a 4 KiB one runs of
+// kLane (one block, its eight runs side by side).
+template <std::size_t Lane>
 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) std::uint32_t WideBlocks(const std::uint8_t* p,
                                                                                      std::size_t blocks,
-                                                                                     std::uint32_t crc) {
+                                                                                     std::uint32_t crc,
+                                                                                     const AdvanceTables& advance) {
+  static_assert(Lane % 64 == 0);
   const __m512i transpose = _mm512_load_si512(kTranspose.data());
-  const auto lane = static_cast<long long>(kWideLane);
+  const auto lane = static_cast<long long>(Lane);
   const __m512i runs = _mm512_set_epi64(7 * lane, 6 * lane, 5 * lane, 4 * lane, 3 * lane, 2 * lane, lane, 0);
   __m512i mats[8][4];
   for (int m = 0; m < 8; ++m)
     for (int j = 0; j < 4; ++j) mats[m][j] = _mm512_load_si512(kWideMatrices[m][j].data());
-  for (std::size_t blk = 0; blk < blocks; ++blk, p += kWideRuns * kWideLane) {
+  for (std::size_t blk = 0; blk < blocks; ++blk, p += kWideRuns * Lane) {
     // Lane j holds byte j of every run's register; run 0 starts from crc, the others from 0.
     __m512i state = _mm512_maskz_set1_epi64(0x0F, 0);
     state = _mm512_mask_mov_epi64(state, 0x01, _mm512_set1_epi64(crc & 0xFF));
     state = _mm512_mask_mov_epi64(state, 0x02, _mm512_set1_epi64((crc >> 8) & 0xFF));
     state = _mm512_mask_mov_epi64(state, 0x04, _mm512_set1_epi64((crc >> 16) & 0xFF));
     state = _mm512_mask_mov_epi64(state, 0x08, _mm512_set1_epi64(crc >> 24));
-    for (std::size_t off = 0; off < kWideLane; off += 64) {
+    for (std::size_t off = 0; off < Lane; off += 64) {
       __m512i acc[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
       // Eight runs are eight streams to the memory: each is fetched ahead explicitly.
-      if (off + kPrefetch < kWideLane) {
+      if (off + kPrefetch < Lane) {
         for (std::size_t r = 0; r < kWideRuns; ++r)
-          _mm_prefetch(reinterpret_cast<const char*>(p + r * kWideLane + off + kPrefetch), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(p + r * Lane + off + kPrefetch), _MM_HINT_T0);
       }
       for (int m = 0; m < 8; ++m) {
         const __m512i gathered = _mm512_i64gather_epi64(runs, p + off + 8 * m, 1);
@@ -244,7 +255,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) std::uint32_t WideBl
              static_cast<std::uint32_t>((lanes[3] >> (8 * r)) & 0xFF) << 24;
     }
     crc = c[0];
-    for (std::size_t r = 1; r < kWideRuns; ++r) crc = Advance(kWideAdvance, crc) ^ c[r];
+    for (std::size_t r = 1; r < kWideRuns; ++r) crc = Advance(advance, crc) ^ c[r];
   }
   return crc;
 }
@@ -327,23 +338,40 @@ std::uint64_t GameTool::GetCRC32(const std::uint8_t* bytes, std::int32_t len, st
   if (len <= 0) return crc;
   const std::uint8_t* p = bytes;
   auto n = static_cast<std::size_t>(len);
-  constexpr std::size_t kBlock = kLanes * kLane;
-  if (n >= 16 + kBlock) {
-    // Sixteen bytes first take a register's upper half out, so the lanes work in 32 bits.
+  constexpr std::size_t kShortBlock = kLanes * kShortLane;
+  // The lanes work in 32 bits. A register from the start value or an earlier call fits;
+  // one whose upper half is set takes sixteen bytes first, which shift that half out.
+  if ((crc >> 32) != 0 && n >= 16 + kShortBlock) {
     crc = Slice16(p, crc);
     p += 16;
     n -= 16;
+  }
+  if ((crc >> 32) == 0 && n >= kShortBlock) {
+    auto c = static_cast<std::uint32_t>(crc);
 #ifdef CLIENT_CRC_GFNI
-    constexpr std::size_t kWideBlock = kWideRuns * kWideLane;
-    if (n >= kWideBlock && HasWide()) {
-      crc = WideBlocks(p, n / kWideBlock, static_cast<std::uint32_t>(crc));
+    if (n >= kWideRuns * kShortLane && HasWide()) {
+      constexpr std::size_t kWideBlock = kWideRuns * kWideLane;
+      c = WideBlocks<kWideLane>(p, n / kWideBlock, c, kWideAdvance);
       p += n / kWideBlock * kWideBlock;
       n %= kWideBlock;
+      constexpr std::size_t kMidBlock = kWideRuns * kLane;
+      c = WideBlocks<kLane>(p, n / kMidBlock, c, kAdvance);
+      p += n / kMidBlock * kMidBlock;
+      n %= kMidBlock;
+      constexpr std::size_t kSmallBlock = kWideRuns * kShortLane;
+      c = WideBlocks<kShortLane>(p, n / kSmallBlock, c, kShortAdvance);
+      p += n / kSmallBlock * kSmallBlock;
+      n %= kSmallBlock;
     }
 #endif
-    crc = Blocks(p, n / kBlock, static_cast<std::uint32_t>(crc));
+    constexpr std::size_t kBlock = kLanes * kLane;
+    c = Blocks<kLane>(p, n / kBlock, c, kAdvance);
     p += n / kBlock * kBlock;
     n %= kBlock;
+    c = Blocks<kShortLane>(p, n / kShortBlock, c, kShortAdvance);
+    p += n / kShortBlock * kShortBlock;
+    n %= kShortBlock;
+    crc = c;
   }
   for (; n >= 16; p += 16, n -= 16) crc = Slice16(p, crc);
   return Bytewise(p, n, crc);

@@ -21,11 +21,11 @@ constexpr const char* kSelectCrcSql = "SELECT Crc FROM ResInfo WHERE BundleName=
 constexpr const char* kReplaceRowSql =
     "INSERT OR REPLACE INTO ResInfo(BundleName,FilePath,Crc,Version) VALUES(?,?,?,?)";
 constexpr const char* kDeleteRowsSql = "DELETE FROM ResInfo";
-// In the table's own order (rowid): a page is a run of neighbouring table pages, where the
-// name index would cost a table lookup per row. A row replaced meanwhile gets a new, higher
-// rowid, so it is read (again) later, never skipped.
-constexpr const char* kCrcPageSql = "SELECT rowid,BundleName,Crc FROM ResInfo WHERE rowid>? ORDER BY rowid LIMIT 512";
-constexpr std::size_t kCrcPageRows = 512;
+// In the table's own order (rowid): a slice reads a run of neighbouring table pages, where
+// the name index would cost a table lookup per row. A row replaced meanwhile gets a new,
+// higher rowid, so it is read (again) later, never skipped.
+constexpr const char* kCrcRowsSql = "SELECT rowid,BundleName,Crc FROM ResInfo WHERE rowid>? ORDER BY rowid";
+constexpr std::size_t kCrcClockRows = 512;
 
 std::string PackagedDir() { return engine::Application::streamingAssetsPath() + "/android/"; }
 std::string WritableDir() { return engine::Application::persistentDataPath() + "/"; }
@@ -82,14 +82,12 @@ void AssetPathCache::InitFileList() {
   ForEachLine(text, [&](std::string_view line) {
     std::string_view fields[5];
     if (!SplitEntry(line, fields)) return true;
-    std::string name(fields[0]);
-    if (_bundlePathInternalMap.contains(name)) {
-      engine::Log::Error("AssetPathCache: bundle name {} appears twice in {}; the rest of the list is not read", name,
-                         _fileListName);
+    if (!_bundlePathInternalMap.Insert(fields[0], fields[1])) {
+      engine::Log::Error("AssetPathCache: bundle name {} appears twice in {}; the rest of the list is not read",
+                         fields[0], _fileListName);
       return false;
     }
-    _bundleCrcInternalMap.emplace(name, fields[3]);
-    _bundlePathInternalMap.emplace(std::move(name), fields[1]);
+    _bundleCrcInternalMap.Insert(fields[0], fields[3]);
     return true;
   });
 }
@@ -159,10 +157,13 @@ void AssetPathCache::CloseDB() {
 bool AssetPathCache::IsDBOpen() const { return _sqlTool && _sqlTool->IsOpen(); }
 
 std::string AssetPathCache::GetBundlePath(const std::string& bundleName) {
-  if (auto it = _bundlePathMap.find(bundleName); it != _bundlePathMap.end()) return it->second;
+  if (const auto cached = _bundlePathMap.Find(bundleName)) return std::string(cached->text);
   std::optional<std::string> path = GetBundlePathFromDB(bundleName);
   if (!path) path = GetBundlePathInternal(bundleName);
-  if (path) return _bundlePathMap.insert_or_assign(bundleName, std::move(*path)).first->second;
+  if (path) {
+    _bundlePathMap.Assign(bundleName, *path);
+    return std::move(*path);
+  }
   return PackagedDir() + bundleName;
 }
 
@@ -177,9 +178,9 @@ std::optional<std::string> AssetPathCache::GetBundlePathFromDB(const std::string
 }
 
 std::optional<std::string> AssetPathCache::GetBundlePathInternal(const std::string& bundleName) const {
-  auto it = _bundlePathInternalMap.find(bundleName);
-  if (it == _bundlePathInternalMap.end()) return std::nullopt;
-  return PackagedDir() + it->second;
+  const auto found = _bundlePathInternalMap.Find(bundleName);
+  if (!found) return std::nullopt;
+  return PackagedDir().append(found->text);
 }
 
 std::optional<std::string> AssetPathCache::GetFileCrc(const std::string& bundleName) {
@@ -189,9 +190,9 @@ std::optional<std::string> AssetPathCache::GetFileCrc(const std::string& bundleN
       return reader->GetString(0);
     }
   }
-  auto it = _bundleCrcInternalMap.find(bundleName);
-  if (it == _bundleCrcInternalMap.end()) return std::nullopt;
-  return it->second;
+  const auto found = _bundleCrcInternalMap.Find(bundleName);
+  if (!found) return std::nullopt;
+  return std::string(found->text);
 }
 
 void AssetPathCache::BeginLookupBatch() {
@@ -206,7 +207,7 @@ void AssetPathCache::EndLookupBatch() {
 
 bool AssetPathCache::UpdateDBCache(const std::string& bundleName, const std::string& filePath, const std::string& crc,
                                    std::int32_t version) {
-  _bundlePathMap.insert_or_assign(bundleName, (version > 0 ? WritableDir() : PackagedDir()) + filePath);
+  _bundlePathMap.Assign(bundleName, (version > 0 ? WritableDir() : PackagedDir()) + filePath);
   if (!IsDBOpen()) return false;
   const bool ok = _sqlTool->ExecuteCmd(kReplaceRowSql, {bundleName, filePath, crc, std::int64_t{version}});
   if (ok) {
@@ -215,7 +216,7 @@ bool AssetPathCache::UpdateDBCache(const std::string& bundleName, const std::str
       if (_inRecordBatch) {
         _batchRows.emplace_back(bundleName, crc);
       } else {
-        live->_rows.insert_or_assign(bundleName, InstalledCrcs::Row{crc, false});
+        live->_rows.Assign(bundleName, crc);
       }
     }
   }
@@ -233,27 +234,26 @@ bool AssetPathCache::EndRecordBatch() {
   if (!ok && IsDBOpen()) _sqlTool->ExecuteCmd("ROLLBACK");
   if (ok) {
     if (const auto live = _liveCrcs.lock())
-      for (auto& [name, crc] : _batchRows)
-        live->_rows.insert_or_assign(std::move(name), InstalledCrcs::Row{std::move(crc), false});
+      for (const auto& [name, crc] : _batchRows) live->_rows.Assign(name, crc);
   }
   _batchRows.clear();
   return ok;
 }
 
 std::optional<std::string_view> InstalledCrcs::Find(const std::string& bundleName) const {
-  if (const auto it = _rows.find(bundleName); it != _rows.end()) {
-    if (it->second.isNull) return std::nullopt;
-    return std::string_view(it->second.crc);
+  if (const auto row = _rows.Find(bundleName)) {
+    if (row->flag == kNullCrc) return std::nullopt;
+    return row->text;
   }
   if (_packaged != nullptr) {
-    if (const auto it = _packaged->find(bundleName); it != _packaged->end()) return std::string_view(it->second);
+    if (const auto packaged = _packaged->Find(bundleName)) return packaged->text;
   }
   return std::nullopt;
 }
 
-bool InstalledCrcs::ReleaseSome(std::size_t n) {
-  for (; n > 0 && !_rows.empty(); --n) _rows.erase(_rows.begin());
-  return !_rows.empty();
+bool InstalledCrcs::ReleaseSome(std::size_t /*n*/) {
+  _rows.clear();
+  return false;
 }
 
 std::shared_ptr<InstalledCrcs> AssetPathCache::BeginReadInstalledCrcs(std::shared_ptr<InstalledCrcs> spare) {
@@ -268,36 +268,39 @@ std::shared_ptr<InstalledCrcs> AssetPathCache::BeginReadInstalledCrcs(std::share
 }
 
 bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_clock::time_point deadline) {
-  while (!crcs._complete) {
-    if (!IsDBOpen()) {
-      crcs._complete = true;
-      break;
-    }
-    if (!crcs._started) {
-      // Sized once: growing a map of tens of thousands of names rehashes all of them in
-      // one go, a pause of its own.
-      if (auto count = _sqlTool->ExecuteQuery("SELECT count(*) FROM ResInfo"); count && count->Read())
-        crcs._rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, count->GetInt64(0))));
-    }
-    auto reader = _sqlTool->ExecuteQuery(kCrcPageSql, {crcs._afterRowId});
-    crcs._started = true;
-    if (!reader) {
-      // Logged by the tool; what was read stands, the rest answers from the packaged list.
-      crcs._complete = true;
-      break;
-    }
-    std::size_t rows = 0;
-    while (reader->Read()) {
-      ++rows;
-      crcs._afterRowId = reader->GetInt64(0);
-      // The row as the page has it: a row recorded after the page was read arrives
-      // through UpdateDBCache, and a page read after that has the same row.
-      crcs._rows.insert_or_assign(reader->GetString(1), InstalledCrcs::Row{reader->GetString(2), reader->IsDBNull(2)});
-    }
-    if (rows < kCrcPageRows) crcs._complete = true;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+  if (crcs._complete) return true;
+  if (!IsDBOpen()) {
+    crcs._complete = true;
+    return true;
   }
-  return crcs._complete;
+  if (!crcs._started) {
+    // Sized once: growing a table of tens of thousands of names places all of them again.
+    if (auto count = _sqlTool->ExecuteQuery("SELECT count(*) FROM ResInfo"); count && count->Read()) {
+      const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(0, count->GetInt64(0)));
+      crcs._rows.Reserve(rows, rows * 32);
+    }
+    crcs._started = true;
+  }
+  auto reader = _sqlTool->ExecuteQuery(kCrcRowsSql, {crcs._afterRowId});
+  if (!reader) {
+    // Logged by the tool; what was read stands, the rest answers from the packaged list.
+    crcs._complete = true;
+    return true;
+  }
+  std::size_t rows = 0;
+  while (reader->Read()) {
+    crcs._afterRowId = reader->GetInt64(0);
+    // The row as the query has it: a row recorded after it was read arrives through
+    // UpdateDBCache, and a later slice that reads it again has the same row.
+    const std::uint8_t flag = reader->IsDBNull(2) ? InstalledCrcs::kNullCrc : 0;  // before the text conversion
+    crcs._rows.Assign(reader->GetText(1), reader->GetText(2), flag);
+    if (++rows % kCrcClockRows == 0 && std::chrono::steady_clock::now() >= deadline) {
+      reader->Close();  // the next slice goes on past the last row read
+      return false;
+    }
+  }
+  crcs._complete = true;
+  return true;
 }
 
 void AssetPathCache::ClearPathCache() { _bundlePathMap.clear(); }

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include <sys/statvfs.h>
 
@@ -15,7 +17,9 @@
 #include "base/TextNumber.h"
 #include "config/GameConfig.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "files/FileUtils.h"
 #include "files/ZipUtility.h"
 #include "update/AssetPathCache.h"
 #include "update/HttpRequest.h"
@@ -91,19 +95,29 @@ namespace {
 std::size_t NameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 }  // namespace
 
+namespace {
+// A slot holds the task's position in the order in its low half and the upper half of its
+// name's hash in the high half: a probe reads the task (a pointer away, and its name
+// another) only when the halves match.
+std::uint64_t HashTag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
+}  // namespace
+
 std::size_t ResDownloadMgr::TaskMap::Slot(std::string_view name) const {
   if (_slots.empty()) return kNone;
   const std::size_t mask = _slots.size() - 1;
-  for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t at = _slots[i];
+  const std::size_t h = NameHash(name);
+  const std::uint64_t tag = HashTag(h);
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = _slots[i];
+    const auto at = static_cast<std::uint32_t>(slot);
     if (at == kEmpty) return kNone;
-    if (at != kRemoved && _order[at]->bundleName == name) return i;
+    if (at != kRemoved && HashTag(slot) == tag && _order[at]->bundleName == name) return i;
   }
 }
 
 ResDownloadTaskPtr ResDownloadMgr::TaskMap::Find(std::string_view name) const {
   const std::size_t slot = Slot(name);
-  return slot == kNone ? nullptr : _order[_slots[slot]];
+  return slot == kNone ? nullptr : _order[static_cast<std::uint32_t>(_slots[slot])];
 }
 
 void ResDownloadMgr::TaskMap::Rebuild(std::size_t n) {
@@ -117,9 +131,10 @@ void ResDownloadMgr::TaskMap::Rebuild(std::size_t n) {
     std::fill(_slots.begin(), _slots.end(), kEmpty);
   const std::size_t mask = _slots.size() - 1;
   for (std::size_t k = 0; k < _order.size(); ++k) {
-    std::size_t i = NameHash(_order[k]->bundleName) & mask;
-    while (_slots[i] != kEmpty) i = (i + 1) & mask;
-    _slots[i] = static_cast<std::uint32_t>(k);
+    const std::size_t h = NameHash(_order[k]->bundleName);
+    std::size_t i = h & mask;
+    while (static_cast<std::uint32_t>(_slots[i]) != kEmpty) i = (i + 1) & mask;
+    _slots[i] = HashTag(h) | static_cast<std::uint32_t>(k);
   }
   _live = _used = _order.size();
 }
@@ -131,21 +146,30 @@ void ResDownloadMgr::TaskMap::Reserve(std::size_t n) {
 
 bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
   if (Contains(task->bundleName)) return false;
+  AddAbsent(std::move(task));
+  return true;
+}
+
+void ResDownloadMgr::TaskMap::AddAbsent(ResDownloadTaskPtr task) {
   if (2 * (_used + 1) > _slots.size() || _order.size() + 1 >= kRemoved) Rebuild(std::max(_live + 1, 2 * _live));
   const std::size_t mask = _slots.size() - 1;
-  std::size_t i = NameHash(task->bundleName) & mask;
-  while (_slots[i] != kEmpty && _slots[i] != kRemoved) i = (i + 1) & mask;
-  if (_slots[i] == kEmpty) ++_used;
-  _slots[i] = static_cast<std::uint32_t>(_order.size());
+  const std::size_t h = NameHash(task->bundleName);
+  std::size_t i = h & mask;
+  for (;;) {
+    const auto at = static_cast<std::uint32_t>(_slots[i]);
+    if (at == kEmpty || at == kRemoved) break;
+    i = (i + 1) & mask;
+  }
+  if (static_cast<std::uint32_t>(_slots[i]) == kEmpty) ++_used;
+  _slots[i] = HashTag(h) | static_cast<std::uint32_t>(_order.size());
   _order.push_back(std::move(task));
   ++_live;
-  return true;
 }
 
 void ResDownloadMgr::TaskMap::Remove(std::string_view name) {
   const std::size_t slot = Slot(name);
   if (slot == kNone) return;
-  _order[_slots[slot]].reset();
+  _order[static_cast<std::uint32_t>(_slots[slot])].reset();
   _slots[slot] = kRemoved;
   --_live;
   // Closes the gaps once they outnumber the tasks (a cost spread over as many removals).
@@ -374,13 +398,145 @@ void ResDownloadMgr::ReleaseRetired(std::chrono::steady_clock::time_point deadli
         _retiredKeys.pop_back();
       }
     } else {
-      // The reading's rows are its own small blocks; they go a few at a time.
+      // The reading's rows sit in flat arrays: emptied at once, the storage kept.
       if (!_retiredCrcs.back() || !_retiredCrcs.back()->ReleaseSome(256)) {
         if (_retiredCrcs.back()) _spareCrcs = std::move(_retiredCrcs.back());
         _retiredCrcs.pop_back();
       }
     }
     if (std::chrono::steady_clock::now() >= deadline) return;
+  }
+}
+
+// The walk of the writable directory for partial files once a comparison has ended. It
+// runs in the same slices as the taking apart of the old tasks: the directory is read an
+// entry at a time (never through a link), the names found are checked against the tasks
+// of the comparison in a pass of their own, and the ones that no task would continue are
+// removed. Partial files are few, so only they are ever kept, never a set of the tasks.
+class ResDownloadMgr::PartialSweep {
+ public:
+  struct Found {
+    std::string target;  // the relative path of the file it would become
+    std::string part;    // its own name, beside the target
+    std::uint64_t crc = 0;
+    bool wanted = false;
+  };
+  enum class Phase { Walk, Match, Remove, Done };
+
+  explicit PartialSweep(std::string root) : _root(std::move(root)) {
+    std::error_code ec;
+    if (_root.empty() || !std::filesystem::is_directory(_root, ec)) {
+      phase = Phase::Done;
+      return;
+    }
+    walk = std::filesystem::recursive_directory_iterator(
+        _root, std::filesystem::directory_options::skip_permission_denied, ec);
+    if (ec) phase = Phase::Done;
+  }
+
+  // "NAME.CRC.gcpart" with CRC in decimal digits: the target's name and the CRC.
+  static bool ParsePartName(std::string_view part, std::string_view& name, std::uint64_t& crc) {
+    constexpr std::string_view kSuffix = ".gcpart";
+    if (part.size() <= kSuffix.size() || part.substr(part.size() - kSuffix.size()) != kSuffix) return false;
+    part.remove_suffix(kSuffix.size());
+    const std::size_t dot = part.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == part.size()) return false;
+    const auto value = ParseDecimal<std::uint64_t>(part.substr(dot + 1));
+    if (!value || part.substr(dot + 1).find_first_not_of("0123456789") != std::string_view::npos) return false;
+    name = part.substr(0, dot);
+    crc = *value;
+    return true;
+  }
+
+  void Visit(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) return;
+    const std::string part = entry.path().filename().string();
+    std::string_view name;
+    std::uint64_t crc = 0;
+    if (!ParsePartName(part, name, crc)) return;
+    std::string target = entry.path().parent_path().lexically_relative(_root).generic_string();
+    if (target == ".") target.clear();
+    if (!target.empty()) target += '/';
+    target += name;
+    byTarget.emplace(target, found.size());
+    found.push_back({std::move(target), part, crc, false});
+  }
+
+  const std::string& Root() const { return _root; }
+
+  Phase phase = Phase::Walk;
+  std::filesystem::recursive_directory_iterator walk;
+  std::vector<Found> found;
+  std::unordered_multimap<std::string, std::size_t> byTarget;
+  std::size_t at = 0;  // the next task (Match) or file (Remove)
+
+ private:
+  std::string _root;
+};
+
+bool ResDownloadMgr::SweepPartials(PartialSweep& sweep, std::chrono::steady_clock::time_point deadline) {
+  using Phase = PartialSweep::Phase;
+  const std::filesystem::recursive_directory_iterator end;
+  // The clock is read every 32 steps: a step is one directory entry, one task or one file.
+  for (int steps = 0;; ++steps) {
+    if ((steps & 31) == 31 && std::chrono::steady_clock::now() >= deadline) return false;
+    switch (sweep.phase) {
+      case Phase::Walk: {
+        if (sweep.walk == end) {
+          sweep.phase = sweep.found.empty() ? Phase::Done : Phase::Match;
+          sweep.at = 0;
+          break;
+        }
+        sweep.Visit(*sweep.walk);
+        std::error_code ec;
+        sweep.walk.increment(ec);
+        if (ec) sweep.walk = end;  // an unreadable folder ends the walk: the next sweep tries again
+        break;
+      }
+      case Phase::Match: {
+        const std::size_t n = _taskKeys ? _taskKeys->size() : 0;
+        if (sweep.at >= n) {
+          sweep.phase = Phase::Remove;
+          sweep.at = 0;
+          break;
+        }
+        const ResDownloadTaskPtr& task = (*_taskKeys)[sweep.at++];
+        // Only a task still to fetch continues a partial file; one that finished lies in
+        // the list with its name but has its file.
+        if (!task) break;
+        const auto [lo, hi] = sweep.byTarget.equal_range(task->filePath);
+        if (lo == hi || _taskMap.Find(task->bundleName) != task) break;
+        for (auto it = lo; it != hi; ++it) {
+          auto& f = sweep.found[it->second];
+          if (f.crc == task->crc32) f.wanted = true;
+        }
+        break;
+      }
+      case Phase::Remove: {
+        if (sweep.at >= sweep.found.size()) {
+          sweep.phase = Phase::Done;
+          break;
+        }
+        const auto& f = sweep.found[sweep.at++];
+        if (f.wanted) break;
+        // Opened as a transfer opens it: never through a link, and not at all while a
+        // transfer holds it (a task of an earlier comparison still with a downloader).
+        RootedError result = RootedError::None;
+        std::string why;
+        RootedFile file = RootedFile::OpenPartial(sweep.Root(), f.target, f.part, false, result, why);
+        if (!file.IsOpen()) break;
+        file.Discard();
+        ++_partialsRemoved;
+        const std::size_t slash = f.target.rfind('/');
+        engine::Log::Info(
+            "ResDownloadMgr: removed the partial file {}{}, which no listed file continues",
+            slash == std::string::npos ? std::string_view() : std::string_view(f.target).substr(0, slash + 1), f.part);
+        break;
+      }
+      case Phase::Done:
+        return true;
+    }
   }
 }
 
@@ -518,7 +674,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
       name.assign(f[0]);
       const auto current = installed->Find(name);
       if (current && *current == f[3]) continue;  // current: neither a task nor counted
-      if (!_taskMap.Contains(f[0])) {
+      if (!_taskMap.Contains(f[0])) {             // then AddAbsent below: one lookup, not two
         ResDownloadTaskPtr task = NewTask();
         task->bundleName.assign(f[0]);
         task->filePath.assign(f[1]);
@@ -534,7 +690,7 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
         task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
         task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
         keys.push_back(task);
-        _taskMap.Add(std::move(task));
+        _taskMap.AddAbsent(std::move(task));
       }
     }
     ++counter;
@@ -566,10 +722,15 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   _isCompareFileListSuccess = true;
   _hasNewFileNeedDownload = !_taskMap.empty();
   // What is left of the old tasks goes in the frames after (by a newer comparison, once
-  // one runs: one routine frees at a time).
+  // one runs: one routine frees at a time), and so do the partial files that no task
+  // continues (a newer comparison sweeps for its own tasks).
+  PartialSweep sweep(engine::Engine::Exists() ? engine::Application::persistentDataPath() : std::string());
+  bool swept = false;
   while (generation == _compareGeneration) {
-    ReleaseRetired(deadline);
-    if (_retiredTaskMaps.empty() && _retiredKeys.empty() && _retiredCrcs.empty()) break;
+    ReleaseRetired(sliceStart + (deadline - sliceStart) / 2);
+    const bool released = _retiredTaskMaps.empty() && _retiredKeys.empty() && _retiredCrcs.empty();
+    if (!swept && (swept = SweepPartials(sweep, deadline))) ++_partialSweeps;
+    if (released && swept) break;
     co_await engine::NextFrame{};
     nextSlice();
   }
@@ -714,9 +875,12 @@ void ResDownloadMgr::HandOver(ResDownloader2& downloader, std::vector<ResDownloa
   if (list.empty() || threads <= 0) return;
   std::int32_t limit = 1;  // without a budget: one task, to a free worker
   if (DownloadFrameBudgetMs > 0) {
-    // About two frames' worth, and at least two tasks per worker.
-    limit =
-        std::clamp(2 * downloader.LastReportedNum(), 2 * threads, MaxOutstandingTasks) - downloader.OutstandingNum();
+    // About two frames' worth, and at least two tasks per worker beyond the stored files
+    // a worker holds until it flushes their folder (those count as outstanding until
+    // reported, and must not starve the queue).
+    const auto held = static_cast<std::int32_t>(ResDownloader2::kFolderSyncGroup);
+    limit = std::clamp(2 * downloader.LastReportedNum(), threads * (2 + held), MaxOutstandingTasks) -
+            downloader.OutstandingNum();
   } else if (downloader.IsFullWork()) {
     return;
   }

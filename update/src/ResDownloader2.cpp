@@ -1,9 +1,15 @@
 #include "update/ResDownloader2.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -157,6 +163,46 @@ void ResDownloader2::DownloadThreadFunc() {
     _recvMap.emplace_back(tag, count);
   };
 
+  // Stored files whose folder this worker has not flushed yet. A new name is durable only
+  // once its folder is flushed, and a flush of a folder costs about what the flush of the
+  // file did (a journal commit of its own): so the folders are flushed once for up to
+  // kFolderSyncGroup files, and always before the worker sleeps or ends, and only then are
+  // the files put in the finished queue for the main thread to record.
+  std::vector<std::pair<ResDownloadTaskPtr, int>> unsynced;
+  std::vector<std::pair<dev_t, ino_t>> flushed;
+  const auto syncFolders = [&] {
+    flushed.clear();
+    for (auto& [task, folder] : unsynced) {
+      struct stat st {};
+      const bool known = ::fstat(folder, &st) == 0;
+      const auto id = std::make_pair(st.st_dev, st.st_ino);
+      if (!known || std::find(flushed.begin(), flushed.end(), id) == flushed.end()) {
+        if (::fsync(folder) != 0) {
+          // Renamed but perhaps not durable: not recorded; a later batch fetches it again.
+          engine::Log::Warning("[ResDownloader2] {}: cannot flush its folder: {}", task->bundleName,
+                               std::strerror(errno));
+          task->result = false;
+          ::close(folder);
+          continue;
+        }
+        if (known) flushed.push_back(id);
+      }
+      ::close(folder);
+    }
+  };
+  // Under the lock: the flushed files join the finished queue, in the order they were stored.
+  const auto publish = [&] {
+    for (auto& entry : unsynced) _resFinishList.push_back(std::move(entry.first));
+    unsynced.clear();
+  };
+  const auto flushUnsynced = [&](std::unique_lock<std::mutex>& held) {
+    if (unsynced.empty()) return;
+    held.unlock();
+    syncFolders();
+    held.lock();
+    publish();
+  };
+
   // Workers wait for the lock: only the main thread must never block on it. (Trying here
   // would turn into a spin whenever the lock is busy while tasks wait.)
   std::unique_lock lock(_lock);
@@ -166,6 +212,11 @@ void ResDownloader2::DownloadThreadFunc() {
              _workingThreadNum.load(std::memory_order_relaxed) < _threadNum.load(std::memory_order_relaxed);
     };
     if (!mayTake()) {
+      if (!unsynced.empty()) {
+        // Not asleep yet, so no barrier passes before these files are in the finished queue.
+        flushUnsynced(lock);
+        continue;
+      }
       // Asleep counts from here to the wake-up, both under the lock, so that WaitIdle
       // sees a worker as asleep only when it will not touch the lock again by itself.
       ++_sleeping;
@@ -181,6 +232,7 @@ void ResDownloader2::DownloadThreadFunc() {
     _workingThreadNum.fetch_add(1, std::memory_order_acq_rel);
     lock.unlock();
 
+    int folder = -1;
     if (!ResService::IsSafeRelativePath(task->filePath)) {
       // A list entry that would write outside the writable directory (absolute, or
       // climbing out with ".."): nothing is fetched, no directory is made.
@@ -202,18 +254,25 @@ void ResDownloader2::DownloadThreadFunc() {
       service->Init(task, _retryCount, _writableDir);
       service->RegisterRecvCallback(recv);
       service->SetWorkingFlag(&_isWorking);
+      service->DeferFolderSync(true);
       service->Execute();
+      folder = service->TakeUnsyncedFolder();
       service->Reset();
       std::lock_guard cacheLock(_lock);
       _resServiceCache.push_back(std::move(service));
     }
+    const bool stored = folder >= 0;
+    if (stored) unsynced.emplace_back(std::move(task), folder);
+    if (unsynced.size() >= kFolderSyncGroup) syncFolders();
 
     lock.lock();
-    _resFinishList.push_back(std::move(task));
+    if (unsynced.size() >= kFolderSyncGroup) publish();
+    if (!stored) _resFinishList.push_back(std::move(task));  // a failure: nothing to flush
     _workingThreadNum.fetch_sub(1, std::memory_order_acq_rel);
     // A worker held back by the thread count may take the next task now.
     if (!_taskQueue.empty()) _downloadEvent.notify_one();
   }
+  flushUnsynced(lock);
 }
 
 void ResDownloader2::Update(std::chrono::steady_clock::time_point deadline) {

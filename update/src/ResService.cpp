@@ -1,6 +1,7 @@
 #include "update/ResService.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -63,6 +64,7 @@ struct ResService::Transfer {
 ResService::ResService() = default;
 
 ResService::~ResService() {
+  Reset();
   if (_curl != nullptr) curl_easy_cleanup(static_cast<CURL*>(_curl));
 }
 
@@ -82,6 +84,10 @@ void ResService::Init(ResDownloadTaskPtr task, std::int32_t maxRetryCount, std::
 void ResService::RegisterRecvCallback(RecvCallback callback) { _recvCallback = std::move(callback); }
 
 void ResService::Reset() {
+  if (const int folder = TakeUnsyncedFolder(); folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
   _task.reset();
   _writableDir.clear();
   _savePath.clear();
@@ -430,9 +436,9 @@ bool ResService::Store(RootedFile& file, std::string& error) {
   // them meanwhile is refused as one found then would have been.
   if (result == RootedError::None) result = RootedFile::Check(_writableDir, _task->filePath, error);
   if (result != RootedError::None) file.Discard();
-  // Flushed, then renamed over the target, then the folder flushed: durable before the
-  // main thread records it.
-  if (result == RootedError::None) result = file.Commit(error);
+  // Flushed, then renamed over the target, then the folder flushed (here, or by the
+  // worker for several files at once): durable before the main thread records it.
+  if (result == RootedError::None) result = file.Commit(error, _deferFolderSync ? &_unsyncedFolder : nullptr);
   if (result == RootedError::Link) {
     // Logged here, once, rather than as a failed attempt: no further attempt is made.
     LogRefused(error);

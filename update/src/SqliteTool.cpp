@@ -242,6 +242,14 @@ std::string SqliteRowReader::GetString(int i) const {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, i))};
 }
 
+std::string_view SqliteRowReader::GetText(int i) const {
+  sqlite3_stmt* s = Column(i);
+  if (s == nullptr) return {};
+  const auto* text = sqlite3_column_text(s, i);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, i))};
+}
+
 SqlValue SqliteRowReader::GetValue(int i) const {
   sqlite3_stmt* s = Column(i);
   if (s == nullptr) return nullptr;
@@ -280,7 +288,10 @@ bool SqliteTool::OpenDB(const std::string& connectionString) {
   }
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A connection is used by one thread only (the main thread), so SQLite's own lock around
+  // every call (a lock and an unlock per column read) buys nothing.
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
     // Opening reads nothing; reading the schema now turns a damaged or foreign file into

@@ -110,8 +110,12 @@ class RootedFile {
   void Keep();
   bool Write(const void* data, std::size_t size, std::string& error);
   // Flushes the temporary file and renames it over the target, after checking once more
-  // that no link has taken the target's place (a link or a folder there is refused).
-  RootedError Commit(std::string& error);
+  // that no link has taken the target's place (a link or a folder there is refused), then
+  // flushes the folder. With folder given, the folder is not flushed but handed over
+  // open (*folder; -1 on a failure): the new name is durable only once the caller has
+  // flushed it (fsync), so that files renamed into one folder close together share one
+  // flush; the caller closes it.
+  RootedError Commit(std::string& error, int* folder = nullptr);
   // Removes the temporary file; the target stays as it was.
   void Discard();
 

@@ -146,6 +146,7 @@ void UIPanel::SetFitScreen(FitScreen f) {
 }
 
 void UIPanel::CreateUI() {
+  _uiCreated = true;
   if (_ui) {
     _ui->Dispose();
     _ui.reset();
@@ -190,7 +191,10 @@ void UIPanel::SetSortingOrder(int value, bool apply) {
 }
 
 void UIPanel::Start() {
-  if (!ui() && !_packageName.empty() && !_componentName.empty()) CreateUI();
+  // Only a panel whose component nobody made yet makes it here (one configured in a
+  // template). A component made and closed again before the panel's first frame stays
+  // closed: a box shut by a tap in the frame after it opened must not come back.
+  if (!_uiCreated && !_packageName.empty() && !_componentName.empty()) CreateUI();
 }
 
 void UIPanel::OnDestroy() {

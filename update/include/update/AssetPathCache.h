@@ -19,11 +19,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/Singleton.h"
+#include "update/FlatStringMap.h"
 #include "update/SqliteTool.h"
 
 namespace client {
@@ -40,18 +40,15 @@ class InstalledCrcs {
   std::optional<std::string_view> Find(const std::string& bundleName) const;
   bool IsComplete() const { return _complete; }
   std::size_t RowCount() const { return _rows.size(); }
-  // Frees up to n rows (the reading is over; a map of tens of thousands of names freed at
-  // once is a pause of its own); false once none is left. The buckets stay, for reuse.
+  // Empties the reading (it is over). The rows sit in flat arrays, so this frees no block
+  // and costs next to nothing; the storage stays, for reuse. False: nothing is left.
   bool ReleaseSome(std::size_t n);
 
  private:
   friend class AssetPathCache;
-  struct Row {
-    std::string crc;
-    bool isNull = false;
-  };
-  std::unordered_map<std::string, Row> _rows;
-  const std::unordered_map<std::string, std::string>* _packaged = nullptr;
+  static constexpr std::uint8_t kNullCrc = 1;  // the flag of a row whose Crc is NULL
+  FlatStringMap _rows;
+  const FlatStringMap* _packaged = nullptr;
   std::int64_t _afterRowId = 0;  // the last row read: the next page starts past it
   bool _started = false;
   bool _complete = false;
@@ -104,10 +101,11 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   void BeginLookupBatch();
   void EndLookupBatch();
 
-  // A reading of the installed CRCs for one comparison. ReadInstalledCrcs reads pages of
-  // rows (in rowid order, each page a query of its own, so no statement stays open
-  // across frames) until all are read or the deadline has passed, checking
-  // the clock after each page of 512 rows; true once complete. Without a database it is complete at
+  // A reading of the installed CRCs for one comparison. ReadInstalledCrcs steps one
+  // query over the rows in rowid order, straight into flat arrays, until all are read or
+  // the deadline has passed (the clock read every 512 rows); then the query ends, so no
+  // statement stays open across frames, and the next slice goes on past the last rowid
+  // read. True once complete. Without a database it is complete at
   // once and answers from the packaged list.
   // A spare (an earlier reading, emptied) is reused with its buckets.
   std::shared_ptr<InstalledCrcs> BeginReadInstalledCrcs(std::shared_ptr<InstalledCrcs> spare = nullptr);
@@ -143,9 +141,10 @@ class AssetPathCache : public Singleton<AssetPathCache> {
   std::string _dbName = "game.ndb";
   std::string _fileListName = "filelist.db";
   std::unique_ptr<SqliteTool> _sqlTool;
-  std::unordered_map<std::string, std::string> _bundlePathMap;
-  std::unordered_map<std::string, std::string> _bundlePathInternalMap;
-  std::unordered_map<std::string, std::string> _bundleCrcInternalMap;
+  // Name to full path (the cache), and the packaged list's relative paths and CRCs.
+  FlatStringMap _bundlePathMap;
+  FlatStringMap _bundlePathInternalMap;
+  FlatStringMap _bundleCrcInternalMap;
   bool _fileListRead = false;
   bool _startedAfterDamage = false;
   bool _inLookupBatch = false;

@@ -150,6 +150,10 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   // The names of the last comparison's tasks, in the file list's order, those finished
   // since included; none before a comparison has finished.
   std::optional<std::vector<std::string>> TaskKeys() const;
+  // Partial files removed by the sweeps after comparisons, and the sweeps that ran to
+  // their end, since start-up.
+  std::int32_t PartialFilesRemoved() const { return _partialsRemoved; }
+  std::int32_t PartialSweepsDone() const { return _partialSweeps; }
 
  private:
   // Bundle name to task, enumerated in insertion order. Two flat arrays and no node per
@@ -179,6 +183,8 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     ResDownloadTaskPtr Find(std::string_view name) const;
     // Adds unless the name is there (the first one wins); false when it was.
     bool Add(ResDownloadTaskPtr task);
+    // Adds a task whose name the caller has just found absent (no second lookup).
+    void AddAbsent(ResDownloadTaskPtr task);
     void Remove(std::string_view name);
     std::size_t size() const { return _live; }
     bool empty() const { return _live == 0; }
@@ -225,7 +231,9 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     void Rebuild(std::size_t n);
 
     std::vector<ResDownloadTaskPtr> _order;
-    std::vector<std::uint32_t> _slots;  // a power of two in size, at most half in use
+    // Each the upper half of the name's hash and the position in _order (or kEmpty,
+    // kRemoved with no hash); a power of two in size, at most half in use.
+    std::vector<std::uint64_t> _slots;
     std::size_t _live = 0;              // tasks in the map
     std::size_t _used = 0;              // slots not empty (tasks and removed marks)
   };
@@ -242,6 +250,12 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   void ReleaseRetired(std::chrono::steady_clock::time_point deadline);
   // A task for the comparison: a kept one, its strings' storage reused, or a new one.
   ResDownloadTaskPtr NewTask();
+  // The partial files of the writable directory that no task of the last comparison
+  // would continue (another CRC, a file no longer listed or current now), found and
+  // removed a step at a time; see docs/update.md.
+  class PartialSweep;
+  // One slice of it until the deadline (at least one step); true once it has ended.
+  bool SweepPartials(PartialSweep& sweep, std::chrono::steady_clock::time_point deadline);
   void OnDownloadData(std::int64_t count, std::int32_t tag);
   void OnDownloadFinish(const std::string& bundleName, bool isSuccess);
 
@@ -281,6 +295,8 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
   std::vector<ResDownloadTaskPtr> _spareTasks;
   std::vector<ResDownloadTaskPtr> _handOverBatch;
   std::vector<ResDownloadTaskPtr> _spaceRefused;  // reported as failed by the routine
+  std::int32_t _partialsRemoved = 0;
+  std::int32_t _partialSweeps = 0;
   std::int64_t _spaceNeeded = 0;
   std::int64_t _spaceFree = 0;
 

@@ -47,6 +47,9 @@ class ResDownloader2 {
 
   static constexpr std::int32_t MaxRetryCount = 3;
   static constexpr std::int32_t MaxThreadNum = 2;
+  // A worker flushes the folders of the files it stored once for up to this many files
+  // (and always before it sleeps): each flush is a journal commit of the file system.
+  static constexpr std::size_t kFolderSyncGroup = 16;
 
   // threadNum is limited to 1..MaxThreadNum, retryCount to 1..MaxRetryCount.
   ResDownloader2(std::int32_t threadNum, std::int32_t retryCount);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/FileUtils.h"
 #include "update/ResDownloadTask.h"
@@ -68,6 +69,13 @@ class ResService {
   // through a symbolic link, a URL that libcurl refuses) fails after one attempt or none.
   void Execute();
   void Reset();
+  // With it set, a stored file's folder is not flushed by Execute: it is kept open for
+  // TakeUnsyncedFolder, and the file counts as durable only once the caller has flushed
+  // it (fsync), so that a worker flushes a folder once for several files.
+  void DeferFolderSync(bool defer) { _deferFolderSync = defer; }
+  // The open folder of the file the last Execute stored unflushed, or -1; the caller
+  // flushes and closes it. Reset and the destructor flush and close one not taken.
+  int TakeUnsyncedFolder() { return std::exchange(_unsyncedFolder, -1); }
 
   ResServiceState state() const { return _state.load(std::memory_order_relaxed); }
   bool IsDone() const { return _isDone; }
@@ -114,6 +122,8 @@ class ResService {
   std::int32_t _retryCount = 0;
   const std::atomic<bool>* _working = nullptr;
   void* _curl = nullptr;  // the easy handle, made on first use and kept
+  bool _deferFolderSync = false;
+  int _unsyncedFolder = -1;
 };
 
 }  // namespace client

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,8 @@ class SqliteRowReader {
   std::int64_t GetInt64(int i) const;
   double GetDouble(int i) const;
   std::string GetString(int i) const;  // SQLite's text form of the value; "" for NULL
+  // The same without a copy: valid until the next Read or Close.
+  std::string_view GetText(int i) const;
   SqlValue GetValue(int i) const;      // the value in its stored type (blobs as bytes)
 
  private:

@@ -71,6 +71,7 @@ class UIPanel final : public engine::Component {
   int _sortingOrder = 0;
   std::shared_ptr<PanelContainer> _container;
   GComponentPtr _ui;
+  bool _uiCreated = false;
 };
 
 }  // namespace uitk
