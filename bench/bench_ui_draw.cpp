@@ -4,18 +4,27 @@
 // loop that fills a draw list with the same quads. Draw calls (commands) and allocations
 // per frame are reported as counters. The same two UIs are also drawn whole on the
 // OpenGL backend (llvmpipe, offscreen), each frame ending with a one-pixel read-back as in
-// bench_render, whose BM_HandWrittenGL draws the same number of quads by hand: compare
-// BM_UiFrameGL_Sprites2000Text200 with it.
+// bench_render. Each such frame is followed, in the same iteration, by a hand-written GL
+// program drawing the very quads the toolkit built (a copy of its list) from one buffer,
+// one draw call per run of a texture, with the least state a program can set; the
+// benchmark's time is the toolkit's frame alone, and the counters give the hand-written
+// frame's time (handWrittenMs), the ratio of the two and both programs' draw calls.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "render/Renderer.h"
 #include "testsupport/AllocationCounter.h"
+#include "text/GlyphAtlas.h"
 #include "uitk/GImage.h"
 #include "uitk/GTextField.h"
 #include "uitk/RootView.h"
@@ -40,12 +49,13 @@ std::string ReadText(const std::filesystem::path& p) {
 }
 
 // A package source with its sprites placed one above the other, as the pictures' PNG
-// headers size them.
+// headers size them; what the package says of a sprite itself (a nine-slice grid) stays,
+// as the content build keeps it.
 std::string WithSprites(const std::filesystem::path& dir) {
-  std::string json = ReadText(dir / "package.json");
-  std::ostringstream sprites;
+  nlohmann::json package = nlohmann::json::parse(ReadText(dir / "package.json"));
+  nlohmann::json& sprites = package["sprites"];
+  if (!sprites.is_object()) sprites = nlohmann::json::object();
   int y = 0, width = 1;
-  bool first = true;
   for (const auto& e : std::filesystem::directory_iterator(dir / "sprites")) {
     const std::string png = ReadText(e.path());
     auto be32 = [&](std::size_t at) {
@@ -53,14 +63,12 @@ std::string WithSprites(const std::filesystem::path& dir) {
              (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
     };
     const int w = be32(16), h = be32(20);
-    sprites << (first ? "" : ",") << '"' << e.path().stem().string() << "\": {\"rect\": [0, " << y << ", " << w << ", "
-            << h << "]}";
-    first = false;
+    sprites[e.path().stem().string()]["rect"] = {0, y, w, h};
     y += h;
     width = std::max(width, w);
   }
-  return "{\"atlases\": [{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(y) +
-         "}], \"sprites\": {" + sprites.str() + "}," + json.substr(json.find('{') + 1);
+  package["atlases"] = nlohmann::json::array({{{"width", width}, {"height", y}}});
+  return package.dump();
 }
 
 struct Stage {
@@ -115,7 +123,123 @@ void Measure(benchmark::State& state, render::DrawList& list, auto build) {
   state.counters["allocsPerFrame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 
-// The toolkit's frame on the GL backend: the list built, drawn and the frame finished.
+// The reference: the toolkit's quads, copied once, drawn by hand into the same screen
+// framebuffer. Its own textures stand for the renderer's, of the same sizes and formats:
+// the sprite atlas RGBA, the glyph pages R8. Consecutive commands that sample the same
+// texture the same way are one draw call; clip rectangles and masks are not set (the two
+// UIs measured have none), so nothing is spent on state a bare program would not need.
+class HandWrittenGL {
+ public:
+  HandWrittenGL(const render::DrawList& list, int width, int height)
+      : _vertices(list.vertices()), _indices(list.indices()), _width(width), _height(height) {
+    const char* vs = R"(#version 330 core
+layout(location = 0) in vec2 p; layout(location = 1) in vec2 t; layout(location = 2) in vec4 c;
+uniform vec2 vp; out vec2 vt; out vec4 vc;
+void main() { vt = t; vc = c; gl_Position = vec4(p / vp * 2.0 - 1.0, 0.0, 1.0); })";
+    const char* fs = R"(#version 330 core
+in vec2 vt; in vec4 vc; uniform sampler2D s; uniform int mask; out vec4 o;
+void main() { vec4 x = texture(s, vt); vec4 c = mask == 1 ? vec4(vc.rgb, vc.a * x.r) : x * vc; o = vec4(c.rgb * c.a, c.a); })";
+    _program = glCreateProgram();
+    for (auto [kind, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+      GLuint sh = glCreateShader(kind);
+      glShaderSource(sh, 1, &src, nullptr);
+      glCompileShader(sh);
+      glAttachShader(_program, sh);
+      glDeleteShader(sh);
+    }
+    glLinkProgram(_program);
+    _maskLoc = glGetUniformLocation(_program, "mask");
+    glGenTextures(2, _tex);
+    std::vector<std::uint8_t> rgba(64 * 64 * 4, 200),
+        r8(static_cast<std::size_t>(text::GlyphAtlas::kPageSize) * text::GlyphAtlas::kPageSize, 200);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, _tex[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, _tex[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, text::GlyphAtlas::kPageSize, text::GlyphAtlas::kPageSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, r8.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    for (const render::DrawCmd& c : list.commands()) {
+      if (c.indexCount == 0) continue;
+      const bool mask = c.effect == render::Effect::AlphaMask;
+      if (!_runs.empty() && _runs.back().texture == c.texture && _runs.back().mask == mask &&
+          _runs.back().first + _runs.back().count == c.firstIndex) {
+        _runs.back().count += c.indexCount;
+      } else {
+        _runs.push_back({c.texture, mask, c.firstIndex, c.indexCount});
+      }
+    }
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(render::Vertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(render::Vertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(render::Vertex), reinterpret_cast<void*>(16));
+  }
+  ~HandWrittenGL() {
+    glDeleteBuffers(1, &_vbo);
+    glDeleteBuffers(1, &_ibo);
+    glDeleteVertexArrays(1, &_vao);
+    glDeleteProgram(_program);
+    glDeleteTextures(2, _tex);
+  }
+  // A frame into whatever framebuffer is bound (the renderer's screen between its
+  // frames), ended by a one-pixel read as the toolkit's is.
+  void Frame() {
+    glViewport(0, 0, _width, _height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_program);
+    glUniform2f(glGetUniformLocation(_program, "vp"), static_cast<float>(_width), static_cast<float>(_height));
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(render::Vertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)),
+                 _indices.data(), GL_STREAM_DRAW);
+    int bound = -1;
+    for (const Run& r : _runs) {
+      if (bound != static_cast<int>(r.mask)) {
+        bound = static_cast<int>(r.mask);
+        glBindTexture(GL_TEXTURE_2D, _tex[r.mask ? 1 : 0]);
+        glUniform1i(_maskLoc, bound);
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * sizeof(std::uint32_t)));
+    }
+    std::uint8_t px[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  }
+  std::size_t drawCalls() const { return _runs.size(); }
+
+ private:
+  struct Run {
+    render::TextureId texture;
+    bool mask;
+    std::uint32_t first, count;
+  };
+  std::vector<render::Vertex> _vertices;
+  std::vector<std::uint32_t> _indices;
+  std::vector<Run> _runs;
+  int _width, _height;
+  GLuint _program = 0, _vao = 0, _vbo = 0, _ibo = 0, _tex[2] = {0, 0};
+  GLint _maskLoc = -1;
+};
+
+// The toolkit's frame on the GL backend (the list built, drawn and the frame finished),
+// each followed by the hand-written program's frame of the same quads.
 void MeasureGL(benchmark::State& state, Stage& s, render::DrawList& list) {
   // One atlas texture of the GL renderer stands for the package atlases.
   std::vector<std::uint8_t> rgba(64 * 64 * 4, 200);
@@ -131,9 +255,30 @@ void MeasureGL(benchmark::State& state, Stage& s, render::DrawList& list) {
     s.renderer->ReadPixels(render::kScreen, 0, 0, 1, 1, px);
   };
   frame();
-  for (auto _ : state) frame();
+  HandWrittenGL reference(list, 1280, 720);
+  reference.Frame();
+  using Clock = std::chrono::steady_clock;
+  double ours = 0, theirs = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    frame();
+    const auto t1 = Clock::now();
+    reference.Frame();
+    const auto t2 = Clock::now();
+    const double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
+    ours += a;
+    theirs += b;
+    ++frames;
+    state.SetIterationTime(a);
+  }
   state.counters["drawCalls"] = s.renderer->stats().drawCalls;
+  state.counters["handWrittenDrawCalls"] = static_cast<double>(reference.drawCalls());
   state.counters["quads"] = static_cast<double>(list.indices().size() / 6);
+  if (frames > 0 && theirs > 0) {
+    state.counters["handWrittenMs"] = theirs / static_cast<double>(frames) * 1e3;
+    state.counters["ratio"] = ours / theirs;
+  }
 }
 
 void OpenLoadingView(Stage& s) {
@@ -167,7 +312,7 @@ void BM_UiFrameGL_BootLoadingView(benchmark::State& state) {
   render::DrawList list;
   MeasureGL(state, s, list);
 }
-BENCHMARK(BM_UiFrameGL_BootLoadingView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrameGL_BootLoadingView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr int kSprites = 2000;
 constexpr int kLines = 200;
@@ -211,7 +356,7 @@ void BM_UiFrameGL_Sprites2000Text200(benchmark::State& state) {
   render::DrawList list;
   MeasureGL(state, s, list);
 }
-BENCHMARK(BM_UiFrameGL_Sprites2000Text200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrameGL_Sprites2000Text200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reference: the same number of quads (2,000 sprites and 200 lines of about 26
 // glyphs) written straight into a draw list, two runs.

@@ -9,11 +9,13 @@
 # DIR (default: the current source directory) holds include/ and src/; without SOURCES
 # every src/*.cpp of DIR is built, so adding a file needs no edit here.
 #
-# With CLIENT_UNITY (on by default) a library's sources are compiled in batches of eight
-# to a translation unit: most of a source's compile time at -O0 with the sanitizers goes
-# to the inline and template code of the headers it shares with its neighbours, which a
-# batch compiles once. SEPARATE_SOURCES keeps a library's sources apart where two of them
-# still define internal helpers of the same name.
+# With CLIENT_UNITY (on by default) a library's sources are compiled as one translation
+# unit: most of a source's compile time at -O0 with the sanitizers goes to the inline and
+# template code of the headers it shares with its neighbours, which one unit compiles once.
+# One unit and not batches, so that whether two sources can share a unit never depends on
+# how many files sort before them: a new source that clashes with another fails at once.
+# SEPARATE_SOURCES keeps a library's sources apart where two of them still define internal
+# helpers of the same name.
 option(CLIENT_UNITY "Compile each library's sources in batches (unity build)" ON)
 #
 # CLIENT_SHARED_LIBRARIES builds the libraries as shared objects (scripts/test does, for
@@ -62,7 +64,7 @@ function(client_library name)
     PRIVATE ${ARG_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE client_warnings ${ARG_PRIVATE})
   if(CLIENT_UNITY AND NOT ARG_SEPARATE_SOURCES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
 endfunction()
 

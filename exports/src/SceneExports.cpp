@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "luabind/Luabind.h"
+#include "scene/ImageEffects.h"
 #include "scene/PostEffector.h"
 
 namespace client {
@@ -21,6 +22,15 @@ void RegisterPostEffector(lua_State* L) {
       .Method("SetRenderImageCallback", &PostEffector::SetRenderImageCallback)
       .Method("OnPreRender", &PostEffector::OnPreRender)
       .Method("OnRenderImage", &PostEffector::OnRenderImage);
+  // The shipped post effects beside the scripts' own hook: a script adds one to a camera
+  // by name and switches it with `enabled`.
+  lua::Class<BlurEffect, engine::Component>(L, "BlurEffect")
+      .Property("radius", &BlurEffect::GetRadius, &BlurEffect::SetRadius);
+  lua::Class<ColorGradeEffect, engine::Component>(L, "ColorGradeEffect")
+      .Property("exposure", &ColorGradeEffect::GetExposure, &ColorGradeEffect::SetExposure)
+      .Property("contrast", &ColorGradeEffect::GetContrast, &ColorGradeEffect::SetContrast)
+      .Property("saturation", &ColorGradeEffect::GetSaturation, &ColorGradeEffect::SetSaturation)
+      .Method("SetColorFilter", &ColorGradeEffect::SetColorFilter);
 }
 
 }  // namespace client

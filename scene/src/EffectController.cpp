@@ -49,6 +49,9 @@ void EffectController::SetActive(bool value) {
   _active = value;
   for (const auto& r : _renderers)
     if (Live(r)) r->SetEnabled(value);
+  // A particle system's drawing is its renderer too: hidden, it goes on simulating.
+  for (const auto& p : _particleSystems)
+    if (Live(p)) p->renderer.enabled = value;
 }
 
 void EffectController::StopParticle() {

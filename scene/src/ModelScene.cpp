@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "scene/EffectController.h"
 #include "scene/Followers.h"
+#include "scene/ImageEffects.h"
 #include "scene/MaterialController.h"
 #include "scene/ModelController.h"
 
@@ -45,6 +46,8 @@ void InstallModelScene() {
   RegisterPlain<Billboard>(Billboard::kTypeName);
   RegisterPlain<FollowTarget>(FollowTarget::kTypeName);
   RegisterPlain<UIEffectController>(UIEffectController::kTypeName);
+  // The post effects a camera may carry.
+  RegisterImageEffects();
   // Templates of models carry their animator (the engine registers it, with its
   // "controller"; this is for an engine without that); ModelController sets the override.
   RegisterPlain<engine::Animator>(engine::Animator::kTypeName);
@@ -62,8 +65,7 @@ void InstallModelScene() {
         engine::ParticleSystem::kTypeName,
         [](engine::GameObject& go, const engine::TemplateProperties& p) -> std::shared_ptr<engine::Component> {
           auto ps = go.AddComponent<engine::ParticleSystem>();
-          ps->main.duration = static_cast<float>(p.Number("duration", ps->main.duration));
-          ps->main.loop = p.Bool("loop", ps->main.loop);
+          ps->Configure(p);
           if (p.Bool("playOnAwake", true)) ps->Play(false);
           return ps;
         });

@@ -36,7 +36,7 @@ TEST(DrawList, MasksIncrementTestAndDecrementAtTheirDepths) {
   Quad(l);  // outer mask geometry
   l.EndMask();
   Quad(l);
-  l.BeginMask(true);
+  l.BeginMask(true);  // a reversed mask: a covering quad raises, its shape lowers
   Quad(l);
   l.EndMask();
   Quad(l);
@@ -48,15 +48,17 @@ TEST(DrawList, MasksIncrementTestAndDecrementAtTheirDepths) {
     int ref;
   };
   const Want want[] = {{StencilOp::Increment, 0}, {StencilOp::Test, 1},      {StencilOp::Increment, 1},
-                       {StencilOp::TestBelow, 2}, {StencilOp::Decrement, 1}, {StencilOp::Decrement, 0},
-                       {StencilOp::Test, 0}};
+                       {StencilOp::Decrement, 1}, {StencilOp::Test, 2},      {StencilOp::Increment, 1},
+                       {StencilOp::Decrement, 1}, {StencilOp::Decrement, 0}, {StencilOp::Test, 0}};
   ASSERT_EQ(l.commands().size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(l.commands()[i].stencil, want[i].op) << i;
     EXPECT_EQ(l.commands()[i].stencilRef, want[i].ref) << i;
   }
-  // The decrements replay the masks' own indices.
-  EXPECT_EQ(l.indices()[l.commands()[4].firstIndex], l.indices()[l.commands()[2].firstIndex]);
+  // The undoing passes replay the masks' own indices: the reversed shape, then its cover.
+  EXPECT_EQ(l.indices()[l.commands()[5].firstIndex], l.indices()[l.commands()[3].firstIndex]);
+  EXPECT_EQ(l.indices()[l.commands()[6].firstIndex], l.indices()[l.commands()[2].firstIndex]);
+  EXPECT_EQ(l.indices()[l.commands()[7].firstIndex], l.indices()[l.commands()[0].firstIndex]);
   EXPECT_EQ(l.maskDepth(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "render/DrawList.h"
 #include "render/Renderer.h"
@@ -192,6 +193,88 @@ TEST_F(GLTest, NestedAndReversedMasks) {
   EXPECT_PIXEL(img, 30, 56, 255, 255, 0, 255);
   EXPECT_PIXEL(img, 2, 2, 255, 255, 255, 255);
   ExpectGolden("masks", img);
+}
+
+TEST_F(GLTest, AMaskNestedInAReversedMaskClipsToBoth) {
+  // A reversed mask with a hole in the middle, and inside it a mask of a wide band: the
+  // content shows in the band but not in the hole. After both end nothing is masked.
+  r->Clear({0, 0, 0, 1}, true, true);
+  list.BeginMask(true);
+  Rect(list, 24, 24, 40, 40, C(1, 1, 1));
+  list.EndMask();
+  list.BeginMask();
+  Rect(list, 8, 16, 56, 48, C(1, 1, 1));
+  list.EndMask();
+  Rect(list, 0, 0, kSize, kSize, C(1, 0, 0));
+  list.BeginMask(true);  // a reversed mask inside both: a second hole
+  Rect(list, 8, 16, 16, 24, C(1, 1, 1));
+  list.EndMask();
+  Rect(list, 0, 0, kSize, kSize, C(0, 0, 1, 0.5f));
+  list.PopMask();
+  list.PopMask();
+  Rect(list, 0, 4, kSize, 8, C(0, 1, 0));  // outside the band, inside the outer mask
+  list.PopMask();
+  Rect(list, 28, 58, 36, 62, C(1, 1, 1));  // no mask left: the hole's column too
+  r->Draw(list);
+  const Image img = Read();
+  EXPECT_PIXEL(img, 12, 30, 128, 0, 128, 255);  // in the band, outside both holes
+  EXPECT_PIXEL(img, 32, 32, 0, 0, 0, 255);      // the outer hole
+  EXPECT_PIXEL(img, 12, 20, 255, 0, 0, 255);    // the inner hole lets the red show
+  EXPECT_PIXEL(img, 32, 10, 0, 0, 0, 255);      // outside the band
+  EXPECT_PIXEL(img, 32, 6, 0, 255, 0, 255);
+  EXPECT_PIXEL(img, 32, 60, 255, 255, 255, 255);
+  EXPECT_EQ(list.maskDepth(), 0);
+  ExpectGolden("mask_in_reversed", img);
+}
+
+TEST_F(GLTest, BlurSpreadsWithinItsRegionAndColorMatrixWorksOnStraightColour) {
+  // A 16x8 atlas: on the left a white 4x4 square in a clear 8x8 cell, on the right solid
+  // green. The left cell blurred must spread the square but take in no green.
+  std::vector<std::uint8_t> atlas(16 * 8 * 4, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      std::uint8_t* p = &atlas[(y * 16 + x) * 4];
+      if (x >= 8)
+        p[1] = p[3] = 255;
+      else if (x >= 2 && x < 6 && y >= 2 && y < 6)
+        p[0] = p[1] = p[2] = p[3] = 255;
+    }
+  const TextureId tex = r->CreateTexture({16, 8, PixelFormat::RGBA8, false, false}, atlas.data());
+  r->Clear({0, 0, 0, 1}, true, true);
+  EffectParams blur;
+  blur.region = {0.0f, 0.0f, 0.5f, 1.0f};
+  blur.blurStep = {1.0f / 16, 1.0f / 8};
+  const std::uint32_t b = list.AddParams(blur);
+  list.AddRect({tex, BlendMode::Normal, Effect::Blur, b}, 0, 0, 32, 32, 0, 0, 0.5f, 1, C(1, 1, 1));
+  list.AddRect({tex, BlendMode::Normal, Effect::None}, 32, 0, 64, 32, 0, 0, 0.5f, 1, C(1, 1, 1));
+  // A matrix that swaps red and blue, halves green and adds 0.2 to blue, over a 2x2 of
+  // red, green / blue, half-clear white.
+  const std::uint8_t quad[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  const TextureId q = r->CreateTexture({2, 2, PixelFormat::RGBA8, false, false}, quad);
+  EffectParams grade;
+  grade.colorMatrix = glm::mat4(0.0f);
+  grade.colorMatrix[2][0] = 1.0f;  // column = input channel, row = output channel
+  grade.colorMatrix[1][1] = 0.5f;
+  grade.colorMatrix[0][2] = 1.0f;
+  grade.colorMatrix[3][3] = 1.0f;
+  grade.colorOffset = {0, 0, 0.2f, 0};
+  const std::uint32_t g = list.AddParams(grade);
+  list.AddRect({q, BlendMode::Normal, Effect::ColorMatrix, g}, 0, 32, 32, 64, 0, 0, 1, 1, C(1, 1, 1));
+  r->Draw(list);
+  const Image img = Read();
+  // Sharp: the square's edge is a step; blurred, light leaks a texel out and the middle
+  // stays bright.
+  EXPECT_PIXEL(img, 32 + 7, 12, 0, 0, 0, 255);
+  EXPECT_GT(Px(img, 7, 12)[0], 30);
+  EXPECT_GT(Px(img, 16, 16)[0], 150);
+  EXPECT_LT(Px(img, 16, 16)[0], 255);
+  // No green crosses from the neighbouring cell, even at the cell's right edge.
+  for (int y = 0; y < 32; y += 4) EXPECT_EQ(Px(img, 31, y)[1], Px(img, 31, y)[0]) << y;
+  EXPECT_PIXEL(img, 8, 40, 0, 0, 255, 255);      // red becomes blue (+0.2 clamps)
+  EXPECT_PIXEL(img, 24, 40, 0, 128, 51, 255);    // green halved, blue lifted
+  EXPECT_PIXEL(img, 8, 56, 255, 0, 51, 255);     // blue becomes red
+  EXPECT_PIXEL(img, 24, 56, 128, 64, 153, 255);  // straight (1, .5, 1.2) at alpha .5 over black
+  ExpectGolden("blur_color_matrix", img);
 }
 
 TEST_F(GLTest, TextureUploadAndUpdateKeepRowsFromTheTop) {

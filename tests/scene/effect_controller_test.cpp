@@ -6,6 +6,7 @@
 #include "assets/EffectDesc.h"
 #include "assets/ModelDesc.h"
 #include "engine/Animator.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -119,3 +120,48 @@ TEST_F(EffectControllerTest, ReplayStartsOverAndActiveShowsOrHidesTheRenderers) 
 }
 
 }  // namespace
+
+TEST_F(EffectControllerTest, AnEffectPlaysAndEndsAsItsDescriptorSays) {
+  // A one-shot effect of 1.5 seconds: a burst of sparks that live half a second and a
+  // trail emitting for one second, each living half a second.
+  engine::TemplateNode root;
+  root.name = "hit";
+  root.components = {{"EffectController", {}}, {"ParticleSystem", {}}};
+  engine::TemplateProperties& trail = root.components[1].properties;
+  trail.Set("loop", false);
+  trail.Set("duration", 1.0);
+  trail.Set("rateOverTime", 100.0);
+  trail.Set("startLifetime", 0.5);
+  engine::TemplateNode sparks;
+  sparks.name = "sparks";
+  sparks.components = {{"ParticleSystem", {}}};
+  sparks.components[0].properties.Set("loop", false);
+  sparks.components[0].properties.Set("duration", 0.2);
+  sparks.components[0].properties.Set("rateOverTime", 0.0);
+  sparks.components[0].properties.Set("bursts", std::vector<double>{0, 12});
+  sparks.components[0].properties.Set("startLifetime", 0.5);
+  root.children = {sparks};
+  EffectDesc::Fields f;
+  f.prefab = std::make_shared<engine::GameObjectTemplate>("hit", root);
+  f.lifeTime = 1.5f;
+  const EffectDesc desc("hit", f);
+  auto fx = desc.CreateEffectObj();
+  ASSERT_TRUE(fx);
+  auto controller = fx->GetGameObject()->GetComponent<EffectController>();
+  controller->PlayParticle(1.0f);
+  engine.RunFrame();
+  EXPECT_EQ(PS(*fx, "sparks")->particleCount(), 12);
+  EXPECT_GT(PS(*fx, "")->particleCount(), 0);
+  // Hidden, it goes on; shown again, it is drawn again.
+  controller->SetActive(false);
+  EXPECT_FALSE(PS(*fx, "sparks")->renderer.enabled);
+  controller->SetActive(true);
+  const float dt = engine::Time::deltaTime();
+  for (float t = 0; t < desc.GetLifeTime(); t += dt) engine.RunFrame();
+  EXPECT_TRUE(PS(*fx, "")->isFinished());
+  EXPECT_TRUE(PS(*fx, "sparks")->isFinished());
+  // Replayed, it starts over: the burst comes again.
+  controller->ReplayParticle(1.0f);
+  engine.RunFrame();
+  EXPECT_EQ(PS(*fx, "sparks")->particleCount(), 12);
+}

@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "luabind/Luabind.h"
+#include "scene/ImageEffects.h"
 #include "scene/PostEffector.h"
 
 using namespace client;
@@ -138,6 +139,29 @@ TEST_F(LuaPostEffector, LuaFunctionsStandForTheTwoDelegates) {
   EXPECT_EQ(Out(0, 0), (Px{0, 255, 0, 255}));
 
   EXPECT_FALSE(Run("PostEffector.New()")) << "scripts do not construct a camera component";
+}
+
+TEST_F(LuaPostEffector, ScriptsSetTheShippedEffectsAfterTheirHook) {
+  // The scripts' hook passes the image on; the grade after it darkens by a stop, as the
+  // script set it. Under None the effects run on the pixels.
+  auto grade = camera->GetGameObject()->AddComponent<ColorGradeEffect>();
+  auto blur = camera->GetGameObject()->AddComponent<BlurEffect>();
+  lua::Push(L, grade);
+  lua_setglobal(L, "grade");
+  lua::Push(L, blur);
+  lua_setglobal(L, "blur");
+  ASSERT_TRUE(Run(R"(
+    grade.exposure = -1
+    grade:SetColorFilter(1, 1, 0.5)
+    blur.radius = -3
+    radius = blur.radius
+    contrast = grade.contrast
+  )")) << errors;
+  EXPECT_EQ(Global("radius"), "0.0") << "a negative radius is none";
+  EXPECT_EQ(Global("contrast"), "1.0");
+  engine.RunFrame();
+  EXPECT_EQ(Out(0, 0), (Px{0, 128, 0, 255}));
+  EXPECT_TRUE(errors.empty()) << errors;
 }
 
 TEST_F(LuaPostEffector, ScriptsMakeShaderDescriptorsAndLookShadersUp) {

@@ -14,6 +14,7 @@
 #include "engine/RenderTexture.h"
 #include "render/Renderer.h"
 #include "testsupport/AllocationCounter.h"
+#include "uitk/Filter.h"
 #include "uitk/GGraph.h"
 #include "uitk/GImage.h"
 #include "uitk/GTextField.h"
@@ -138,6 +139,23 @@ const char* kPackage = R"({
       {"kind": "image", "sprite": "quad", "size": [40, 40]},
       {"kind": "image", "name": "m", "sprite": "disc", "xy": [4, 4], "size": [32, 32]}
     ]},
+    "Band": {"size": [48, 48], "mask": "b", "children": [
+      {"kind": "image", "sprite": "quad", "size": [48, 48]},
+      {"kind": "graph", "name": "b", "shape": "rect", "xy": [0, 14], "size": [48, 20], "lineSize": 0, "fillColor": "#ffffff"}
+    ]},
+    "Holed": {"size": [48, 48], "mask": "h", "reversedMask": true, "children": [
+      {"kind": "component", "src": "Band"},
+      {"kind": "image", "name": "h", "sprite": "disc", "xy": [16, 16], "size": [16, 16]}
+    ]},
+    "Turned": {"size": [116, 56], "children": [
+      {"kind": "component", "src": "Clip", "xy": [8, 8], "pivot": [0.5, 0.5], "rotation": 30},
+      {"kind": "component", "src": "Holed", "xy": [64, 4]}
+    ]},
+    "Filtered": {"size": [104, 36], "children": [
+      {"kind": "image", "name": "plain", "sprite": "quad", "xy": [2, 2], "size": [32, 32]},
+      {"kind": "image", "name": "blurred", "sprite": "quad", "xy": [36, 2], "size": [32, 32]},
+      {"kind": "image", "name": "tinted", "sprite": "quad", "xy": [70, 2], "size": [32, 32]}
+    ]},
     "Masks": {"size": [130, 44], "children": [
       {"kind": "component", "src": "Clip", "xy": [2, 2]},
       {"kind": "component", "src": "Masked", "xy": [46, 2]},
@@ -242,6 +260,51 @@ TEST_F(DrawTest, ChineseTextFallsBackToTheCjkFont) {
 TEST_F(DrawTest, ClippingAndMasks) {
   auto obj = Show("Masks");
   ExpectPicture("masks", *obj);
+}
+
+TEST_F(DrawTest, TurnedClipsFollowTheOutlineAndMasksNestInReversedOnes) {
+  auto obj = Show("Turned");
+  render::DrawList list;
+  StageDraw::BuildObjectDrawList(list, *obj);
+  const testsupport::Image img = Picture(list, static_cast<int>(obj->width()), static_cast<int>(obj->height()));
+  auto px = [&](int x, int y) { return std::array<int, 3>{img.at(x, y)[0], img.at(x, y)[1], img.at(x, y)[2]}; };
+  const std::array<int, 3> ground{26, 26, 26};
+  // The turned clip's bounding box corner lies outside its outline: nothing drawn there,
+  // where the box alone let the image through.
+  EXPECT_EQ(px(3, 3), ground);
+  EXPECT_NE(px(28, 28), ground);  // its middle
+  // The band shows the image, the hole in it shows the ground, above the band nothing.
+  EXPECT_NE(px(64 + 6, 4 + 24), ground);
+  EXPECT_EQ(px(64 + 24, 4 + 24), ground);
+  EXPECT_EQ(px(64 + 24, 4 + 6), ground);
+  EXPECT_EQ(list.maskDepth(), 0);
+  ExpectGolden("masks_turned", img);
+}
+
+TEST_F(DrawTest, BlurAndColourFiltersDrawTheirEffect) {
+  auto obj = Show("Filtered");
+  auto& comp = static_cast<GComponent&>(*obj);
+  comp.GetChild("blurred")->SetFilter(std::make_shared<BlurFilter>());
+  auto tint = std::make_shared<ColorFilter>();
+  tint->matrix = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0.2f, 0, 0, 0, 1, 0};  // red and blue swapped, blue lifted
+  comp.GetChild("tinted")->SetFilter(tint);
+  render::DrawList list;
+  StageDraw::BuildObjectDrawList(list, *obj);
+  const testsupport::Image img = Picture(list, static_cast<int>(obj->width()), static_cast<int>(obj->height()));
+  // Sharp, the quarters meet in a step; blurred, the pixel by the seam is a mix, and the
+  // blur takes nothing from the atlas beyond the sprite (the corners keep their colour).
+  EXPECT_NEAR(img.at(2 + 12, 2 + 8)[0], 230, 4);
+  const std::uint8_t* soft = img.at(36 + 15, 2 + 8);
+  EXPECT_LT(soft[0], 200);
+  EXPECT_GT(soft[1], 80);
+  // At the sprite's right edge the atlas's next sprite (magenta and navy) is a texel away.
+  EXPECT_NEAR(img.at(36 + 31, 2 + 4)[1], 200, 6);
+  EXPECT_LT(img.at(36 + 31, 2 + 4)[0], 60);
+  // Red becomes blue (with 0.2 more), blue becomes red.
+  EXPECT_NEAR(img.at(70 + 4, 2 + 4)[2], 255, 2);
+  EXPECT_NEAR(img.at(70 + 4, 2 + 4)[0], 40, 2);
+  EXPECT_NEAR(img.at(70 + 4, 2 + 28)[0], 230, 2);
+  ExpectGolden("filters", img);
 }
 
 TEST_F(DrawTest, PanelsAndChildrenInSortingOrderOnTheScaledStage) {

@@ -10,6 +10,8 @@
 #include "SceneDraw.h"
 #include "engine/Application.h"
 #include "engine/Layers.h"
+#include "engine/ParticleSystem.h"
+#include "engine/QualitySettings.h"
 #include "engine/Transform.h"
 #include "render/Renderer.h"
 
@@ -93,6 +95,11 @@ glm::mat4 Camera::projectionMatrix() const {
   return p;
 }
 
+int Camera::AntiAliasingSamples() const {
+  const int q = QualitySettings::antiAliasing();
+  return _allowMSAA && q >= 2 ? q : 1;
+}
+
 void Camera::AddDrawSource(std::shared_ptr<DrawSource> source) {
   if (!source) return;
   for (const Source& s : _drawSources)
@@ -140,6 +147,34 @@ void Camera::Render(render::Renderer& renderer, render::DrawList& list) {
     if (rt != nullptr) rt->MarkDrawn();
     return;
   }
+  const int samples = renderer.backend() != render::Backend::None ? AntiAliasingSamples() : 1;
+  if (samples > 1) {
+    // Drawn multisampled, then resolved into the target by drawing the image there. The
+    // image starts clear each frame, so a camera that clears only depth, or nothing, lets
+    // what the target holds show through where it drew nothing.
+    if (!_msaaImage)
+      _msaaImage = std::make_shared<RenderTexture>("CameraMSAA", w, h);
+    else if (_msaaImage->width() != w || _msaaImage->height() != h)
+      _msaaImage->Resize(w, h);
+    _msaaImage->SetAntiAliasing(samples);
+    const render::TargetId image = _msaaImage->RenderTarget();
+    if (image != render::kScreen) {
+      renderer.SetTarget(image);
+      const bool opaque = _clearFlags == CameraClearFlags::SolidColor || _clearFlags == CameraClearFlags::Skybox;
+      const bool replaces = opaque && !(_overlay && !firstInTarget);
+      if (!replaces) renderer.Clear({0, 0, 0, 0}, true, true);
+      DrawSources(renderer, list, w, h, firstInTarget);
+      _msaaImage->MarkDrawn();
+      renderer.SetTarget(target);
+      list.Clear();
+      list.AddRect({_msaaImage->GpuTexture(), replaces ? render::BlendMode::Off : render::BlendMode::Normal,
+                    render::Effect::None},
+                   0, 0, static_cast<float>(w), static_cast<float>(h), 0, 0, 1, 1, 0xffffffffu);
+      renderer.Draw(list);
+      if (rt != nullptr) rt->MarkDrawn();
+      return;
+    }
+  }
   renderer.SetTarget(target);
   DrawSources(renderer, list, w, h, firstInTarget);
   if (rt != nullptr) rt->MarkDrawn();
@@ -177,6 +212,10 @@ void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int
       break;
   }
   DrawSceneRenderers(*this, renderer, viewport);
+  // The particle systems the camera sees, over its scene and under its 2D sources.
+  list.Clear();
+  ParticleSystem::BuildDrawList(list, *this, w, h);
+  if (!list.empty()) renderer.Draw(list);
   // Walk by index: a source may add or remove sources while it builds.
   for (std::size_t i = 0; i < _drawSources.size(); ++i) {
     std::shared_ptr<DrawSource> source = _drawSources[i].source.lock();

@@ -54,9 +54,22 @@ bool CameraRenderHook::RenderCamera() {
 
   const int w = Screen::width() > 0 ? Screen::width() : 1;
   const int h = Screen::height() > 0 ? Screen::height() : 1;
+  // An HDR camera's images are half floats, so that what one effect pushes above 1 the
+  // next can still bring back; an MSAA camera's are multisampled (resolved before an
+  // effect samples them). Under None neither changes anything.
+  Engine::State& state = Engine::Current().state();
+  const bool drawing = state.renderer->backend() != render::Backend::None;
+  const render::PixelFormat format =
+      drawing && camera->allowHDR() ? render::PixelFormat::RGBA16F : render::PixelFormat::RGBA8;
+  const int samples = drawing ? camera->AntiAliasingSamples() : 1;
   for (auto& image : _images) {
-    if (!image) image = std::make_shared<RenderTexture>("CameraImage", w, h);
-    else if (image->width() != w || image->height() != h) image->Resize(w, h);
+    if (!image)
+      image = std::make_shared<RenderTexture>("CameraImage", w, h);
+    else if (image->width() != w || image->height() != h)
+      image->Resize(w, h);
+    // Both alike: the two swap roles, and a change would make a framebuffer again.
+    image->SetFormat(format);
+    image->SetAntiAliasing(samples);
   }
 
   // Hooks may add or destroy components: walk by index, holding each one while it runs.
@@ -70,8 +83,7 @@ bool CameraRenderHook::RenderCamera() {
   // picture below showing through.
   auto src = _images[0];
   auto dst = _images[1];
-  Engine::State& state = Engine::Current().state();
-  if (state.renderer->backend() != render::Backend::None) {
+  if (drawing) {
     camera->RenderInto(*state.renderer, state.drawList, *src);
   } else if (camera->clearFlags() == CameraClearFlags::SolidColor || camera->clearFlags() == CameraClearFlags::Skybox) {
     src->Fill(camera->backgroundColor());

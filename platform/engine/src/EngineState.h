@@ -18,6 +18,9 @@
 
 namespace engine {
 
+class ParticleSystem;
+class Texture2D;
+
 class PreferenceStore;
 class NetworkThread;
 class AssetSystem;
@@ -115,7 +118,16 @@ struct Engine::State {
   render::DrawList drawList;            // refilled for each draw source
   render::SceneList sceneList;          // refilled for each camera's renderers
   std::int64_t screenCameraFrame = -1;  // the frame a camera last drew into the screen
-  render::DrawList blitList;            // Graphics::Blit's copy on the GPU
+  render::DrawList blitList;            // Graphics::Blit's copy on the GPU, and the image effects' passes
+  std::shared_ptr<RenderTexture> effectScratch;    // the image effects' intermediate (kept, resized)
+  std::array<std::vector<float>, 2> effectFloats;  // the image effects' pixels as floats (None)
+  int antiAliasing = 0;                            // QualitySettings::antiAliasing
+  // Particle systems alive, in the order made, for the cameras to draw; and the drawing's
+  // scratch (systems by depth, a system's particles by depth), storage kept.
+  std::vector<std::weak_ptr<ParticleSystem>> particleSystems;
+  std::vector<std::pair<float, ParticleSystem*>> particleOrder;
+  std::vector<std::pair<float, std::uint32_t>> particleDepths;
+  std::shared_ptr<Texture2D> particleDot;
   std::vector<render::WindowEvent> windowEvents;
   std::vector<std::uint8_t> readBack;
   std::vector<render::MeshVertex>

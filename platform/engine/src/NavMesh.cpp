@@ -33,11 +33,11 @@ namespace {
 constexpr int kMaxQueryNodes = 2048;
 constexpr int kMaxPathPolys = 256;
 // Coordinates a query accepts: Detour turns positions into tile indices with int casts.
-constexpr float kMaxCoordinate = 1.0e7f;
+constexpr float kMaxQueryCoordinate = 1.0e7f;
 // Counts in a tile header beyond this are refused before any size is computed.
 constexpr std::int64_t kMaxCount = 1 << 24;
 
-std::atomic<std::uint64_t> g_nextInstanceId{1};
+std::atomic<std::uint64_t> g_nextNavMeshInstanceId{1};
 
 struct Loaded {
   std::uint64_t id = 0;
@@ -80,7 +80,7 @@ std::uint32_t GetU32(const std::uint8_t* p) {
 
 bool Finite(const float* v, int n) {
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxCoordinate) return false;
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxQueryCoordinate) return false;
   return true;
 }
 
@@ -114,8 +114,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size) {
     return "the tile's bounds are not a box";
   if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor <= 0.0f || !std::isfinite(h.walkableHeight) ||
       !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || h.walkableHeight < 0.0f ||
-      h.walkableRadius < 0.0f || h.walkableClimb < 0.0f || h.walkableHeight > kMaxCoordinate ||
-      h.walkableRadius > kMaxCoordinate || h.walkableClimb > kMaxCoordinate)
+      h.walkableRadius < 0.0f || h.walkableClimb < 0.0f || h.walkableHeight > kMaxQueryCoordinate ||
+      h.walkableRadius > kMaxQueryCoordinate || h.walkableClimb > kMaxQueryCoordinate)
     return "the tile header has a bad number";
   // The search tree's box query turns (point - bmin) * factor into 16-bit integers, so the
   // tile's whole extent must fit in them on every axis.
@@ -485,7 +485,7 @@ NavMeshDataInstance NavMesh::AddNavMeshData(const std::shared_ptr<NavMeshData>& 
     dtFreeNavMeshQuery(l.query);
     return fail(what + "out of memory for queries");
   }
-  l.id = g_nextInstanceId.fetch_add(1, std::memory_order_relaxed);
+  l.id = g_nextNavMeshInstanceId.fetch_add(1, std::memory_order_relaxed);
   s->meshes.push_back(l);
   return NavMeshDataInstance{l.id};
 }

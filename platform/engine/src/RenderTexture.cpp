@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <glm/gtc/packing.hpp>
+
 #include "EngineState.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -12,11 +14,11 @@ namespace engine {
 
 namespace {
 
-bool ValidSize(int w, int h) { return w >= 1 && h >= 1 && w <= RenderTexture::kMaxSize && h <= RenderTexture::kMaxSize; }
-
-std::uint8_t Channel(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+bool ValidSize(int w, int h) {
+  return w >= 1 && h >= 1 && w <= RenderTexture::kMaxSize && h <= RenderTexture::kMaxSize;
 }
+
+std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
@@ -39,6 +41,15 @@ bool RenderTexture::Resize(int width, int height) {
   return true;
 }
 
+void RenderTexture::SetFormat(render::PixelFormat format) {
+  if (format == render::PixelFormat::R8) return;
+  _format = format;
+}
+
+void RenderTexture::SetAntiAliasing(int samples) {
+  _antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 1;
+}
+
 void RenderTexture::ReleaseTarget() {
   if (_target != render::kScreen && Engine::Exists() && Engine::Current().state().rendererSerial == _rendererSerial)
     Engine::Current().renderer().DestroyTarget(_target);
@@ -49,23 +60,35 @@ render::TargetId RenderTexture::RenderTarget() {
   if (_width <= 0 || _height <= 0 || !Engine::Exists()) return render::kScreen;
   Engine::State& s = Engine::Current().state();
   if (_target != render::kScreen &&
-      (_rendererSerial != s.rendererSerial || _targetWidth != _width || _targetHeight != _height)) {
-    // The framebuffer is of another size or of a renderer that has gone: whatever it
-    // held is lost, the pixels are what is left.
+      (_rendererSerial != s.rendererSerial || _targetWidth != _width || _targetHeight != _height ||
+       _targetFormat != _format || _targetSamples != _antiAliasing)) {
+    // The framebuffer is of another size or format, or of a renderer that has gone:
+    // whatever it held is lost, the pixels are what is left.
     SyncFromGpu();
     ReleaseTarget();
     _cpuNewer = true;
   }
   if (_target == render::kScreen) {
-    _target = s.renderer->CreateTarget({_width, _height, render::PixelFormat::RGBA8, 1});
+    _target = s.renderer->CreateTarget({_width, _height, _format, _antiAliasing});
     if (_target == render::kScreen) return render::kScreen;
     _rendererSerial = s.rendererSerial;
     _targetWidth = _width;
     _targetHeight = _height;
+    _targetFormat = _format;
+    _targetSamples = _antiAliasing;
     _cpuNewer = true;
   }
   if (_cpuNewer) {
-    s.renderer->UpdateTexture(s.renderer->TargetTexture(_target), 0, 0, _width, _height, _pixels.data());
+    const render::TextureId tex = s.renderer->TargetTexture(_target);
+    if (_format == render::PixelFormat::RGBA16F) {
+      // A half-float framebuffer takes its pixels as half floats.
+      std::vector<std::uint16_t> half(_pixels.size());
+      for (std::size_t i = 0; i < _pixels.size(); ++i)
+        half[i] = glm::packHalf1x16(static_cast<float>(_pixels[i]) / 255.0f);
+      s.renderer->UpdateTexture(tex, 0, 0, _width, _height, half.data());
+    } else {
+      s.renderer->UpdateTexture(tex, 0, 0, _width, _height, _pixels.data());
+    }
     _cpuNewer = false;
   }
   return _target;
@@ -104,7 +127,8 @@ void RenderTexture::SetActive(std::shared_ptr<RenderTexture> rt) {
 std::array<std::uint8_t, 4> RenderTexture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
   SyncFromGpu();
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   return {_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]};
 }
 
@@ -112,7 +136,8 @@ void RenderTexture::SetPixel(int x, int y, std::array<std::uint8_t, 4> rgba) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
   SyncFromGpu();
   _cpuNewer = true;
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
   std::memcpy(&_pixels[i], rgba.data(), 4);
 }
 

@@ -37,6 +37,17 @@ void DrawList::Clear() {
   _commands.clear();
   _clips.clear();
   _masks.clear();
+  _params.clear();
+}
+
+std::uint32_t DrawList::AddParams(const EffectParams& p) {
+  _params.push_back(p);
+  return static_cast<std::uint32_t>(_params.size());
+}
+
+const EffectParams& DrawList::params(std::uint32_t index) const {
+  static const EffectParams kDefaults{};
+  return index == 0 || index > _params.size() ? kDefaults : _params[index - 1];
 }
 
 void DrawList::PushClipRect(const ClipRect& r) { _clips.push_back(_clips.empty() ? r : _clips.back().Intersect(r)); }
@@ -51,8 +62,19 @@ const ClipRect& DrawList::clipRect() const {
   return _clips.empty() ? kUnbounded : _clips.back();
 }
 
+namespace {
+// Far beyond any target, so the covering quad of a reversed mask covers whatever it is
+// drawn into (the clip rectangle in force still bounds it).
+constexpr float kCover = 1.0e6f;
+}  // namespace
+
 void DrawList::BeginMask(bool reversed) {
   _masks.push_back({static_cast<std::uint32_t>(_indices.size()), 0, reversed, true});
+  if (reversed) {
+    _maskCover = true;
+    AddRect({}, -kCover, -kCover, kCover, kCover, 0, 0, 0, 0, 0xffffffffu);
+    _maskCover = false;
+  }
 }
 
 void DrawList::EndMask() {
@@ -66,29 +88,37 @@ void DrawList::EndMask() {
 void DrawList::PopMask() {
   assert(!_masks.empty());
   if (_masks.empty()) return;
-  MaskRecord m = _masks.back();
-  if (m.open) EndMask(), m = _masks.back();
-  // Replaying the mask's indices with Decrement restores the stencil to the outer depth,
-  // so a sibling drawn after the mask is not clipped by it. The replay reuses the
-  // vertices already in the list, so it costs indices only.
-  const auto ref = static_cast<std::uint8_t>(_masks.size());
+  if (_masks.back().open) EndMask();
+  const MaskRecord m = _masks.back();
+  // Replaying the mask's indices undoes what they did to the stencil, restoring the outer
+  // depth, so a sibling drawn after the mask is not clipped by it. The replay reuses the
+  // vertices already in the list, so it costs indices only. A reversed mask raises its
+  // shape back first and then lowers the covering quad.
+  const auto depth = static_cast<std::uint8_t>(_masks.size() - 1);
   _masks.pop_back();
-  if (m.indexCount == 0) return;
-  // Walk the commands that made the mask's geometry and repeat each with Decrement.
+  const std::uint32_t cover = m.reversed ? 6 : 0;
+  const std::uint32_t shapeFirst = m.firstIndex + cover;
+  const std::uint32_t shapeEnd = m.firstIndex + m.indexCount;
+  const StencilOp made = m.reversed ? StencilOp::Decrement : StencilOp::Increment;
+  const StencilOp undo = m.reversed ? StencilOp::Increment : StencilOp::Decrement;
   const std::size_t count = _commands.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const DrawCmd src = _commands[i];
-    if (src.stencil != StencilOp::Increment || src.stencilRef != ref - 1) continue;
-    const std::uint32_t lo = std::max(src.firstIndex, m.firstIndex);
-    const std::uint32_t hi = std::min(src.firstIndex + src.indexCount, m.firstIndex + m.indexCount);
-    if (lo >= hi) continue;
-    DrawCmd dec = src;
-    dec.stencil = StencilOp::Decrement;
-    dec.firstIndex = static_cast<std::uint32_t>(_indices.size());
-    dec.indexCount = hi - lo;
-    _indices.insert(_indices.end(), _indices.begin() + lo, _indices.begin() + hi);
-    _commands.push_back(dec);
-  }
+  auto replay = [&](std::uint32_t first, std::uint32_t end, StencilOp was, StencilOp op) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const DrawCmd src = _commands[i];
+      if (src.stencil != was || src.stencilRef != depth) continue;
+      const std::uint32_t lo = std::max(src.firstIndex, first);
+      const std::uint32_t hi = std::min(src.firstIndex + src.indexCount, end);
+      if (lo >= hi) continue;
+      DrawCmd cmd = src;
+      cmd.stencil = op;
+      cmd.firstIndex = static_cast<std::uint32_t>(_indices.size());
+      cmd.indexCount = hi - lo;
+      _indices.insert(_indices.end(), _indices.begin() + lo, _indices.begin() + hi);
+      _commands.push_back(cmd);
+    }
+  };
+  if (shapeEnd > shapeFirst) replay(shapeFirst, shapeEnd, made, undo);
+  if (cover != 0) replay(m.firstIndex, m.firstIndex + cover, StencilOp::Increment, StencilOp::Decrement);
 }
 
 DrawCmd& DrawList::CommandFor(const DrawState& state) {
@@ -99,10 +129,10 @@ DrawCmd& DrawList::CommandFor(const DrawState& state) {
   if (!_masks.empty()) {
     const MaskRecord& m = _masks.back();
     if (m.open) {
-      op = StencilOp::Increment;
+      op = m.reversed && !_maskCover ? StencilOp::Decrement : StencilOp::Increment;
       ref = static_cast<std::uint8_t>(_masks.size() - 1);
     } else {
-      op = m.reversed ? StencilOp::TestBelow : StencilOp::Test;
+      op = StencilOp::Test;
       ref = static_cast<std::uint8_t>(_masks.size());
     }
   }
@@ -110,7 +140,7 @@ DrawCmd& DrawList::CommandFor(const DrawState& state) {
   if (!_commands.empty()) {
     DrawCmd& last = _commands.back();
     if (last.texture == state.texture && last.blend == state.blend && last.effect == state.effect &&
-        last.stencil == op && last.stencilRef == ref && last.clip == clip &&
+        last.params == state.params && last.stencil == op && last.stencilRef == ref && last.clip == clip &&
         last.firstIndex + last.indexCount == _indices.size()) {
       return last;
     }
@@ -119,6 +149,7 @@ DrawCmd& DrawList::CommandFor(const DrawState& state) {
   cmd.texture = state.texture;
   cmd.blend = state.blend;
   cmd.effect = state.effect;
+  cmd.params = state.params;
   cmd.stencil = op;
   cmd.stencilRef = ref;
   cmd.clip = clip;

@@ -37,19 +37,26 @@ in vec4 vColor;
 uniform sampler2D uTex;
 uniform float uAlphaCut;
 uniform bool uPremultiplied;
+uniform mat4 uColorMatrix;
+uniform vec4 uColorOffset;
+uniform vec4 uRegion;
+uniform vec2 uBlurStep;
 out vec4 oColor;
-)";
-constexpr const char* kFragmentBodies[3] = {
-    R"(void main() {
-  vec4 t = texture(uTex, vUV);
+vec4 Premultiplied(vec2 uv) {
+  vec4 t = texture(uTex, uv);
   if (!uPremultiplied) t.rgb *= t.a;
+  return t;
+}
+)";
+constexpr const char* kFragmentBodies[kEffectCount] = {
+    R"(void main() {
+  vec4 t = Premultiplied(vUV);
   vec4 c = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
   if (c.a <= uAlphaCut) discard;
   oColor = c;
 })",
     R"(void main() {
-  vec4 t = texture(uTex, vUV);
-  if (!uPremultiplied) t.rgb *= t.a;
+  vec4 t = Premultiplied(vUV);
   float l = dot(t.rgb, vec3(0.299, 0.587, 0.114));
   vec4 c = vec4(vec3(l) * vColor.rgb * vColor.a, t.a * vColor.a);
   if (c.a <= uAlphaCut) discard;
@@ -59,6 +66,34 @@ constexpr const char* kFragmentBodies[3] = {
   float a = texture(uTex, vUV).r * vColor.a;
   if (a <= uAlphaCut) discard;
   oColor = vec4(vColor.rgb * a, a);
+})",
+    // Binomial weights (1 4 6 4 1) / 16 along each axis: a gaussian of one step's deviation.
+    // Taps average premultiplied colour, so clear texels add no colour of their own.
+    R"(const float kW[5] = float[5](0.0625, 0.25, 0.375, 0.25, 0.0625);
+void main() {
+  vec2 inset = 0.5 / vec2(textureSize(uTex, 0));
+  vec2 lo = min(uRegion.xy, uRegion.zw) + inset, hi = max(uRegion.xy, uRegion.zw) - inset;
+  vec4 sum = vec4(0.0);
+  if (uBlurStep.x == 0.0 || uBlurStep.y == 0.0) {
+    for (int i = 0; i < 5; ++i) sum += kW[i] * Premultiplied(clamp(vUV + float(i - 2) * uBlurStep, lo, hi));
+  } else {
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i)
+        sum += kW[i] * kW[j] * Premultiplied(clamp(vUV + vec2(float(i - 2), float(j - 2)) * uBlurStep, lo, hi));
+  }
+  vec4 c = vec4(sum.rgb * vColor.rgb * vColor.a, sum.a * vColor.a);
+  if (c.a <= uAlphaCut) discard;
+  oColor = c;
+})",
+    // The matrix works on straight colour; values above 1 (a half-float target's) are kept.
+    R"(void main() {
+  vec4 t = Premultiplied(vUV);
+  vec4 s = t.a > 0.0 ? vec4(t.rgb / t.a, t.a) : vec4(0.0);
+  s *= vColor;
+  vec4 g = uColorMatrix * s + uColorOffset;
+  g = vec4(max(g.rgb, vec3(0.0)), clamp(g.a, 0.0, 1.0));
+  if (g.a <= uAlphaCut) discard;
+  oColor = vec4(g.rgb * g.a, g.a);
 })",
 };
 
@@ -132,7 +167,7 @@ bool GLRenderer::Init(std::string* error) {
   }
   GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexShader, 1, error);
   if (vs == 0) return false;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kEffectCount; ++i) {
     const char* src[2] = {kFragmentHead, kFragmentBodies[i]};
     GLuint fs = Compile(GL_FRAGMENT_SHADER, src, 2, error);
     if (fs == 0) {
@@ -160,6 +195,10 @@ bool GLRenderer::Init(std::string* error) {
     _premultipliedLoc[i] = glGetUniformLocation(p, "uPremultiplied");
     glUniform1i(_premultipliedLoc[i], 0);
     glUniform1f(_alphaCutLoc[i], -1.0f);
+    _colorMatrixLoc[i] = glGetUniformLocation(p, "uColorMatrix");
+    _colorOffsetLoc[i] = glGetUniformLocation(p, "uColorOffset");
+    _regionLoc[i] = glGetUniformLocation(p, "uRegion");
+    _blurStepLoc[i] = glGetUniformLocation(p, "uBlurStep");
   }
   glDeleteShader(vs);
   glUseProgram(0);
@@ -362,7 +401,7 @@ void GLRenderer::BindTarget(TargetId id) {
   _targetWidth = t->desc.width;
   _targetHeight = t->desc.height;
   _current = id;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kEffectCount; ++i) {
     glUseProgram(_programs[i]);
     glUniform2f(_viewportLoc[i], static_cast<float>(_targetWidth), static_cast<float>(_targetHeight));
   }
@@ -459,7 +498,7 @@ void GLRenderer::ApplyTexture(TextureId id) {
     ++_stats.stateChanges;
   }
   // The bound program learns whether the texture holds premultiplied colour.
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kEffectCount; ++i) {
     if (_programs[i] != _boundProgram) continue;
     const int want = _boundPremultiplied ? 1 : 0;
     if (_premultipliedState[i] != want) {
@@ -467,6 +506,19 @@ void GLRenderer::ApplyTexture(TextureId id) {
       _premultipliedState[i] = want;
     }
   }
+}
+
+void GLRenderer::ApplyParams(int effect, const EffectParams& p) {
+  // Set on every command that has them: such commands are few (a blurred image, a pass of
+  // a post effect), and comparing would cost about what setting does.
+  if (effect == static_cast<int>(Effect::Blur)) {
+    glUniform4f(_regionLoc[effect], p.region.x, p.region.y, p.region.z, p.region.w);
+    glUniform2f(_blurStepLoc[effect], p.blurStep.x, p.blurStep.y);
+  } else {
+    glUniformMatrix4fv(_colorMatrixLoc[effect], 1, GL_FALSE, &p.colorMatrix[0][0]);
+    glUniform4f(_colorOffsetLoc[effect], p.colorOffset.r, p.colorOffset.g, p.colorOffset.b, p.colorOffset.a);
+  }
+  ++_stats.stateChanges;
 }
 
 void GLRenderer::ApplyBlend(BlendMode mode) {
@@ -506,7 +558,7 @@ void GLRenderer::ApplyStencil(StencilOp op, std::uint8_t ref) {
     // Mask geometry writes the stencil only, and only where its texels are not clear.
     const GLboolean c = maskPass ? GL_FALSE : GL_TRUE;
     glColorMask(c, c, c, c);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kEffectCount; ++i) {
       glUseProgram(_programs[i]);
       glUniform1f(_alphaCutLoc[i], maskPass ? 0.5f : -1.0f);
     }
@@ -524,11 +576,6 @@ void GLRenderer::ApplyStencil(StencilOp op, std::uint8_t ref) {
   switch (op) {
     case StencilOp::Test:
       glStencilFunc(GL_EQUAL, ref, 0xff);
-      glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-      break;
-    case StencilOp::TestBelow:
-      // Inside every enclosing mask, outside this one.
-      glStencilFunc(GL_EQUAL, ref > 0 ? ref - 1 : 0, 0xff);
       glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       break;
     case StencilOp::Increment:
@@ -590,8 +637,10 @@ void GLRenderer::Draw(const DrawList& list) {
 
   for (const DrawCmd& cmd : cmds) {
     if (cmd.indexCount == 0) continue;
-    ApplyProgram(_programs[static_cast<int>(cmd.effect) % 3]);
+    const int effect = static_cast<int>(cmd.effect) % kEffectCount;
+    ApplyProgram(_programs[effect]);
     ApplyTexture(cmd.texture);
+    if (cmd.effect == Effect::Blur || cmd.effect == Effect::ColorMatrix) ApplyParams(effect, list.params(cmd.params));
     ApplyBlend(cmd.blend);
     ApplyStencil(cmd.stencil, cmd.stencilRef);
     ApplyScissor(cmd.clip);

@@ -105,6 +105,7 @@ class GLRenderer final : public Renderer {
   // The state the next draw call needs; set only where it differs from what is set.
   void ApplyProgram(GLuint program);
   void ApplyTexture(TextureId id);
+  void ApplyParams(int effect, const EffectParams& params);
   void ApplyBlend(BlendMode mode);
   void ApplyStencil(StencilOp op, std::uint8_t ref);
   void ApplyScissor(const ClipRect& clip);
@@ -121,11 +122,15 @@ class GLRenderer final : public Renderer {
   int _targetWidth = 0;
   int _targetHeight = 0;
 
-  GLuint _programs[3] = {0, 0, 0};  // by Effect
-  GLint _viewportLoc[3] = {-1, -1, -1};
-  GLint _alphaCutLoc[3] = {-1, -1, -1};
-  GLint _premultipliedLoc[3] = {-1, -1, -1};
-  int _premultipliedState[3] = {0, 0, 0};
+  GLuint _programs[kEffectCount] = {};  // by Effect
+  GLint _viewportLoc[kEffectCount] = {};
+  GLint _alphaCutLoc[kEffectCount] = {};
+  GLint _premultipliedLoc[kEffectCount] = {};
+  int _premultipliedState[kEffectCount] = {};
+  GLint _colorMatrixLoc[kEffectCount] = {};
+  GLint _colorOffsetLoc[kEffectCount] = {};
+  GLint _regionLoc[kEffectCount] = {};
+  GLint _blurStepLoc[kEffectCount] = {};
   GLuint _white = 0;
   GLuint _vao = 0;
   GLuint _vbo = 0;

@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/RenderTexture.h"
+#include "uitk/Filter.h"
 #include "uitk/GComponent.h"
 #include "uitk/GGraph.h"
 #include "uitk/GImage.h"
@@ -116,9 +117,10 @@ class Drawer {
 
   void Component(GComponent& comp, const Paint& p) {
     const bool clips = comp.overflow() != OverflowType::Visible;
+    // A turned (or sheared) component clips by its own outline through the stencil; the
+    // bounding box still goes in as a clip rectangle, which bounds the stencil passes.
+    const bool turned = clips && (std::abs(p.m[1][0]) > 1e-5f || std::abs(p.m[0][1]) > 1e-5f);
     if (clips) {
-      // The bounding box of the component's area in target pixels (exact while it is
-      // not turned, which a scrolled view never is in practice).
       glm::vec2 lo(INFINITY), hi(-INFINITY);
       for (glm::vec2 q : {glm::vec2(0), glm::vec2(comp.width(), 0), glm::vec2(0, comp.height()), comp.size()}) {
         const glm::vec2 t = Apply(p.m, q);
@@ -126,6 +128,12 @@ class Drawer {
         hi = glm::max(hi, t);
       }
       _list.PushClipRect({lo.x, lo.y, hi.x, hi.y});
+      if (turned) {
+        _list.BeginMask();
+        SpriteMap none;
+        Quad({}, p, none, FlipType::None, 0, 0, comp.width(), comp.height(), 0, 0, 0, 0, 0xffffffffu);
+        _list.EndMask();
+      }
     }
     GObject* mask = comp.mask();
     Paint inner = p;
@@ -138,7 +146,38 @@ class Drawer {
     for (const auto& child : comp.children())
       if (child.get() != mask) Object(*child, inner);
     if (mask != nullptr) _list.PopMask();
+    if (turned) _list.PopMask();
     if (clips) _list.PopClipRect();
+  }
+
+  // The state an image or loader draws with: a blur filter blurs the sprite within its
+  // own region of the atlas, a colour filter applies its matrix; otherwise plain or grey.
+  render::DrawState StateFor(const GObject& obj, const Paint& p, const SpriteMap& map, const UITexture& tex,
+                             render::BlendMode blend) {
+    render::DrawState st{map.texture, blend, p.grayed ? render::Effect::Grayed : render::Effect::None};
+    const Filter* f = obj.filter().get();
+    if (f == nullptr) return st;
+    if (const auto* blur = dynamic_cast<const BlurFilter*>(f)) {
+      if (blur->blurSize <= 0.0f || tex.width() <= 0 || tex.height() <= 0) return st;
+      render::EffectParams e;
+      e.region = {map.u0, map.v0, map.u1, map.v1};
+      // Taps one and a half sprite pixels apart per unit of blur size.
+      const float sw = map.rotated ? tex.height() : tex.width(), sh = map.rotated ? tex.width() : tex.height();
+      const float k = 1.5f * blur->blurSize;
+      e.blurStep = {k * (map.u1 - map.u0) / sw, k * (map.v1 - map.v0) / sh};
+      st.effect = render::Effect::Blur;
+      st.params = _list.AddParams(e);
+    } else if (const auto* color = dynamic_cast<const ColorFilter*>(f)) {
+      render::EffectParams e;
+      const auto& m = color->matrix;  // rows of r, g, b, a factors and an offset
+      for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) e.colorMatrix[col][row] = m[static_cast<std::size_t>(row * 5 + col)];
+        e.colorOffset[row] = m[static_cast<std::size_t>(row * 5 + 4)];
+      }
+      st.effect = render::Effect::ColorMatrix;
+      st.params = _list.AddParams(e);
+    }
+    return st;
   }
 
   // --- images and loaders
@@ -173,8 +212,7 @@ class Drawer {
     const UITexturePtr& tex = img.texture();
     if (!tex) return;
     const SpriteMap map = Map(*tex);
-    const render::DrawState st{map.texture, ToBlend(img.blendMode()),
-                               p.grayed ? render::Effect::Grayed : render::Effect::None};
+    const render::DrawState st = StateFor(img, p, map, *tex, ToBlend(img.blendMode()));
     const render::PackedColor color = Pack(img.color(), p.alpha, false);
     const float w = img.width(), h = img.height();
     if (img.fillMethod() != FillMethod::None) {
@@ -338,8 +376,7 @@ class Drawer {
     const UITexturePtr& tex = l.texture();
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
     const SpriteMap map = Map(*tex);
-    const render::DrawState st{map.texture, render::BlendMode::Normal,
-                               p.grayed ? render::Effect::Grayed : render::Effect::None};
+    const render::DrawState st = StateFor(l, p, map, *tex, render::BlendMode::Normal);
     float w = tex->width(), h = tex->height();
     const float sx = l.width() / w, sy = l.height() / h;
     switch (l.fill()) {

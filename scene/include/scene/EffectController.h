@@ -30,7 +30,8 @@ class EffectController final : public engine::Component {
   void CollectLater() { _collected = false; }
 
   bool GetActive() const { return _active; }
-  // Shows (true) or hides every collected renderer; setting the current value does nothing.
+  // Shows (true) or hides every collected renderer and the drawing of every collected
+  // particle system; setting the current value does nothing.
   void SetActive(bool value);
 
   void StopParticle();

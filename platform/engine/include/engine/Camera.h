@@ -64,6 +64,11 @@ class Camera final : public Component {
   void SetAllowHDR(bool v) { _allowHDR = v; }
   bool allowMSAA() const { return _allowMSAA; }
   void SetAllowMSAA(bool v) { _allowMSAA = v; }
+  // The samples per pixel the camera draws with: QualitySettings::antiAliasing when it
+  // allows MSAA and that is 2 or more, else 1. Such a camera draws into a multisampled
+  // image of its own, resolved into its target. (HDR takes effect where the image is read
+  // again, in the render hooks' images: a camera without hooks draws into its target.)
+  int AntiAliasingSamples() const;
 
   // Projection. The field of view is vertical, in degrees, and is kept within
   // kMinFieldOfView to kMaxFieldOfView; the orthographic size is half the view's height
@@ -160,6 +165,7 @@ class Camera final : public Component {
   };
   std::vector<Source> _drawSources;
   std::shared_ptr<RenderTexture> _targetTexture;
+  std::shared_ptr<RenderTexture> _msaaImage;  // where an MSAA camera without hooks draws
   std::shared_ptr<RenderTexture> _hookImage;  // the render hooks' output, and its frame
   std::int64_t _hookFrame = -1;
   CameraClearFlags _clearFlags = CameraClearFlags::Skybox;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/Object.h"
@@ -33,6 +35,16 @@ class RenderTexture final : public Object {
 
   int width() const { return _width; }
   int height() const { return _height; }
+
+  // The framebuffer's colour format: RGBA8, or RGBA16F for HDR images, which keep values
+  // above 1 between post effects (the pixels here are always RGBA8, clamped to 0..1).
+  // R8 is not a render format and is refused.
+  render::PixelFormat format() const { return _format; }
+  void SetFormat(render::PixelFormat format);
+  // Samples per pixel of the framebuffer (1: none; 2, 4 or 8: multisampled, resolved
+  // before the texture is sampled or read). Other counts take the next lower of those.
+  int antiAliasing() const { return _antiAliasing; }
+  void SetAntiAliasing(int samples);
   // RGBA, 8 bits per channel, rows from the top.
   const std::vector<std::uint8_t>& pixels() const {
     SyncFromGpu();
@@ -79,6 +91,10 @@ class RenderTexture final : public Object {
   std::uint64_t _rendererSerial = 0;
   int _targetWidth = 0;
   int _targetHeight = 0;
+  render::PixelFormat _format = render::PixelFormat::RGBA8;
+  int _antiAliasing = 1;
+  render::PixelFormat _targetFormat = render::PixelFormat::RGBA8;
+  int _targetSamples = 1;
   mutable bool _gpuNewer = false;  // the framebuffer was drawn after the pixels were written
   bool _cpuNewer = false;          // the pixels were written after the last upload
 };
@@ -94,6 +110,28 @@ class Graphics {
   static bool Blit(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) {
     return Blit(src.get(), dst.get());
   }
+
+  // Image effects, full-screen from src into dst (of the same size; another size is
+  // refused with false, as are missing or dead textures). They run on the GPU under a
+  // backend that draws, on the pixels under None, and agree within rounding.
+  //
+  // A gaussian blur whose reach is about `radius` pixels (a standard deviation of half of
+  // it); 0 or less copies. src and dst may be the same texture.
+  static bool Blur(RenderTexture* src, RenderTexture* dst, float radius);
+  // A colour matrix on straight colour: out = matrix * rgba + offset (rgb kept at 0 or
+  // more, alpha within 0..1).
+  static bool ColorMatrix(RenderTexture* src, RenderTexture* dst, const glm::mat4& matrix, const glm::vec4& offset);
+
+  // A colour grade: exposure in stops, contrast about middle grey, saturation (0 grey,
+  // 1 unchanged) and a colour filter that multiplies, in that order.
+  struct ColorGradeSettings {
+    float exposure = 0.0f;
+    float contrast = 1.0f;
+    float saturation = 1.0f;
+    glm::vec3 colorFilter{1.0f};
+  };
+  static void ColorGradeMatrix(const ColorGradeSettings& grade, glm::mat4& matrix, glm::vec4& offset);
+  static bool ColorGrade(RenderTexture* src, RenderTexture* dst, const ColorGradeSettings& grade);
 };
 
 }  // namespace engine

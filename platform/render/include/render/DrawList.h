@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -47,6 +48,24 @@ enum class Effect : std::uint8_t {
   None,       // texel × vertex colour
   Grayed,     // luminance of texel × vertex colour (the toolkit's grayed objects)
   AlphaMask,  // texel's red channel as coverage, vertex colour as colour (glyph atlases)
+  // A gaussian-like blur of five taps along each axis of the command's EffectParams
+  // (blurStep apart), kept within its region so that a sprite of an atlas does not take in
+  // its neighbours; one axis zero blurs along the other only (the separable passes of a
+  // full-screen blur).
+  Blur,
+  // The command's colour matrix applied to the straight colour (texel × vertex colour):
+  // colour grading of a camera's image, the toolkit's colour filters.
+  ColorMatrix,
+};
+inline constexpr int kEffectCount = 5;
+
+// What the Blur and ColorMatrix effects need beyond a texel and a colour. A command names
+// its parameters by index (DrawList::AddParams); 0 is none.
+struct EffectParams {
+  glm::mat4 colorMatrix{1.0f};  // ColorMatrix: rgba' = colorMatrix * rgba + colorOffset
+  glm::vec4 colorOffset{0.0f};
+  glm::vec4 region{0.0f, 0.0f, 1.0f, 1.0f};  // Blur: u0, v0, u1, v1 that the taps stay within
+  glm::vec2 blurStep{0.0f};                  // Blur: between taps, in texture coordinates
 };
 
 // A clip rectangle in target pixels (x0,y0 inclusive, x1,y1 exclusive); the default
@@ -63,8 +82,11 @@ struct ClipRect {
 
 // Shape masks use the stencil buffer: a mask's geometry is drawn with Increment (no
 // colour written), the masked content with Test at the new depth, and the mask's geometry
-// again with Decrement when it ends. Reversed masks test for "below" the depth instead.
-enum class StencilOp : std::uint8_t { Test, Increment, Decrement, TestBelow };
+// again with Decrement when it ends. A reversed mask first raises the whole area of the
+// enclosing masks with a covering quad and then lowers its own shape (Decrement), so
+// that its content too is "equal to the new depth" and masks nest inside it as inside any
+// other; it ends by undoing both in reverse order.
+enum class StencilOp : std::uint8_t { Test, Increment, Decrement };
 
 struct DrawCmd {
   TextureId texture = kNoTexture;
@@ -72,6 +94,7 @@ struct DrawCmd {
   Effect effect = Effect::None;
   StencilOp stencil = StencilOp::Test;
   std::uint8_t stencilRef = 0;  // Test passes where the stencil equals this (0: no mask)
+  std::uint32_t params = 0;     // EffectParams of the list (DrawList::params), 0: none
   ClipRect clip;
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
@@ -83,6 +106,7 @@ struct DrawState {
   TextureId texture = kNoTexture;
   BlendMode blend = BlendMode::Normal;
   Effect effect = Effect::None;
+  std::uint32_t params = 0;  // from AddParams, for Blur and ColorMatrix
   friend bool operator==(const DrawState&, const DrawState&) = default;
 };
 
@@ -110,6 +134,12 @@ class DrawList {
   // An axis-aligned rectangle with a texture rectangle (u0,v0 top-left; u1,v1 bottom-right).
   void AddRect(const DrawState& state, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                PackedColor color);
+  // Keeps effect parameters for the commands that follow and answers their index for
+  // DrawState::params (kept until Clear, like the geometry).
+  std::uint32_t AddParams(const EffectParams& p);
+  // The parameters of an index; an unknown index gives the defaults.
+  const EffectParams& params(std::uint32_t index) const;
+
   // Triangles: indices are relative to the first of the given vertices.
   void AddTriangles(const DrawState& state, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices);
 
@@ -122,8 +152,8 @@ class DrawList {
   struct MaskRecord {
     std::uint32_t firstIndex;  // the mask's own geometry, replayed by PopMask
     std::uint32_t indexCount;
-    bool reversed;
-    bool open;  // between BeginMask and EndMask
+    bool reversed;  // its first six indices are the covering quad
+    bool open;      // between BeginMask and EndMask
   };
   DrawCmd& CommandFor(const DrawState& state);
 
@@ -132,6 +162,8 @@ class DrawList {
   std::vector<DrawCmd> _commands;
   std::vector<ClipRect> _clips;
   std::vector<MaskRecord> _masks;
+  std::vector<EffectParams> _params;
+  bool _maskCover = false;  // the covering quad of a reversed mask is being added
 };
 
 }  // namespace render

@@ -1,0 +1,73 @@
+// Billboards and particles drawn with the scene: a quad kept turned like the camera is seen
+// face on from a camera looking down on it, where the same quad left alone is foreshortened;
+// a particle system's glow is drawn over the scene's meshes. Offscreen on llvmpipe against
+// tests/goldens/scene.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "DrawFixture.h"
+#include "engine/ParticleSystem.h"
+#include "scene/Followers.h"
+
+using namespace drawtest;
+
+namespace {
+
+// The rows and columns of the pixels mostly of one channel: their extent in pixels.
+glm::ivec2 Extent(const testsupport::Image& img, int channel, int x0, int x1) {
+  int top = img.height, bottom = -1, left = img.width, right = -1;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = img.at(x, y);
+      if (p[channel] > 150 && p[(channel + 1) % 3] < 80 && p[(channel + 2) % 3] < 80) {
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+  return bottom < 0 ? glm::ivec2(0) : glm::ivec2(right - left + 1, bottom - top + 1);
+}
+
+}  // namespace
+
+TEST_F(SceneDraw, BillboardsFaceTheCameraAndParticlesDrawOverTheScene) {
+  // The camera above and in front, looking down 40 degrees.
+  auto cam = CameraAt({0, 4, -4.5f}, 0, {0.05f, 0.05f, 0.2f, 1});
+  cam->GetGameObject()->GetTransform()->SetRotation(glm::quat(glm::radians(glm::vec3(40, 0, 0))));
+  auto plain = Put(Quad(1.4f), Colored("Unlit", {1, 0, 0, 1}), {-1.2f, 0, 0});
+  auto turned = Put(Quad(1.4f), Colored("Unlit", {0, 1, 0, 1}), {1.2f, 0, 0});
+  auto billboard = turned.go->AddComponent<client::Billboard>();
+  billboard->SetCamera(cam->GetGameObject()->GetTransform());
+  // A burst of glowing dots in front of a grey floor.
+  Put(Quad(6.0f), Colored("Unlit", {0.4f, 0.4f, 0.4f, 1}), {0, -1.0f, 2.0f});
+  auto fx = engine::GameObject::Create("fx");
+  fx->GetTransform()->SetPosition({0, 1.4f, 0});
+  auto ps = fx->AddComponent<engine::ParticleSystem>();
+  ps->shape.shape = engine::ParticleSystem::Shape::Sphere;
+  ps->shape.radius = 0.0f;
+  ps->main.startSpeed = 1.0f;
+  ps->main.startSize = 0.4f;
+  ps->main.startColor = {0.3f, 0.5f, 1.0f, 1.0f};
+  ps->renderer.additive = true;
+  ps->emission.rateOverTime = 0;
+  ps->emission.bursts = {{0.0f, 16}};
+  ps->Play();
+  for (int i = 0; i < 15; ++i) engine->RunFrame();
+
+  const auto img = Screen();
+  EXPECT_EQ(testsupport::MatchGolden("scene", "billboards", img), "");
+  // Seen from above, the plain quad is squashed; the billboard is as tall as it is wide.
+  const glm::ivec2 red = Extent(img, 0, 0, kWidth / 2), green = Extent(img, 1, kWidth / 2, kWidth);
+  ASSERT_GT(red.x, 5);
+  ASSERT_GT(green.x, 5);
+  EXPECT_LT(red.y, red.x * 0.85f);
+  EXPECT_NEAR(green.y, green.x, 2);
+  // The glow adds its blue over the floor around the burst's centre.
+  const glm::vec3 c = cam->WorldToScreenPoint({0, 1.4f, 0});
+  const int cx = static_cast<int>(c.x), cy = kHeight - 1 - static_cast<int>(c.y);
+  int glowing = 0;
+  for (int y = cy - 8; y <= cy + 8; ++y)
+    for (int x = cx - 8; x <= cx + 8; ++x)
+      if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && img.at(x, y)[2] > 120) ++glowing;
+  EXPECT_GT(glowing, 10);
+}
