@@ -5,6 +5,7 @@
 
 #include "InputExports.h"
 #include "ModelExports.h"
+#include "ModuleLua.h"
 #include "ProfileExports.h"
 #include "SceneExports.h"
 #include "SceneExtensionExports.h"
@@ -247,7 +248,7 @@ void RegisterAssetManager(lua_State* L) {
       .Method("GetModelDesc", &AssetManager::GetModelDesc<ModelDesc>)
       .Method("GetParticleDesc", &AssetManager::GetParticleDesc<EffectDesc>)
       .Method("GetShaderDesc", &AssetManager::GetShaderDesc<ShaderDesc>)
-      .Raw("InitDependency", &AssetManager::InitDependency);
+      .Raw("InitDependency", &AssetManagerLua::InitDependency);
 }
 
 void RegisterGameConfig(lua_State* L) {
@@ -320,23 +321,6 @@ void RegisterResDownloadMgr(lua_State* L) {
       .Property("LastSpaceNeeded", &ResDownloadMgr::LastSpaceNeeded)
       .Property("LastSpaceFree", &ResDownloadMgr::LastSpaceFree)
       .Raw("GetDownloadList", &GetDownloadList);
-}
-
-void RegisterSdkHelper(lua_State* L) {
-  lua::Class<SdkHelper>(L, "SdkHelper")
-      .Constructor<>()
-      .Static("GetInstance", &SdkHelper::GetInstance)
-      .Method("GetSdkTag", &SdkHelper::GetSdkTag)
-      .Method("GetDitchId", &SdkHelper::GetDitchId)
-      .Method("DoSdkEvent", &SdkHelper::DoSdkEvent);
-}
-
-void RegisterSdkEvent(lua_State* L) {
-  // A dotted name: the class table sits inside SdkHelper's, registered just before it.
-  lua::Class<SdkEvent>(L, "SdkHelper.SdkEvent")
-      .Constructor<>()
-      .Field("_event", &SdkEvent::_event)
-      .Field("_params", &SdkEvent::_params);
 }
 
 // New gives the one instance, as GetInstance does: the manager is a singleton whose
@@ -439,9 +423,9 @@ void RegisterGameTool(lua_State* L) {
       .Static("CaptureScreenshot", &GameToolScreenshot::CaptureScreenshot)
       .Static("GetNotchHeight", &GameTool::GetNotchHeight)
       .Static("CopyToClipboard", &GameTool::CopyToClipboard)
-      .Raw("CallAndroidFunc", &GameTool::CallAndroidFunc)
-      .Raw("CallAndroidFuncBool", &GameTool::CallAndroidFuncBool)
-      .Raw("CallAndroidFuncString", &GameTool::CallAndroidFuncString);
+      .Raw("CallAndroidFunc", &GameToolLua::CallAndroidFunc)
+      .Raw("CallAndroidFuncBool", &GameToolLua::CallAndroidFuncBool)
+      .Raw("CallAndroidFuncString", &GameToolLua::CallAndroidFuncString);
 }
 
 // The text forms are the scripts' (a Lua function takes the body as a string); the byte
@@ -457,7 +441,7 @@ void RegisterHttpRequest(lua_State* L) {
 }
 
 void RegisterJsonConverter(lua_State* L) {
-  lua::Class<JsonConverter>(L, "JsonConverter").Raw("ParseJsonToLua_s", &JsonConverter::ParseJsonToLua);
+  lua::Class<JsonConverter>(L, "JsonConverter").Raw("ParseJsonToLua_s", &JsonConverterLua::ParseJsonToLua);
 }
 
 // ExecuteQuery hands back a row reader: registered without a class table (it is not part
@@ -558,6 +542,9 @@ std::vector<lua::Binding> ExportSurfaceBindings() {
   return all;
 }
 
-void RegisterExportSurface() { ScriptManager::SetBindings(&ExportSurfaceBindings); }
+void RegisterExportSurface() {
+  ScriptManager::SetBindings(&ExportSurfaceBindings);
+  ConnectScriptEvents();
+}
 
 }  // namespace client

@@ -1,0 +1,78 @@
+// NetManager as the scripts see it: exactly the members they are written against.
+#include <lua.hpp>
+
+#include "ModuleLua.h"
+#include "luabind/Luabind.h"
+#include "net/NetManager.h"
+#include "ravelin/ravelin.h"
+
+namespace lua {
+
+// The native handle reaches the scripts as an opaque light userdata: they may hold and
+// compare it, never look inside.
+template <>
+struct Stack<RavelinNetwork*> {
+  static constexpr bool kValue = false;
+  static void Push(lua_State* L, RavelinNetwork* p) {
+    if (p == nullptr)
+      lua_pushnil(L);
+    else
+      lua_pushlightuserdata(L, p);
+  }
+  static RavelinNetwork* Get(lua_State* L, int i) { return static_cast<RavelinNetwork*>(lua_touserdata(L, i)); }
+  static int Score(lua_State* L, int i) { return lua_islightuserdata(L, i) || lua_isnil(L, i) ? 2 : 0; }
+};
+
+}  // namespace lua
+
+namespace client {
+
+namespace {
+
+// This frame owns nothing with a destructor: the library raises Lua errors (a longjmp)
+// for a definition or a table that does not fit.
+int CallProtocol(lua_State* L, int argCount, bool (*call)(RavelinNetwork*), const char* name) {
+  NetManager* self = lua::Stack<NetManager*>::Get(L, 1);
+  if (self == nullptr) return luaL_error(L, "NetManager.%s: call it as a method (net:%s(...))", name, name);
+  RavelinNetwork* net = self->NetPtr();
+  if (net == nullptr) return luaL_error(L, "NetManager.%s: the network is not started", name);
+  // The library reads its arguments from the top of the main state's stack; in a coroutine
+  // it would read another stack.
+  if (lua_pushthread(L) != 1) return luaL_error(L, "NetManager.%s: call it from the main coroutine", name);
+  lua_pop(L, 1);
+  if (lua_gettop(L) < 1 + argCount)
+    return luaL_error(L, "NetManager.%s: %d argument(s) expected, got %d", name, argCount, lua_gettop(L) - 1);
+  // Exactly the arguments on top: extra ones would shift what the library reads.
+  lua_settop(L, 1 + argCount);
+  const bool result = call(net);
+  lua_pushboolean(L, 1);
+  lua_pushboolean(L, result);
+  return 2;
+}
+
+// net:RegisterLuaProtocal(defs) and net:SendProtocal(id, message, table). They push true
+// and the library's result.
+int RegisterLuaProtocal(lua_State* L) { return CallProtocol(L, 1, &NetWork_RegisterLuaProtocal, "RegisterLuaProtocal"); }
+int SendProtocal(lua_State* L) { return CallProtocol(L, 3, &NetWork_SendLuaProtocal, "SendProtocal"); }
+
+}  // namespace
+
+void RegisterNetManager(lua_State* L) {
+  lua::Class<NetManager>(L, "NetManager")
+      .Constructor<>()
+      .Static("GetInstance", &NetManager::GetInstance)
+      .Method("Start", &NetManager::Start)
+      .Method("Update", &NetManager::Update)
+      .Method("Stop", &NetManager::Stop)
+      .Method("Connect", &NetManager::Connect)
+      .Method("ConnectAsyn", &NetManager::ConnectAsyn)
+      .Method("Disconnect", &NetManager::Disconnect)
+      .Method("SetHeartBeatEnable", &NetManager::SetHeartBeatEnable)
+      .Method("SetHeartBeatInfo", &NetManager::SetHeartBeatInfo)
+      .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler)
+      .Property("NetPtr", &NetManager::NetPtr)
+      .Raw("RegisterLuaProtocal", &RegisterLuaProtocal)
+      .Raw("SendProtocal", &SendProtocal);
+}
+
+}  // namespace client
