@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ModuleLua.h"
 #include "FuzzSupport.h"
 #include "files/JsonConverter.h"
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   lua_State* L = State();
   const int top = lua_gettop(L);
-  lua_pushcfunction(L, &client::JsonConverter::ParseJsonToLua);
+  lua_pushcfunction(L, &client::JsonConverterLua::ParseJsonToLua);
   lua_pushlstring(L, text.data(), text.size());
   // A malformed text raises a Lua error: that is the reader's answer, not a finding.
   lua_pcall(L, 1, LUA_MULTRET, 0);

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Command.h"
+#include "base/TextNumber.h"
 #include "files/ZipUtility.h"
 #include "tools/GameTool.h"
 
@@ -38,19 +39,6 @@ struct Entry {
   std::int32_t priority;
 };
 
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
 // One rule per line: a glob over the relative path ('*' also crosses '/'), white space,
 // and a priority. '#' at the start of a line makes a comment. The first matching rule wins.
 std::vector<PriorityRule> ReadPriorityMap(const std::string& path) {
@@ -61,19 +49,19 @@ std::vector<PriorityRule> ReadPriorityMap(const std::string& path) {
   int lineNo = 0;
   while (!text.empty()) {
     const auto nl = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, nl));
+    const std::string_view line = client::text::Trim(text.substr(0, nl));
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++lineNo;
     if (line.empty() || line.front() == '#') continue;
     const auto gap = line.find_last_of(" \t");
     const auto where = path + ":" + std::to_string(lineNo) + ": ";
     if (gap == std::string_view::npos) throw Failure("filelist: " + where + "expected a pattern and a priority");
-    const auto priority = ParseInt32(line.substr(gap + 1));
+    const auto priority = client::text::ParseDecimal<std::int32_t>(line.substr(gap + 1));
     if (!priority) {
       throw Failure("filelist: " + where + "the priority \"" + std::string(line.substr(gap + 1)) +
                     "\" is not a 32-bit decimal integer");
     }
-    rules.push_back({std::string(Trim(line.substr(0, gap))), *priority, lineNo});
+    rules.push_back({std::string(client::text::Trim(line.substr(0, gap))), *priority, lineNo});
   }
   return rules;
 }

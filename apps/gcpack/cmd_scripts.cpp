@@ -4,7 +4,6 @@
 // build setting the client deciphers with, and stored as the bundle's one text asset.
 // Every module is compiled first (not run), so that a syntax error stops the build with its
 // file and line instead of showing up when the client boots.
-#include <lua.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "engine/BundleWriter.h"
 #include "files/ZipUtility.h"
 #include "ravelin/ravelin.h"
+#include "script/ScriptCompiler.h"
 
 namespace gcpack {
 
@@ -63,19 +63,17 @@ void CompileAll(const fs::path& src) {
   if (ec) throw Failure("scripts: cannot list '" + src.string() + "': " + ec.message());
   std::sort(files.begin(), files.end());
   std::vector<std::string> faults;
-  lua_State* L = luaL_newstate();
-  if (L == nullptr) throw Failure("scripts: out of memory for the Lua compiler");
+  client::ScriptCompiler compiler;
+  if (!compiler.IsReady()) throw Failure("scripts: out of memory for the Lua compiler");
   for (const auto& f : files) {
     const auto bytes = ReadWholeFile(f.string());
     const std::string chunk = "@" + f.lexically_relative(src).generic_string();
-    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunk.c_str(), "t") != LUA_OK) {
-      const char* msg = lua_tostring(L, -1);
-      faults.push_back(std::string("scripts: ") + (msg != nullptr ? msg : "cannot compile " + chunk.substr(1)) +
+    const auto fault =
+        compiler.Check(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), chunk);
+    if (fault)
+      faults.push_back("scripts: " + (!fault->empty() ? *fault : "cannot compile " + chunk.substr(1)) +
                        " (fix the script: the client would refuse to load it)");
-    }
-    lua_settop(L, 0);
   }
-  lua_close(L);
   if (faults.empty()) return;
   for (std::size_t i = faults.size(); i-- > 1;) std::cerr << "gcpack: " << faults[i] << '\n';
   throw Failure(faults.front());

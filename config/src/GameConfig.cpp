@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TextRules.h"
+#include "base/TextNumber.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "files/FileUtils.h"
@@ -57,13 +58,13 @@ std::string GameConfig::GetClientConfig(const std::string& key, const std::strin
 int GameConfig::GetClientConfigInt(const std::string& key, int defaultValue) {
   const auto it = ClientConfigMap.find(key);
   if (it == ClientConfigMap.end()) return defaultValue;
-  return textrules::ParseInt32(it->second).value_or(defaultValue);
+  return text::ParseDecimal<std::int32_t>(it->second).value_or(defaultValue);
 }
 
 bool GameConfig::GetClientConfigBool(const std::string& key, bool defaultValue) {
   const auto it = ClientConfigMap.find(key);
   if (it == ClientConfigMap.end()) return defaultValue;
-  const std::string_view text = textrules::Trim(it->second);
+  const std::string_view text = text::Trim(it->second);
   if (EqualsIgnoreCase(text, "true")) return true;
   if (EqualsIgnoreCase(text, "false")) return false;
   return defaultValue;
@@ -92,7 +93,7 @@ std::string GameConfig::GetDecryptString(std::string_view name, const std::strin
     const std::size_t bar = str.find('|', start);
     const std::string_view piece =
         std::string_view(str).substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    const std::optional<std::int32_t> value = textrules::ParseInt32(piece);
+    const std::optional<std::int32_t> value = text::ParseDecimal<std::int32_t>(piece);
     if (!value || *value < 0 || *value > 255) {
       // The pieces are enciphered bytes, so naming the bad one gives nothing away.
       throw ConfigFormatError(

@@ -7,6 +7,8 @@
 
 namespace client {
 
+using BootText = GameConstants::BootText;
+
 void CheckResState::StateEnter() {
   engine::Log::Info("GameClient CheckResState Enter!");
   _active = false;
@@ -16,7 +18,7 @@ void CheckResState::StateEnter() {
   }
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::LoadingWords[4]));
+  screen.SetLoadingText(std::string(GameConstants::Text(BootText::GettingVersion)));
   _active = true;
   ResDownloadMgr::Instance().StartGetVersion();
 }

@@ -11,6 +11,8 @@
 
 namespace client {
 
+using BootText = GameConstants::BootText;
+
 float CompareFileListState::Megabytes(std::int64_t bytes) {
   return static_cast<float>(bytes) / 1024.0f / 1024.0f;
 }
@@ -20,7 +22,7 @@ void CompareFileListState::StateEnter() {
   _prompting = false;
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::LoadingWords[8]));
+  screen.SetLoadingText(std::string(GameConstants::Text(BootText::ComparingResources)));
   ResDownloadMgr::Instance().StartCompareFileList();
 }
 
@@ -55,7 +57,7 @@ void CompareFileListState::StateUpdate() {
   _prompting = true;
   const std::array<double, 1> megabytes{Megabytes(length)};
   UpdateStateScreen::Current().ShowMsgBox(
-      std::string(GameConstants::LoadingWords[2]), FormatN2Placeholders(GameConstants::LoadingWords[9], megabytes),
+      std::string(GameConstants::Text(BootText::PromptTitle)), FormatN2Placeholders(GameConstants::Text(BootText::AskMobileDownload), megabytes),
       true,
       [] {
         GameStateMachine::Instance().ChangeState(GameStateID::UpdateRes);

@@ -13,6 +13,8 @@
 
 namespace client {
 
+using BootText = GameConstants::BootText;
+
 void FirstEnterState::StateEnter() {
   engine::Log::Info("GameClient FirstEnterState Enter!");
   if (GameConfig::GetClientConfigBool("ResRawMode", false) || !AppDelegate::Instance().IsFirstEnterGame()) {
@@ -23,7 +25,7 @@ void FirstEnterState::StateEnter() {
   view.SetLoadingPercent(0.0f);
   const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
                          GameConfig::GetClientConfigBool("CustomResMode", false);
-  view.SetLoadingText(std::string(GameConstants::LoadingWords[customIos ? 10 : 7]));
+  view.SetLoadingText(std::string(GameConstants::Text(customIos ? BootText::EnteringGame : BootText::FirstEnter)));
   AppInterface::Start(ResetRoutine());
 }
 

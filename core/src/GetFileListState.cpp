@@ -5,11 +5,13 @@
 
 namespace client {
 
+using BootText = GameConstants::BootText;
+
 void GetFileListState::StateEnter() {
   engine::Log::Info("GameClient GetFileListState Enter!");
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::LoadingWords[5]));
+  screen.SetLoadingText(std::string(GameConstants::Text(BootText::GettingFileList)));
   ResDownloadMgr::Instance().StartGetFileList();
 }
 

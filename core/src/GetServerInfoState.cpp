@@ -8,9 +8,11 @@
 
 namespace client {
 
+using BootText = GameConstants::BootText;
+
 namespace {
 
-std::string Text(std::size_t index) { return std::string(GameConstants::LoadingWords[index]); }
+std::string Text(BootText t) { return std::string(GameConstants::Text(t)); }
 
 // The boot screens of InitModule, the screen the states use unless a suite installs one.
 class InitModuleScreen final : public UpdateStateScreen {
@@ -51,7 +53,7 @@ void GetServerInfoState::StateEnter() {
   engine::Log::Info("GameClient GetServerInfoState Enter!");
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(Text(1));
+  screen.SetLoadingText(Text(BootText::GettingServerInfo));
   _isRequest = false;
   _isFinish = false;
   ++_visit;
@@ -67,7 +69,7 @@ void GetServerInfoState::StateUpdate() {
       // Without a channel or a root URL this visit can do nothing; rather than leave the
       // boot hanging with no word, the player gets the format box, whose button tries a
       // fresh visit (a fixed configuration, or a root URL that now deciphers).
-      OfferRetry(12);
+      OfferRetry(BootText::BadServerData);
       return;
     }
     const std::uint64_t visit = _visit;
@@ -90,7 +92,7 @@ void GetServerInfoState::StateUpdate() {
 void GetServerInfoState::OnHttpGetSuccess(const std::vector<std::uint8_t>& data) {
   const std::string text = HttpRequest::DecodeUtf8(data);
   if (!JsonConverter::ValidateJson(text)) {
-    OfferRetry(12);
+    OfferRetry(BootText::BadServerData);
     return;
   }
   StringMap map;
@@ -98,7 +100,7 @@ void GetServerInfoState::OnHttpGetSuccess(const std::vector<std::uint8_t>& data)
     engine::Log::Error("GetServerInfoState: Parse ServerConfig Error!");
     // A one-line object that does not parse (a repeated or empty key) is as much a bad
     // answer as a malformed one: the same box, instead of a boot that stops in silence.
-    OfferRetry(12);
+    OfferRetry(BootText::BadServerData);
     return;
   }
   const auto info = map.find("info");
@@ -111,11 +113,11 @@ void GetServerInfoState::OnHttpGetSuccess(const std::vector<std::uint8_t>& data)
   _isFinish = true;
 }
 
-void GetServerInfoState::OnHttpGetFail(const std::string& /*msg*/) { OfferRetry(3); }
+void GetServerInfoState::OnHttpGetFail(const std::string& /*msg*/) { OfferRetry(BootText::ConnectFailed); }
 
-void GetServerInfoState::OfferRetry(std::size_t contentText) {
+void GetServerInfoState::OfferRetry(GameConstants::BootText contentText) {
   UpdateStateScreen::Current().ShowMsgBox(
-      Text(2), Text(contentText), false,
+      Text(BootText::PromptTitle), Text(contentText), false,
       [] {
         GameStateMachine::Instance().ChangeState(GameStateID::GetServerInfo);
         UpdateStateScreen::Current().CloseMsgBox();

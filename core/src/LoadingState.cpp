@@ -14,6 +14,8 @@
 
 namespace client {
 
+using BootText = GameConstants::BootText;
+
 float LoadingState::PreloadPercent(int loadCurNum, int loadTotalNum) {
   if (loadTotalNum <= 0) return 100.0f;
   return static_cast<float>(loadCurNum) * 80.0f / static_cast<float>(loadTotalNum) + 20.0f;
@@ -43,7 +45,7 @@ void LoadingState::StateEnter() {
   if (!view.IsOpen()) view.OpenView();
   const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
                          GameConfig::GetClientConfigBool("CustomResMode", false);
-  view.SetLoadingText(std::string(GameConstants::LoadingWords[customIos ? 10 : 0]));
+  view.SetLoadingText(std::string(GameConstants::Text(customIos ? BootText::EnteringGame : BootText::LoadingResources)));
   view.SetLoadingPercent(0.0f);
   engine::BackgroundLoading::SetPriority(engine::ThreadPriority::High);
 }

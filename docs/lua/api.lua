@@ -1534,11 +1534,6 @@ function SdkHelper.New() end
 ---@return SdkHelper
 function SdkHelper.GetInstance() end
 
----Sends an event with string parameters to the platform SDK.
----@param event string
----@param params any
-function SdkHelper:DoSdkEvent(event, params) end
-
 ---The distribution channel id: the client configuration value under GameConstants.DitchIdKey, or "".
 ---@return string
 function SdkHelper:GetDitchId() end
@@ -1546,6 +1541,11 @@ function SdkHelper:GetDitchId() end
 ---The tag of the platform SDK the host carries.
 ---@return string
 function SdkHelper:GetSdkTag() end
+
+---Sends an event with string parameters to the platform SDK.
+---@param event string
+---@param params any
+function SdkHelper:DoSdkEvent(event, params) end
 
 ---One platform SDK event: its name and its string parameters.
 ---@class SdkHelper.SdkEvent

@@ -5,6 +5,7 @@
 
 #include "InputExports.h"
 #include "ModelExports.h"
+#include "ModuleLua.h"
 #include "ProfileExports.h"
 #include "SceneExports.h"
 #include "SceneExtensionExports.h"
@@ -290,7 +291,7 @@ void RegisterAssetManager(lua_State* L) {
               "(bundle, asset) A loaded effect descriptor, or nil.")
       .Method("GetShaderDesc", &AssetManager::GetShaderDesc<ShaderDesc>,
               "(bundle, asset) A loaded shader descriptor, or nil.")
-      .Raw("InitDependency", &AssetManager::InitDependency,
+      .Raw("InitDependency", &AssetManagerLua::InitDependency,
            "Replaces the dependency list of a bundle; true on success, false for wrong arguments.",
            "bundle: string, dependencies: string[]", "boolean");
 }
@@ -393,25 +394,6 @@ void RegisterResDownloadMgr(lua_State* L) {
                 "Bytes free when the last batch was refused for want of space.")
       .Raw("GetDownloadList", &GetDownloadList, "The names of every download task in the manager's order.",
            "self: ResDownloadMgr", "boolean, string[]");
-}
-
-void RegisterSdkHelper(lua_State* L) {
-  lua::Class<SdkHelper>(L, "SdkHelper", "The bridge to the publisher's platform SDK behind the host activity.")
-      .Constructor<>("Makes a helper (use GetInstance).")
-      .Static("GetInstance", &SdkHelper::GetInstance, "The one SDK helper.")
-      .Method("GetSdkTag", &SdkHelper::GetSdkTag, "The tag of the platform SDK the host carries.")
-      .Method("GetDitchId", &SdkHelper::GetDitchId,
-              "The distribution channel id: the client configuration value under GameConstants.DitchIdKey, or \"\".")
-      .Method("DoSdkEvent", &SdkHelper::DoSdkEvent,
-              "(event, params) Sends an event with string parameters to the platform SDK.");
-}
-
-void RegisterSdkEvent(lua_State* L) {
-  // A dotted name: the class table sits inside SdkHelper's, registered just before it.
-  lua::Class<SdkEvent>(L, "SdkHelper.SdkEvent", "One platform SDK event: its name and its string parameters.")
-      .Constructor<>("Makes an empty event.")
-      .Field("_event", &SdkEvent::_event, "The event's name.")
-      .Field("_params", &SdkEvent::_params, "The event's parameters, or nil.");
 }
 
 // New gives the one instance, as GetInstance does: the manager is a singleton whose
@@ -541,13 +523,13 @@ void RegisterGameTool(lua_State* L) {
       .Static("GetNotchHeight", &GameTool::GetNotchHeight,
               "The height of the screen's notch in pixels (0 without one).")
       .Static("CopyToClipboard", &GameTool::CopyToClipboard, "(text) Puts a text on the clipboard.")
-      .Raw("CallAndroidFunc", &GameTool::CallAndroidFunc,
+      .Raw("CallAndroidFunc", &GameToolLua::CallAndroidFunc,
            "Calls a method of the host activity by name with string arguments.", "funcName: string, ...: string",
            "boolean")
-      .Raw("CallAndroidFuncBool", &GameTool::CallAndroidFuncBool,
+      .Raw("CallAndroidFuncBool", &GameToolLua::CallAndroidFuncBool,
            "Calls a method of the host activity by name; its boolean answer.", "funcName: string, ...: string",
            "boolean, boolean")
-      .Raw("CallAndroidFuncString", &GameTool::CallAndroidFuncString,
+      .Raw("CallAndroidFuncString", &GameToolLua::CallAndroidFuncString,
            "Calls a method of the host activity by name; its text answer.", "funcName: string, ...: string",
            "boolean, string");
 }
@@ -570,7 +552,7 @@ void RegisterHttpRequest(lua_State* L) {
 
 void RegisterJsonConverter(lua_State* L) {
   lua::Class<JsonConverter>(L, "JsonConverter", "Turns JSON text into Lua tables.")
-      .Raw("ParseJsonToLua_s", &JsonConverter::ParseJsonToLua,
+      .Raw("ParseJsonToLua_s", &JsonConverterLua::ParseJsonToLua,
            "Parses JSON text into Lua values: true and the value, or false and the error with its position.",
            "json: string", "boolean, any");
 }
@@ -677,6 +659,9 @@ std::vector<lua::Binding> ExportSurfaceBindings() {
   return all;
 }
 
-void RegisterExportSurface() { ScriptManager::SetBindings(&ExportSurfaceBindings); }
+void RegisterExportSurface() {
+  ScriptManager::SetBindings(&ExportSurfaceBindings);
+  ConnectScriptEvents();
+}
 
 }  // namespace client

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -170,13 +172,20 @@ RootedError CheckTarget(int dirFd, const std::string& name, const std::string& s
 // alone. Each folder is read once per process, at its first commit: reading it at every
 // commit made a batch of n files into one folder cost n readings of up to n names.
 void RemoveStaleParts(int dirFd) {
-  struct stat st {};
-  if (::fstat(dirFd, &st) != 0) return;
+  // A folder is known by its inode and its birth time: a folder removed and made again
+  // (a reset of the writable directory, or any fresh folder) often gets the inode number
+  // of one read before, and must be read again. Without a birth time from the file system
+  // the inode alone decides.
+  struct statx sx {};
+  if (::statx(dirFd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) return;
+  const bool born = (sx.stx_mask & STATX_BTIME) != 0;
+  const auto key = std::make_tuple(sx.stx_dev_major, sx.stx_dev_minor, sx.stx_ino,
+                                   born ? sx.stx_btime.tv_sec : 0, born ? sx.stx_btime.tv_nsec : 0u);
   {
     static std::mutex mutex;
-    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    static std::set<std::remove_const_t<decltype(key)>> cleaned;
     std::lock_guard lock(mutex);
-    if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+    if (!cleaned.insert(key).second) return;
   }
   const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

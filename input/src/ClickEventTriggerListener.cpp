@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "GetOrAdd.h"
+#include "Handlers.h"
+#include "base/Components.h"
 #include "engine/Application.h"
 
 namespace client {
 
 std::shared_ptr<ClickEventTriggerListener> ClickEventTriggerListener::Get(engine::Transform* t) {
-  return detail::GetOrAdd<ClickEventTriggerListener>(t);
+  return FindOrAdd<ClickEventTriggerListener>(t);
 }
 
 void ClickEventTriggerListener::InvokeClick() {

@@ -1,16 +1,17 @@
 #include "input/EventCollider.h"
 
-#include "GetOrAdd.h"
+#include "Handlers.h"
+#include "base/Components.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "script/ScriptManager.h"
+#include "input/InputEvents.h"
 #include "uitk/Stage.h"
 
 namespace client {
 
-std::shared_ptr<EventCollider> EventCollider::Get(engine::Transform* t) { return detail::GetOrAdd<EventCollider>(t); }
+std::shared_ptr<EventCollider> EventCollider::Get(engine::Transform* t) { return FindOrAdd<EventCollider>(t); }
 
 void EventCollider::Awake() {
   if (engine::GameObject* go = gameObject()) _collider = go->GetComponent<engine::Collider>();
@@ -65,7 +66,7 @@ void EventCamera::Update() {
     if (_isCheckIdle) {
       _idleDur += engine::Time::deltaTime();
       if (_idleDur > static_cast<float>(_maxIdleDur)) {
-        ScriptManager::Instance().CallFunction("OnEventIdleTooLong");
+        if (InputEvents::eventIdleTooLong) InputEvents::eventIdleTooLong();
         _idleDur = 0.0f;
       }
     }

@@ -1,12 +1,13 @@
 #include "input/EventTriggerListener.h"
 
-#include "GetOrAdd.h"
+#include "Handlers.h"
+#include "base/Components.h"
 #include "engine/Log.h"
 
 namespace client {
 
 std::shared_ptr<EventTriggerListener> EventTriggerListener::Get(engine::Transform* t) {
-  return detail::GetOrAdd<EventTriggerListener>(t);
+  return FindOrAdd<EventTriggerListener>(t);
 }
 
 bool EventTriggerListener::InvokeClick() {
@@ -41,7 +42,7 @@ void EventTriggerListener::OnEndDrag(engine::PointerEventData& e) {
 }
 
 std::shared_ptr<DragEventTriggerListener> DragEventTriggerListener::Get(engine::Transform* t) {
-  return detail::GetOrAdd<DragEventTriggerListener>(t);
+  return FindOrAdd<DragEventTriggerListener>(t);
 }
 void DragEventTriggerListener::OnBeginDrag(engine::PointerEventData& e) {
   if (_touchEnabled) detail::Fire(_onDragBegin, e.position.x, e.position.y);

@@ -1,9 +1,10 @@
 #include "input/GObjectListeners.h"
 
-#include "GetOrAdd.h"
+#include "Handlers.h"
+#include "base/Components.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "script/ScriptManager.h"
+#include "input/InputEvents.h"
 #include "uitk/DragDropManager.h"
 #include "uitk/GComponent.h"
 #include "uitk/GObject.h"
@@ -14,7 +15,7 @@ namespace client {
 namespace {
 
 void WidgetClicked(const uitk::EventContext& c) {
-  ScriptManager::Instance().CallFunction("OnWidgetClicked", c.inputEvent().x, c.inputEvent().y);
+  if (InputEvents::widgetClicked) InputEvents::widgetClicked(c.inputEvent().x, c.inputEvent().y);
 }
 
 // The object whose list runs: the handler's own object, also when the touch began on a
@@ -162,7 +163,7 @@ bool GObjectListeners::AddLongPressListener(uitk::GObject& obj, float trigger, f
   bind(gesture->onBegin, std::move(start));
   bind(gesture->onEnd, std::move(end));
   bind(gesture->onAction, std::move(action));
-  detail::GetOrAdd<LongPressListener>(display->GetTransform().get())->SetGesture(std::move(gesture));
+  FindOrAdd<LongPressListener>(display->GetTransform().get())->SetGesture(std::move(gesture));
   return true;
 }
 

@@ -174,37 +174,4 @@ void NetManager::HeartBeatLoop() {
   }
 }
 
-// ---- raw Lua functions ---------------------------------------------------------------
-
-namespace {
-
-// This frame owns nothing with a destructor: the library raises Lua errors (a longjmp)
-// for a definition or a table that does not fit.
-int CallProtocol(lua_State* L, int argCount, bool (*call)(RavelinNetwork*), const char* name) {
-  NetManager* self = lua::Stack<NetManager*>::Get(L, 1);
-  if (self == nullptr) return luaL_error(L, "NetManager.%s: call it as a method (net:%s(...))", name, name);
-  RavelinNetwork* net = self->NetPtr();
-  if (net == nullptr) return luaL_error(L, "NetManager.%s: the network is not started", name);
-  // The library reads its arguments from the top of the main state's stack; in a coroutine
-  // it would read another stack.
-  if (lua_pushthread(L) != 1) return luaL_error(L, "NetManager.%s: call it from the main coroutine", name);
-  lua_pop(L, 1);
-  if (lua_gettop(L) < 1 + argCount)
-    return luaL_error(L, "NetManager.%s: %d argument(s) expected, got %d", name, argCount, lua_gettop(L) - 1);
-  // Exactly the arguments on top: extra ones would shift what the library reads.
-  lua_settop(L, 1 + argCount);
-  const bool result = call(net);
-  lua_pushboolean(L, 1);
-  lua_pushboolean(L, result);
-  return 2;
-}
-
-}  // namespace
-
-int NetManager::RegisterLuaProtocal(lua_State* L) {
-  return CallProtocol(L, 1, &NetWork_RegisterLuaProtocal, "RegisterLuaProtocal");
-}
-
-int NetManager::SendProtocal(lua_State* L) { return CallProtocol(L, 3, &NetWork_SendLuaProtocal, "SendProtocal"); }
-
 }  // namespace client

@@ -1,5 +1,6 @@
-// What the extension classes share: finding components, Euler angles that survive a round
-// trip, and look rotations in the engine's axes (+Z forward, +Y up).
+// What the extension classes share: finding components (FindOrAdd is base/Components.h),
+// Euler angles that survive a round trip, and look rotations in the engine's axes (+Z
+// forward, +Y up).
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -21,19 +22,6 @@ std::shared_ptr<T> Find(const engine::GameObject* go) {
 template <class T>
 std::shared_ptr<T> Find(const engine::Transform& t) {
   return Find<T>(t.gameObject());
-}
-
-// The component of type T on the object, added first when it has none; null for a dead
-// object.
-template <class T>
-std::shared_ptr<T> FindOrAdd(engine::GameObject* go) {
-  if (go == nullptr || !go->IsAlive()) return nullptr;
-  if (auto c = go->GetComponent<T>()) return c;
-  return go->AddComponent<T>();
-}
-template <class T>
-std::shared_ptr<T> FindOrAdd(const engine::Transform& t) {
-  return FindOrAdd<T>(t.gameObject());
 }
 
 // Euler angles in degrees, in the engine's order (the rotation about X first, then Y, then

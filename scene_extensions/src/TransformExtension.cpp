@@ -6,6 +6,7 @@
 
 #include "ExtensionSupport.h"
 #include "assets/AssetManager.h"
+#include "base/Components.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -23,7 +24,6 @@
 namespace client {
 
 using extdetail::Find;
-using extdetail::FindOrAdd;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "core/StartupStates.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "exports/ExportSurface.h"
 #include "script/ScriptManager.h"
 #include "sdk/SdkHelper.h"
 #include "testsupport/TestSupport.h"
@@ -60,6 +61,8 @@ TEST(LoadingPlaying, ScriptsLoadPreloadAndPlayFrameByFrame) {
   AppInterface::StartCoroutine = [&](engine::Routine r) { return eng.StartRoutineOwnedBy(0, std::move(r)); };
   GameConfig::SetClientConfig("ScriptRawMode", "true");
   GameConfig::SetClientConfig("ScriptRawPath", "lua");
+  // The managers hand their events to the scripts as the runner connects them.
+  ConnectScriptEvents();
   auto& sm = ScriptManager::Instance();
   sm.Start();
 

@@ -1,7 +1,7 @@
 // A finger held and dragged over a pickable object, frame after frame: the touch list, the
 // pointer events, the casts and the handlers allocate nothing once warm.
 #include "testsupport/AllocationCounter.h"
-#include "InputTest.h"
+#include "input_fixture.h"
 #include "input/EventCollider.h"
 #include "input/EventTriggerListener.h"
 

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "InputTest.h"
+#include "input_fixture.h"
 #include "engine/Log.h"
 
 using engine::Input;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "InputTest.h"
+#include "input_fixture.h"
 #include "engine/Log.h"
 #include "input/ClickEventTriggerListener.h"
 #include "input/EventTriggerListener.h"

@@ -2,7 +2,7 @@
 // and the EventCollider of the object hit hears the world point.
 #include <vector>
 
-#include "InputTest.h"
+#include "input_fixture.h"
 #include "input/EventCollider.h"
 #include "uitk/GImage.h"
 #include "uitk/RootView.h"

@@ -19,6 +19,7 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "exports/ExportSurface.h"
+#include "exports/ExportSurface.h"
 #include "input/ClickEventTriggerListener.h"
 #include "input/EventCollider.h"
 #include "input/EventTriggerListener.h"
@@ -64,6 +65,7 @@ class InputScripts : public ::testing::Test {
     GameConfig::SetClientConfig("ScriptRawMode", "true");
     GameConfig::SetClientConfig("ScriptRawPath", "lua");
     ScriptManager::SetBindings(&Bindings);
+    ConnectScriptEvents();  // the clicks and the idle watch reach the scripts as in the runner
     auto& sm = ScriptManager::Instance();
     sm.Start();
     for (int i = 0; i < 20 && !sm.InitSuccess(); ++i) eng->RunFrame();

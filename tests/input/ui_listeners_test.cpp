@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "InputTest.h"
+#include "input_fixture.h"
 #include "engine/Log.h"
 #include "input/GObjectListeners.h"
 #include "uitk/DragDropManager.h"

@@ -2,7 +2,7 @@
 // effect instantiated from a template.
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "assets/EffectDesc.h"
 #include "assets/ModelDesc.h"
 #include "engine/Animator.h"

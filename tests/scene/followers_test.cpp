@@ -3,7 +3,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "engine/GameObject.h"
 #include "scene/Followers.h"
 

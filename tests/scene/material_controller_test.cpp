@@ -3,7 +3,7 @@
 // shared materials, and the timed rim-light fade.
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

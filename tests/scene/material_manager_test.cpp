@@ -2,7 +2,7 @@
 // copies come from and go back to their pools, and the stored form of the description.
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "engine/Log.h"
 
 using namespace client;

@@ -2,7 +2,7 @@
 // instance's override controller, play and replay, and the end of a state.
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "assets/ModelDesc.h"
 #include "config/GameConfig.h"
 #include "engine/Animator.h"

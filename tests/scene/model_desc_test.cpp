@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "assets/EffectDesc.h"
 #include "assets/ModelDesc.h"
 #include "engine/AnimationHash.h"

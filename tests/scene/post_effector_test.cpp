@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SceneExports.h"
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "assets/AssetManager.h"
 #include "assets/ShaderDesc.h"
 #include "engine/Camera.h"

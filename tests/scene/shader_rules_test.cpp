@@ -3,7 +3,7 @@
 // carries shaders, materials and the three descriptors made by the bundle writer.
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "assets/AssetManager.h"
 #include "assets/MaterialDesc.h"
 #include "assets/ShaderDesc.h"

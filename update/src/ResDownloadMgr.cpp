@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "base/AppInterface.h"
+#include "base/TextNumber.h"
 #include "config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -29,53 +30,8 @@ namespace client {
 
 namespace {
 
-bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsNumberSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsNumberSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// A decimal integer with surrounding white space and an optional sign, within [lo, hi].
-template <class T>
-std::optional<T> ParseDecimal(std::string_view text) {
-  text = Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  // Accumulated as a negative number, which has the larger range, so the minimum fits.
-  constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::min();
-  if constexpr (std::is_unsigned_v<T>) {
-    std::uint64_t v = 0;
-    for (char c : text) {
-      if (c < '0' || c > '9') return std::nullopt;
-      const auto d = static_cast<std::uint64_t>(c - '0');
-      if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
-      v = v * 10 + d;
-    }
-    if (negative && v != 0) return std::nullopt;
-    if (v > std::numeric_limits<T>::max()) return std::nullopt;
-    return static_cast<T>(v);
-  } else {
-    std::int64_t v = 0;
-    for (char c : text) {
-      if (c < '0' || c > '9') return std::nullopt;
-      const int d = c - '0';
-      if (v < (kLimit + d) / 10) return std::nullopt;
-      v = v * 10 - d;
-    }
-    if (!negative) {
-      if (v == kLimit) return std::nullopt;
-      v = -v;
-    }
-    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return std::nullopt;
-    return static_cast<T>(v);
-  }
-}
+using text::ParseDecimal;
+using text::Trim;
 
 // Milliseconds from 1970-01-01 00:00 to the device's local date and time now, as a
 // double: the version request's cache-buster.

@@ -10,7 +10,6 @@
 #include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
-#include "script/ScriptManager.h"
 #include "voicesdk/MixerPlayer.h"
 #include "voicesdk/VoiceSdk.h"
 
@@ -89,9 +88,7 @@ void VoiceManager::Update() {
     entry = std::move(_luaCallbackQueue.front());
     _luaCallbackQueue.pop_front();
   }
-  if (entry.callbackType != LuaCallbackType::Unknown) {
-    ScriptManager::Instance().CallFunction("ImVoiceCallback", entry.paramList);
-  }
+  if (entry.callbackType != LuaCallbackType::Unknown && _answerSink) _answerSink(entry.paramList);
 }
 
 void VoiceManager::Stop() {

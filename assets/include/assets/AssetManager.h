@@ -44,8 +44,6 @@
 #include "base/Singleton.h"
 #include "engine/Assets.h"
 
-struct lua_State;
-
 namespace client {
 
 class AssetDesc;
@@ -114,11 +112,6 @@ class AssetManager : public Singleton<AssetManager> {
   // The first list registered for a name stays.
   void AddDependency(const std::string& bundleName, std::vector<std::string> depList);
   const std::vector<std::string>* GetDependency(const std::string& bundleName) const;
-  // A raw Lua function, called as manager:InitDependency(bundleName, {names...}). Pushes
-  // true when a list was registered, false for a wrong argument count or a bundle name
-  // that is not a string. Entries that are neither strings nor numbers are skipped with
-  // a warning rather than registered as names.
-  static int InitDependency(lua_State* L);
 
   // Synchronous getters: the cached object of that name and type, or none. They create
   // the bundle's record when needed and never start a load.
@@ -181,8 +174,6 @@ class AssetManager : public Singleton<AssetManager> {
   AssetLoadRequest::FinishCallback FinishCallback();
   // Whether a load on the record would walk a dependency cycle; logs the cycle.
   bool RefuseCycle(AssetBundleInfo& info, std::int32_t requestID);
-  // The second half of InitDependency: reads the copied names, which cannot raise.
-  static void InitDependencyFromStack(lua_State* L, int nameIndex, int listIndex, long long count);
   // The finish queue may only hold IDs of requests finished since the last poll; when
   // nobody polls it drops IDs released meanwhile rather than grow.
   void PushFinished(std::int32_t id);

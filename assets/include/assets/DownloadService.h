@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "update/ResDownloadMgr.h"
+#include "base/FileFinishDelegate.h"
 
 namespace client {
 

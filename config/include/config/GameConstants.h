@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace client {
@@ -20,6 +21,25 @@ class GameConstants {
   // The key of the public key that content servers' file lists must be signed with
   // (base64 of the raw 32-byte Ed25519 key); absent or empty, lists are not checked.
   static constexpr std::string_view FileListPublicKeyKey = "FileListPublicKey";
+
+  // The boot screens' texts, named by what they say; each is its place in LoadingWords.
+  enum class BootText : std::size_t {
+    LoadingResources = 0,
+    GettingServerInfo = 1,
+    PromptTitle = 2,
+    ConnectFailed = 3,
+    GettingVersion = 4,
+    GettingFileList = 5,
+    UpdateProgress = 6,  // {0:N2} downloaded of {1:N2} megabytes
+    FirstEnter = 7,
+    ComparingResources = 8,
+    AskMobileDownload = 9,  // {0:N2} megabytes to download off Wi-Fi
+    EnteringGame = 10,
+    PleaseWait = 11,
+    BadServerData = 12,
+    DownloadRate = 13,  // {0:N2} megabytes a second, {1} seconds left
+  };
+  static constexpr std::string_view Text(BootText t) { return LoadingWords[static_cast<std::size_t>(t)]; }
 
   // The boot screens' texts by index, in UTF-8. The commas and full stops inside the
   // Chinese sentences are the full-width U+FF0C and U+3002; "..." and "?" are ASCII.

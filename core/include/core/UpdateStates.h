@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/GameConstants.h"
 #include "core/GameStateMachine.h"
 
 namespace client {
@@ -47,7 +48,7 @@ class GetServerInfoState final : public GameStateBase {
 
  private:
   // The retry box: a fresh visit (a new request) on the button, then the box closes.
-  void OfferRetry(std::size_t contentText);
+  void OfferRetry(GameConstants::BootText contentText);
 
   bool _isRequest = false;
   bool _isFinish = false;

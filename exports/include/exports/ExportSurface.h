@@ -23,8 +23,16 @@ std::vector<lua::Binding> CustomListBindings();
 // framework's classes take engine classes as their bases).
 std::vector<lua::Binding> ExportSurfaceBindings();
 
-// Installs ExportSurfaceBindings() as the script manager's bindings. Takes effect at the
-// next ScriptManager::Start.
+// Installs ExportSurfaceBindings() as the script manager's bindings (taking effect at the
+// next ScriptManager::Start) and connects the managers' events to the scripts.
 void RegisterExportSurface();
+
+// Connects what the domain libraries hand on to the script manager's functions by name:
+// the UI objects' clicks and the idle watch of input ("OnWidgetClicked",
+// "OnEventIdleTooLong"), the voice manager's answers ("ImVoiceCallback") and the SDK
+// bridge's events ("OnSdkEvent", once the scripts are loaded); and the network bridges'
+// Lua state (the script manager's). Each call goes nowhere while the scripts are not
+// loaded, as ScriptManager::CallFunction does. Idempotent.
+void ConnectScriptEvents();
 
 }  // namespace client

@@ -1,6 +1,6 @@
-// JSON text into the two shapes the system works with: a flat map of value texts (the
-// client and server configuration) and a Lua value (the scripts), plus a quick test of
-// whether a text looks like a one-line JSON object.
+// JSON text into a flat map of value texts (the client and server configuration), plus a
+// quick test of whether a text looks like a one-line JSON object. The scripts' shape, a
+// Lua value, is the binding side's (exports, JsonConverterLua), under the same text rules.
 //
 // Text rules shared by the parsers: the text is UTF-8 and is validated as such (bad bytes
 // make it malformed); one leading UTF-8 byte-order mark is skipped, since editors put it
@@ -12,8 +12,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-struct lua_State;
 
 namespace client {
 
@@ -35,16 +33,12 @@ class JsonConverter {
   // no line feed in between; nothing else is checked.
   static bool ValidateJson(std::string_view str);
 
-  // A raw Lua C function: takes one string, returns true and its Lua value (objects as
-  // tables by member name, arrays as tables from 1, null members absent, null elements
-  // using up their index; integers as Lua integers, except those above the 64-bit signed
-  // range, which become numbers). A malformed text, or one nested deeper than
-  // kMaxLuaDepth arrays and objects, raises a Lua error.
-  static int ParseJsonToLua(lua_State* L);
-
-  // Each level of nesting holds two Lua stack slots and a C stack frame while it is
-  // converted; 200 is far beyond any real document and keeps both bounded.
+  // The deepest nesting of arrays and objects that the conversion into a Lua value takes.
+  // Each level holds two Lua stack slots and a C stack frame while it is converted; 200 is
+  // far beyond any real document and keeps both bounded.
   static constexpr int kMaxLuaDepth = 200;
+  // Why a text with a NUL byte is malformed (the parser would take it for the end).
+  static constexpr const char* kNulInText = "a NUL byte in the text";
 };
 
 }  // namespace client

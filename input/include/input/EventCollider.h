@@ -1,7 +1,7 @@
 // Picking of 3D objects: an EventCamera on a camera casts the frame's touch (or a mouse
 // release) into the physics scene; the EventCollider of the object hit gets the world
-// point. The camera also watches for the player being idle and calls the scripts'
-// "OnEventIdleTooLong" when the set time passes without input.
+// point. The camera also watches for the player being idle and tells the scripts
+// ("OnEventIdleTooLong", through InputEvents) when the set time passes without input.
 #pragma once
 
 #include <cstdint>

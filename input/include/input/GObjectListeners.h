@@ -30,7 +30,8 @@ class GObjectListeners {
   using ClickDelegete = UIDelegate::ClickDelegete;
   using StringDelegate = UIDelegate::StringDelegate;
 
-  // Each click first calls the scripts' "OnWidgetClicked"(x, y), then the callback.
+  // Each click first goes to InputEvents::widgetClicked (the scripts' "OnWidgetClicked"(x, y)),
+  // then to the callback.
   static void AddClickListener(uitk::GObject& obj, VoidDelegate callback);
   static void AddClickListener(uitk::GObject& obj, ClickDelegete callback);
   static void RemoveClickListener(uitk::GObject& obj);

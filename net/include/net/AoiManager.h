@@ -46,6 +46,4 @@ class AoiManager : public Singleton<AoiManager> {
   lua::Ref _leaveFunc;
 };
 
-void RegisterAoiManager(lua_State* L);
-
 }  // namespace client

@@ -30,8 +30,12 @@ struct LuaHost {
 };
 
 // The script manager's main state and its "__G__TRACEBACK__" handler: what the product
-// bridges register with the library.
-LuaHost ScriptLuaHost();
+// bridges register with the library. The bridges know nothing of the script manager: the
+// binding side (exports, ConnectScriptEvents) sets the source; unset, there is no state.
+struct ScriptLuaHostSource {
+  static inline std::function<LuaHost()> get;
+};
+inline LuaHost ScriptLuaHost() { return ScriptLuaHostSource::get ? ScriptLuaHostSource::get() : LuaHost{}; }
 
 class NetManager : public Singleton<NetManager> {
  public:
@@ -62,11 +66,6 @@ class NetManager : public Singleton<NetManager> {
 
   // The three Lua functions (all required) that receive the library's events.
   void RegisterLuaHandler(lua::Ref connectFunc, lua::Ref disconnectFunc, lua::Ref recvFunc);
-
-  // Raw Lua functions, called as methods: net:RegisterLuaProtocal(defs) and
-  // net:SendProtocal(id, message, table). They push true and the library's result.
-  static int RegisterLuaProtocal(lua_State* L);
-  static int SendProtocal(lua_State* L);
 
   // For the suites: what runs now.
   bool IsWorking() const { return _isWorking.load(); }
@@ -100,8 +99,5 @@ class NetManager : public Singleton<NetManager> {
   std::mutex _beatMutex;
   std::condition_variable _beatWake;
 };
-
-// Registers NetManager for Lua with exactly the members the scripts are written against.
-void RegisterNetManager(lua_State* L);
 
 }  // namespace client

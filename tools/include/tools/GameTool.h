@@ -2,9 +2,10 @@
 //
 // The digests, the packaging cipher, the resource CRC, the unsigned text of a signed
 // number and the time stamp; the stopwatch, host-name lookup, device queries and the
-// calls into the host activity (platform/host), with the raw Lua functions that make
-// those calls for the scripts. The screenshot routine queues an SDK event, which lives
-// above this library, so it is in sdk/GameToolScreenshot.h (target native).
+// calls into the host activity (platform/host). The raw Lua functions that make those
+// calls for the scripts are the binding side's (exports, GameToolLua). The screenshot
+// routine queues an SDK event, which lives above this library, so it is in
+// sdk/GameToolScreenshot.h.
 #pragma once
 
 #include <array>
@@ -18,8 +19,6 @@
 #include <vector>
 
 #include "host/StringMap.h"
-
-struct lua_State;
 
 namespace client {
 
@@ -139,18 +138,8 @@ class GameTool {
   // Asks the host's media scanner to pick up each file ("ScanFile" with {"path": path}).
   static void ScanFile(const std::vector<std::string>& paths);
 
-  // Raw Lua functions, registered under these names by the export surface. Each pushes
-  // the binding layer's success flag true, then its result. The host calls take the
-  // method name and an optional table of strings (numbers are taken as their text); a
-  // method name that is not a string, or a table entry that is neither, raises a Lua
-  // error that says which. Any other argument count calls nothing.
-  static int CallAndroidFunc(lua_State* L);
-  static int CallAndroidFuncBool(lua_State* L);
-  static int CallAndroidFuncString(lua_State* L);
-  static int CalliOSFunc(lua_State* L);
-  static int CalliOSFuncString(lua_State* L);
-  static int CalliOSFuncFloat(lua_State* L);
-  // The map that the raw functions fill from a Lua table, reused from call to call.
+  // The map that the raw Lua host calls (exports, GameToolLua) fill from a table, reused
+  // from call to call.
   static inline host::StringMap sScratchMap;
 };
 

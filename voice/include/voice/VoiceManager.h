@@ -1,8 +1,8 @@
 // Voice messages for the scripts: they initialise the voice chat SDK, log the player in,
 // record a message (the SDK uploads it and answers with its URL) and play one from its URL.
 // The SDK answers on its own thread; each answer becomes one line of "|"-separated fields
-// in a locked queue, and Update hands at most one line per frame to the scripts'
-// "ImVoiceCallback":
+// in a locked queue, and Update hands at most one line per frame to the answer sink, which
+// the binding side connects to the scripts' "ImVoiceCallback":
 //
 //   1|id|0|message        recording stopped, failed
 //   1|id|1|duration       recording stopped (duration in milliseconds)
@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,9 +57,14 @@ class VoiceManager : public Singleton<VoiceManager> {
   // Takes the SDK's process-wide instance and sets its recording source; from now on the
   // calls below act.
   void Start();
-  // At most one queued line to "ImVoiceCallback". Never waits: a frame in which an SDK
+  // At most one queued line to the answer sink. Never waits: a frame in which an SDK
   // answer holds the queue's lock delivers nothing.
   void Update();
+  // Where Update hands the lines: the binding side (exports, ConnectScriptEvents) connects
+  // the scripts' "ImVoiceCallback". Unconnected, a line is dropped as Update takes it, as
+  // it was while no scripts were loaded. Main thread only.
+  using AnswerSink = std::function<void(const std::string& line)>;
+  void SetAnswerSink(AnswerSink sink) { _answerSink = std::move(sink); }
   // Drops the queued lines; the init and login flags keep their values.
   void Stop();
 
@@ -92,6 +98,7 @@ class VoiceManager : public Singleton<VoiceManager> {
   std::size_t PendingCount();
 
  private:
+  AnswerSink _answerSink;
   friend class Singleton<VoiceManager>;
   VoiceManager() = default;
 

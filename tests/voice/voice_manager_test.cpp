@@ -10,6 +10,7 @@
 #include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "exports/ExportSurface.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
 #include "voice/VoiceManager.h"
@@ -44,6 +45,8 @@ class Voice : public ::testing::Test {
     GameConfig::SetClientConfig(
         VoiceManager::kGrammarKey,
         dir->Write("voice.gram", "#JSGF V1.0;\ngrammar g;\npublic <w> = hello | stop;\n").string());
+    // The answers reach "ImVoiceCallback" as the runner connects them.
+    ConnectScriptEvents();
     auto& sm = ScriptManager::Instance();
     sm.Start();
     for (int i = 0; i < 5 && !sm.InitSuccess(); ++i) eng->RunFrame();

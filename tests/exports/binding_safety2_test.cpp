@@ -16,7 +16,7 @@
 #include "luabind/MainState.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
-#include "LuaStateFixture.h"
+#include "lua_state_fixture.h"
 
 namespace {
 

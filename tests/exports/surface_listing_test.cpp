@@ -19,7 +19,7 @@
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
 #include "testsupport/TestSupport.h"
-#include "LuaStateFixture.h"
+#include "lua_state_fixture.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ class SurfaceListing : public scripttest::LuaStateFixture {
 
 TEST_F(SurfaceListing, TheLiveRegistrationsMatchTheKeptListing) {
   const std::string live = Listing();
-  const auto keptPath = testsupport::SourceDir() / "tests/script/data/export_surface.txt";
+  const auto keptPath = testsupport::SourceDir() / "tests/exports/data/export_surface.txt";
   std::ifstream in(keptPath);
   ASSERT_TRUE(in) << "cannot read " << keptPath;
   std::stringstream kept;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "scene_fixture.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"

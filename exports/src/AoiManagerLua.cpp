@@ -1,4 +1,5 @@
 // AoiManager as the scripts see it: exactly the members they are written against.
+#include "ModuleLua.h"
 #include "luabind/Luabind.h"
 #include "net/AoiManager.h"
 

@@ -31,7 +31,7 @@
 #include "render/Renderer.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
-#include "LuaStateFixture.h"
+#include "lua_state_fixture.h"
 
 namespace {
 

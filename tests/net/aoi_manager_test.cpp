@@ -5,7 +5,8 @@
 
 #include <random>
 
-#include "LuaBridgeFixture.h"
+#include "ModuleLua.h"
+#include "lua_bridge_fixture.h"
 #include "net/AoiManager.h"
 
 namespace {

@@ -150,6 +150,13 @@ TEST(RootedFileTest, TheFirstCommitInAFolderRemovesOtherProcessesTemporaryFiles)
   dir.Write("s/g.ab.part7_7", "x");
   ASSERT_EQ(RootedFile::WriteFile(dir.Str(), "s/h.ab", "h", 1, error), RootedError::None) << error;
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "s/g.ab.part7_7"));
+
+  // A folder removed and made again is a new folder, though the file system often gives
+  // it the old one's inode number: it is read again at its first commit.
+  std::filesystem::remove_all(dir.Path() / "s");
+  dir.Write("s/i.ab.part7_7", "x");
+  ASSERT_EQ(RootedFile::WriteFile(dir.Str(), "s/j.ab", "j", 1, error), RootedError::None) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "s/i.ab.part7_7"));
 }
 
 TEST(RootedFileTest, RefusesBadNamesLinksAndWhatIsInTheWay) {

@@ -1,8 +1,10 @@
 // NetManager as the scripts see it: exactly the members they are written against.
 #include <lua.hpp>
 
+#include "ModuleLua.h"
 #include "luabind/Luabind.h"
 #include "net/NetManager.h"
+#include "ravelin/ravelin.h"
 
 namespace lua {
 
@@ -25,6 +27,38 @@ struct Stack<RavelinNetwork*> {
 
 namespace client {
 
+namespace {
+
+// This frame owns nothing with a destructor: the library raises Lua errors (a longjmp)
+// for a definition or a table that does not fit.
+int CallProtocol(lua_State* L, int argCount, bool (*call)(RavelinNetwork*), const char* name) {
+  NetManager* self = lua::Stack<NetManager*>::Get(L, 1);
+  if (self == nullptr) return luaL_error(L, "NetManager.%s: call it as a method (net:%s(...))", name, name);
+  RavelinNetwork* net = self->NetPtr();
+  if (net == nullptr) return luaL_error(L, "NetManager.%s: the network is not started", name);
+  // The library reads its arguments from the top of the main state's stack; in a coroutine
+  // it would read another stack.
+  if (lua_pushthread(L) != 1) return luaL_error(L, "NetManager.%s: call it from the main coroutine", name);
+  lua_pop(L, 1);
+  if (lua_gettop(L) < 1 + argCount)
+    return luaL_error(L, "NetManager.%s: %d argument(s) expected, got %d", name, argCount, lua_gettop(L) - 1);
+  // Exactly the arguments on top: extra ones would shift what the library reads.
+  lua_settop(L, 1 + argCount);
+  const bool result = call(net);
+  lua_pushboolean(L, 1);
+  lua_pushboolean(L, result);
+  return 2;
+}
+
+// net:RegisterLuaProtocal(defs) and net:SendProtocal(id, message, table). They push true
+// and the library's result.
+int RegisterLuaProtocal(lua_State* L) {
+  return CallProtocol(L, 1, &NetWork_RegisterLuaProtocal, "RegisterLuaProtocal");
+}
+int SendProtocal(lua_State* L) { return CallProtocol(L, 3, &NetWork_SendLuaProtocal, "SendProtocal"); }
+
+}  // namespace
+
 void RegisterNetManager(lua_State* L) {
   lua::Class<NetManager>(
       L, "NetManager", "The bridge to the game server through ravelin: connections, protocol messages, the heart beat.")
@@ -45,10 +79,10 @@ void RegisterNetManager(lua_State* L) {
       .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler,
               "(onConnect, onDisconnect, onReceive) The Lua functions the network calls.")
       .Property("NetPtr", &NetManager::NetPtr, "The native library's network handle.")
-      .Raw("RegisterLuaProtocal", &NetManager::RegisterLuaProtocal,
+      .Raw("RegisterLuaProtocal", &RegisterLuaProtocal,
            "Registers protocol definitions with the native library (arguments as the library reads them).", "...: any",
            "boolean")
-      .Raw("SendProtocal", &NetManager::SendProtocal,
+      .Raw("SendProtocal", &SendProtocal,
            "Sends a protocol message over a connection (arguments as the library reads them).", "...: any", "boolean");
 }
 

@@ -11,7 +11,10 @@
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
+#include "luabind/Luabind.h"
+#include "luabind/MainState.h"
 #include "testsupport/TestSupport.h"
+#include "ModuleLua.h"
 #include "tools/GameTool.h"
 
 using client::GameTool;
@@ -128,23 +131,34 @@ TEST_F(HostCalls, DeviceCallsReachTheHostByName) {
   EXPECT_FLOAT_EQ(engine::Screen::brightness(), 0.6f);
 }
 
+// The raw functions on a state of the binding layer, whose trampoline turns their
+// failures into Lua errors, as globals of their own names.
+void RegisterHostCalls(lua_State* L) {
+  using client::GameToolLua;
+  lua::Class<GameTool>(L, "GameTool")
+      .Raw("CallAndroidFunc_s", &GameToolLua::CallAndroidFunc)
+      .Raw("CallAndroidFuncBool_s", &GameToolLua::CallAndroidFuncBool)
+      .Raw("CallAndroidFuncString_s", &GameToolLua::CallAndroidFuncString)
+      .Raw("CalliOSFunc_s", &GameToolLua::CalliOSFunc)
+      .Raw("CalliOSFuncString_s", &GameToolLua::CalliOSFuncString)
+      .Raw("CalliOSFuncFloat_s", &GameToolLua::CalliOSFuncFloat);
+}
+
 class LuaRaw : public HostCalls {
  protected:
   void SetUp() override {
     HostCalls::SetUp();
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_register(L, "CallAndroidFunc", static_cast<int (*)(lua_State*)>(&GameTool::CallAndroidFunc));
-    lua_register(L, "CallAndroidFuncBool", &GameTool::CallAndroidFuncBool);
-    lua_register(L, "CallAndroidFuncString", &GameTool::CallAndroidFuncString);
-    lua_register(L, "CalliOSFunc", static_cast<int (*)(lua_State*)>(&GameTool::CalliOSFunc));
-    lua_register(L, "CalliOSFuncString", &GameTool::CalliOSFuncString);
-    lua_register(L, "CalliOSFuncFloat", &GameTool::CalliOSFuncFloat);
+    bool done = false;
+    lua::StartOptions all;
+    all.bindingsPerFrame = 1000;
+    state.Start({{"t.GameTool", &RegisterHostCalls}}, {}, [&done] { done = true; }, all);
+    ASSERT_TRUE(done);
+    L = state.GetState();
+    ASSERT_TRUE(state.DoString("for _, n in ipairs({'CallAndroidFunc', 'CallAndroidFuncBool', 'CallAndroidFuncString', "
+                               "'CalliOSFunc', 'CalliOSFuncString', 'CalliOSFuncFloat'}) do _G[n] = GameTool[n] end"));
+    lua_settop(L, 0);
   }
-  void TearDown() override {
-    lua_close(L);
-    HostCalls::TearDown();
-  }
+  void TearDown() override { HostCalls::TearDown(); }
   // Runs the chunk; its results are collected in a table and returned as one text.
   std::string Run(const std::string& chunk) {
     const std::string code = "local r = table.pack(" + chunk +
@@ -158,6 +172,8 @@ class LuaRaw : public HostCalls {
     lua_pop(L, 1);
     return out;
   }
+  engine::Engine eng;
+  lua::MainState state;
   lua_State* L = nullptr;
 };
 

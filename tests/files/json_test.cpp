@@ -12,6 +12,7 @@ extern "C" {
 #include <vector>
 
 #include "engine/Log.h"
+#include "ModuleLua.h"
 #include "files/JsonConverter.h"
 
 using client::JsonConverter;
@@ -146,7 +147,7 @@ class JsonToLua : public ::testing::Test {
   void SetUp() override {
     L = luaL_newstate();
     luaL_openlibs(L);
-    lua_register(L, "ParseJsonToLua", &JsonConverter::ParseJsonToLua);
+    lua_register(L, "ParseJsonToLua", &client::JsonConverterLua::ParseJsonToLua);
   }
   void TearDown() override { lua_close(L); }
 

@@ -1,4 +1,4 @@
-#include "LuaBridgeFixture.h"
+#include "lua_bridge_fixture.h"
 
 namespace nativetest {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleLua.h"
 #include "assets/AssetManager.h"
 #include "engine/Log.h"
 
@@ -17,7 +18,7 @@ class InitDependencyTest : public ::testing::Test {
  protected:
   InitDependencyTest() {
     luaL_openlibs(L);
-    lua_pushcfunction(L, &AssetManager::InitDependency);
+    lua_pushcfunction(L, &client::AssetManagerLua::InitDependency);
     lua_setglobal(L, "InitDependency");
   }
   ~InitDependencyTest() override { lua_close(L); }

@@ -17,8 +17,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <memory>
 #include <thread>
 
+#include "ModuleLua.h"
 #include "GameServer.h"
-#include "LuaBridgeFixture.h"
+#include "lua_bridge_fixture.h"
 
 namespace {
 
