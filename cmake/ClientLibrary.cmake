@@ -81,5 +81,9 @@ function(client_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};CLIENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # Mesa's threads still winding down at exit made LeakSanitizer's final check crash now
+    # and then on a busy machine ("Tracer caught signal 11 ... LeakSanitizer has
+    # encountered a fatal error"): the shader disk cache's writer thread above all, and
+    # llvmpipe's rasteriser threads. The suites draw small pictures and need neither.
+    ENVIRONMENT "CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};CLIENT_BINARY_DIR=${PROJECT_BINARY_DIR};LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
