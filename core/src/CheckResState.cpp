@@ -16,7 +16,7 @@ void CheckResState::StateEnter() {
   }
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::LoadingWords[4]));
+  screen.SetLoadingText(GameConfig::GetLoadingWord(4));
   _active = true;
   ResDownloadMgr::Instance().StartGetVersion();
 }

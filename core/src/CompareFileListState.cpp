@@ -20,7 +20,7 @@ void CompareFileListState::StateEnter() {
   _prompting = false;
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::LoadingWords[8]));
+  screen.SetLoadingText(GameConfig::GetLoadingWord(8));
   ResDownloadMgr::Instance().StartCompareFileList();
 }
 
@@ -55,7 +55,7 @@ void CompareFileListState::StateUpdate() {
   _prompting = true;
   const std::array<double, 1> megabytes{Megabytes(length)};
   UpdateStateScreen::Current().ShowMsgBox(
-      std::string(GameConstants::LoadingWords[2]), FormatN2Placeholders(GameConstants::LoadingWords[9], megabytes),
+      GameConfig::GetLoadingWord(2), FormatN2Placeholders(GameConfig::GetLoadingWord(9), megabytes),
       true,
       [] {
         GameStateMachine::Instance().ChangeState(GameStateID::UpdateRes);

@@ -23,7 +23,7 @@ void FirstEnterState::StateEnter() {
   view.SetLoadingPercent(0.0f);
   const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
                          GameConfig::GetClientConfigBool("CustomResMode", false);
-  view.SetLoadingText(std::string(GameConstants::LoadingWords[customIos ? 10 : 7]));
+  view.SetLoadingText(GameConfig::GetLoadingWord(customIos ? 10 : 7));
   AppInterface::Start(ResetRoutine());
 }
 

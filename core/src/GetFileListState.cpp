@@ -1,3 +1,4 @@
+#include "core/GameConfig.h"
 #include "core/GameConstants.h"
 #include "core/UpdateStates.h"
 #include "engine/Log.h"
@@ -9,7 +10,7 @@ void GetFileListState::StateEnter() {
   engine::Log::Info("GameClient GetFileListState Enter!");
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::LoadingWords[5]));
+  screen.SetLoadingText(GameConfig::GetLoadingWord(5));
   ResDownloadMgr::Instance().StartGetFileList();
 }
 

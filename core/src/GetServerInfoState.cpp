@@ -10,7 +10,7 @@ namespace client {
 
 namespace {
 
-std::string Text(std::size_t index) { return std::string(GameConstants::LoadingWords[index]); }
+std::string Text(std::size_t index) { return GameConfig::GetLoadingWord(index); }
 
 // The boot screens of InitModule, the screen the states use unless a suite installs one.
 class InitModuleScreen final : public UpdateStateScreen {

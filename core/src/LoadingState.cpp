@@ -43,7 +43,7 @@ void LoadingState::StateEnter() {
   if (!view.IsOpen()) view.OpenView();
   const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
                          GameConfig::GetClientConfigBool("CustomResMode", false);
-  view.SetLoadingText(std::string(GameConstants::LoadingWords[customIos ? 10 : 0]));
+  view.SetLoadingText(GameConfig::GetLoadingWord(customIos ? 10 : 0));
   view.SetLoadingPercent(0.0f);
   engine::BackgroundLoading::SetPriority(engine::ThreadPriority::High);
 }

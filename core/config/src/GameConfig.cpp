@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TextRules.h"
+#include "core/GameConstants.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "ravelin/ravelin.h"
@@ -52,6 +53,12 @@ void GameConfig::SetClientConfig(const std::string& key, const std::string& valu
 std::string GameConfig::GetClientConfig(const std::string& key, const std::string& defaultValue) {
   const auto it = ClientConfigMap.find(key);
   return it != ClientConfigMap.end() ? it->second : defaultValue;
+}
+
+std::string GameConfig::GetLoadingWord(std::size_t index) {
+  if (index >= GameConstants::LoadingWords.size()) return {};
+  const auto it = ClientConfigMap.find(fmt::format("LoadingWord{0}", index));
+  return it != ClientConfigMap.end() ? it->second : std::string(GameConstants::LoadingWords[index]);
 }
 
 int GameConfig::GetClientConfigInt(const std::string& key, int defaultValue) {

@@ -71,6 +71,11 @@ class GameConfig {
   // for anything else, "1" and "0" included.
   static bool GetClientConfigBool(const std::string& key, bool defaultValue);
 
+  // Boot text n (GameConstants::LoadingWords): the client configuration's "LoadingWord{n}"
+  // when the project gives one (its own language, say), else the framework's text. An
+  // index past the table gives an empty text.
+  static std::string GetLoadingWord(std::size_t index);
+
   static void SetServerConfig(const std::string& key, const std::string& value);
   // Adds a new key; an existing one is the caller's error: std::invalid_argument, and the
   // stored value stays.
