@@ -29,6 +29,7 @@ void AddNavmesh(CLI::App& app);
 void AddApp(CLI::App& app);
 void AddPubkey(CLI::App& app);
 void AddPublish(CLI::App& app);
+void AddNew(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having
 // written nothing half-done.
