@@ -37,7 +37,7 @@ ScriptWatcher::~ScriptWatcher() {
   if (_fd >= 0) ::close(_fd);
 }
 
-void ScriptWatcher::AddTree(const std::string& relative) {
+void ScriptWatcher::AddTree(const std::string& relative, std::vector<std::string>* found) {
   namespace fs = std::filesystem;
   const fs::path top = relative.empty() ? fs::path(_root) : fs::path(_root) / relative;
   auto watch = [&](const fs::path& dir, const std::string& rel) {
@@ -52,8 +52,14 @@ void ScriptWatcher::AddTree(const std::string& relative) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
-    if (!it->is_directory(ec)) continue;
-    watch(it->path(), it->path().lexically_relative(_root).generic_string());
+    std::string rel = it->path().lexically_relative(_root).generic_string();
+    if (it->is_directory(ec)) {
+      watch(it->path(), rel);
+    } else if (found != nullptr && rel.ends_with(".lua") &&
+               std::find(found->begin(), found->end(), rel) == found->end()) {
+      // Written before the folder's watch began, so no event of its own will tell of it.
+      found->push_back(std::move(rel));
+    }
   }
 }
 
@@ -72,7 +78,7 @@ void ScriptWatcher::Poll(std::vector<std::string>& out) {
       const std::string_view name(e->name);
       std::string path = folder->second.empty() ? std::string(name) : folder->second + "/" + std::string(name);
       if ((e->mask & IN_ISDIR) != 0) {
-        if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) AddTree(path);
+        if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) AddTree(path, &out);
         continue;
       }
       if ((e->mask & kFileDone) == 0 || !name.ends_with(".lua")) continue;

@@ -12,7 +12,8 @@ namespace client {
 
 class ScriptWatcher {
  public:
-  // Watches root and every folder below it (folders made later too).
+  // Watches root and every folder below it (folders made later too, with the files they
+  // already hold when the watch reaches them).
   explicit ScriptWatcher(std::string root);
   ~ScriptWatcher();
   ScriptWatcher(const ScriptWatcher&) = delete;
@@ -30,7 +31,9 @@ class ScriptWatcher {
   void Poll(std::vector<std::string>& out);
 
  private:
-  void AddTree(const std::string& relative);
+  // Watches the folder and those below it; with `found`, the ".lua" files already in them
+  // are added to it (a folder made with its files at once, before it could be watched).
+  void AddTree(const std::string& relative, std::vector<std::string>* found = nullptr);
 
   std::string _root;
   int _fd = -1;
