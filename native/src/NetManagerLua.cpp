@@ -26,21 +26,30 @@ struct Stack<RavelinNetwork*> {
 namespace client {
 
 void RegisterNetManager(lua_State* L) {
-  lua::Class<NetManager>(L, "NetManager")
+  lua::Class<NetManager>(
+      L, "NetManager", "The bridge to the game server through ravelin: connections, protocol messages, the heart beat.")
       .Constructor<>()
-      .Static("GetInstance", &NetManager::GetInstance)
-      .Method("Start", &NetManager::Start)
-      .Method("Update", &NetManager::Update)
-      .Method("Stop", &NetManager::Stop)
-      .Method("Connect", &NetManager::Connect)
-      .Method("ConnectAsyn", &NetManager::ConnectAsyn)
-      .Method("Disconnect", &NetManager::Disconnect)
-      .Method("SetHeartBeatEnable", &NetManager::SetHeartBeatEnable)
-      .Method("SetHeartBeatInfo", &NetManager::SetHeartBeatInfo)
-      .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler)
-      .Property("NetPtr", &NetManager::NetPtr)
-      .Raw("RegisterLuaProtocal", &NetManager::RegisterLuaProtocal)
-      .Raw("SendProtocal", &NetManager::SendProtocal);
+      .Static("GetInstance", &NetManager::GetInstance, "The one network bridge.")
+      .Method("Start", &NetManager::Start, "Starts the native network library and its update thread.")
+      .Method("Update", &NetManager::Update, "Pumps the network: runs the scripts' handlers of what arrived.")
+      .Method("Stop", &NetManager::Stop, "Stops the threads and the library.")
+      .Method("Connect", &NetManager::Connect,
+              "(ip, port) Connects and waits; the connection id (negative on failure).")
+      .Method("ConnectAsyn", &NetManager::ConnectAsyn,
+              "(ip, port, timeout) Starts a connection; its id, the connect handler reports the result.")
+      .Method("Disconnect", &NetManager::Disconnect, "(id) Closes a connection.")
+      .Method("SetHeartBeatEnable", &NetManager::SetHeartBeatEnable,
+              "(isEnable, duration, durationTimeSec) Switches the heart beat on or off, with its period.")
+      .Method("SetHeartBeatInfo", &NetManager::SetHeartBeatInfo,
+              "(netId, cmdId) The connection and command the heart beat sends.")
+      .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler,
+              "(onConnect, onDisconnect, onReceive) The Lua functions the network calls.")
+      .Property("NetPtr", &NetManager::NetPtr, "The native library's network handle.")
+      .Raw("RegisterLuaProtocal", &NetManager::RegisterLuaProtocal,
+           "Registers protocol definitions with the native library (arguments as the library reads them).", "...: any",
+           "boolean")
+      .Raw("SendProtocal", &NetManager::SendProtocal,
+           "Sends a protocol message over a connection (arguments as the library reads them).", "...: any", "boolean");
 }
 
 }  // namespace client

@@ -14,9 +14,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>

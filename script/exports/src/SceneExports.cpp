@@ -9,18 +9,24 @@
 namespace client {
 
 void RegisterShaderDesc(lua_State* L) {
-  lua::Class<ShaderDesc, engine::Object>(L, "ShaderDesc").Constructor<>().Method("GetShader", &ShaderDesc::GetShader);
+  lua::Class<ShaderDesc, engine::Object>(L, "ShaderDesc", "A bundle's shaders by name.")
+      .Constructor<>("Makes an empty descriptor.")
+      .Method("GetShader", &ShaderDesc::GetShader, "(name) A shader by name, or nil.");
 }
 
 void RegisterPostEffector(lua_State* L) {
   // A Lua function given as a callback becomes a PreRenderDelegate (no arguments) or a
   // RenderImageDelegate (the two render textures; its first result is read as a render
   // texture) through the binding layer's bridge; nil clears the callback.
-  lua::Class<PostEffector, engine::Component>(L, "PostEffector")
-      .Method("SetPreRenderCallback", &PostEffector::SetPreRenderCallback)
-      .Method("SetRenderImageCallback", &PostEffector::SetRenderImageCallback)
-      .Method("OnPreRender", &PostEffector::OnPreRender)
-      .Method("OnRenderImage", &PostEffector::OnRenderImage);
+  lua::Class<PostEffector, engine::Component>(
+      L, "PostEffector", "A camera component that hands its pre-render and image-render hooks to Lua.")
+      .Method("SetPreRenderCallback", &PostEffector::SetPreRenderCallback,
+              "(callback) Called before the camera renders.")
+      .Method("SetRenderImageCallback", &PostEffector::SetRenderImageCallback,
+              "(callback) Called with the source and destination render textures after the camera renders; returns the "
+              "texture to show.")
+      .Method("OnPreRender", &PostEffector::OnPreRender, "Runs the pre-render callback.")
+      .Method("OnRenderImage", &PostEffector::OnRenderImage, "(src, dst) Runs the image callback.");
 }
 
 }  // namespace client

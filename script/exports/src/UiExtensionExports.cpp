@@ -54,7 +54,9 @@ std::shared_ptr<uitk::GObject> RemoveChild(uitk::GComponent& comp, uitk::GObject
 std::shared_ptr<uitk::GObject> RemoveChildAt(uitk::GComponent& comp, int index, std::optional<bool> dispose) {
   return comp.RemoveChildAt(index, dispose.value_or(false));
 }
-void RemoveChildren(uitk::GComponent& comp, std::optional<bool> dispose) { comp.RemoveChildren(dispose.value_or(false)); }
+void RemoveChildren(uitk::GComponent& comp, std::optional<bool> dispose) {
+  comp.RemoveChildren(dispose.value_or(false));
+}
 void Center(uitk::GObject& obj, std::optional<bool> restraint) { obj.Center(restraint.value_or(false)); }
 void StartDrag(uitk::GObject& obj, std::optional<int> touchId) { obj.StartDrag(touchId.value_or(-1)); }
 void ComboSetValue(uitk::GComboBox& box, const std::string& value) { box.SetValue(value); }

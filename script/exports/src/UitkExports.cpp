@@ -618,10 +618,8 @@ void RegisterUitkControllers(lua_State* L) {
 
 std::vector<lua::Binding> UitkBindings() {
   return {
-      {"custom.00.9.0.1.UitkEnums", &RegisterUitkEnums},
-      {"custom.00.9.0.2.UIPackage", &RegisterUitkPackages},
-      {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},
-      {"custom.00.9.0.4.Stage", &RegisterUitkStage},
+      {"custom.00.9.0.1.UitkEnums", &RegisterUitkEnums},         {"custom.00.9.0.2.UIPackage", &RegisterUitkPackages},
+      {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},     {"custom.00.9.0.4.Stage", &RegisterUitkStage},
       {"custom.00.9.0.5.Controllers", &RegisterUitkControllers},
   };
 }
