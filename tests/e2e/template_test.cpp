@@ -57,6 +57,10 @@ TEST(Template, ANewProjectPacksBootsCleanlyAnswersTapsAndReloadsItsScript) {
                         "bundles/shader/manifest.json", "bundles/console/manifest.json",
                         "content/ui/ui_initial2/package.json", "content/ui/game/package.json", "scripts/main.lua"})
     EXPECT_TRUE(fs::is_regular_file(project / f)) << f;
+  // The editor annotations are the tree's, as they were when gcpack was built.
+  EXPECT_EQ(testsupport::ReadFile(project / "types/api.lua"),
+            testsupport::ReadFile(testsupport::SourceDir() / "docs/lua/api.lua"));
+  EXPECT_NE(testsupport::ReadFile(project / ".luarc.json").find("\"types\""), std::string::npos);
   // A second new into the same folder writes over nothing.
   const std::string main = testsupport::ReadFile(project / "scripts/main.lua");
   EXPECT_EQ(testsupport::RunTool(GCPACK, {"new", project.string()}).status, 1);

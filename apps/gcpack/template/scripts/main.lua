@@ -6,6 +6,7 @@
 local hello = require("game.hello")
 local state = require("game.state")
 
+---@type MainTable
 local game = {}
 
 -- The UI package of the play screen (content/ui/game) and its panel.
