@@ -7,7 +7,7 @@
 namespace gcpack {
 
 struct EmbeddedFile {
-  std::string_view path;   // relative, with '/' between folders
+  std::string_view path;  // relative, with '/' between folders
   std::string_view bytes;
 };
 

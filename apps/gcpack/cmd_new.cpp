@@ -83,7 +83,8 @@ void New(const std::string& dirText, std::string name) {
                   "' cannot name a project: give --name with letters, digits, '-', '_' or '.' (at most 64)");
   std::error_code ec;
   if (fs::exists(clean, ec) && !(fs::is_directory(clean, ec) && fs::is_empty(clean, ec)))
-    throw Failure("new: " + dirText + " already exists and is not an empty folder: name a new one (gcpack new never "
+    throw Failure("new: " + dirText +
+                  " already exists and is not an empty folder: name a new one (gcpack new never "
                   "writes over files)");
   // Built beside the target and renamed into place, so that a failure leaves nothing behind.
   const fs::path stage = clean.parent_path() / ("." + clean.filename().string() + ".gcpack-new.tmp");
@@ -104,15 +105,16 @@ void New(const std::string& dirText, std::string name) {
   if (!HasLuaApi())
     std::cout << "note: this gcpack was built without the Lua API annotations (docs/lua/api.lua), so the project has "
                  "no types/api.lua\n";
-  std::cout << "next: gcpack app " << dirText << " " << dirText << "/build --port 8080  (then see "
-            << dirText << "/README.md)\n";
+  std::cout << "next: gcpack app " << dirText << " " << dirText << "/build --port 8080  (then see " << dirText
+            << "/README.md)\n";
 }
 
 }  // namespace
 
 void AddNew(CLI::App& app) {
-  auto* cmd = app.add_subcommand("new", "Make a new project folder that packs and boots: configuration, boot "
-                                        "bundles and UI, a panel with a button, main.lua, editor annotations");
+  auto* cmd = app.add_subcommand("new",
+                                 "Make a new project folder that packs and boots: configuration, boot "
+                                 "bundles and UI, a panel with a button, main.lua, editor annotations");
   auto dir = std::make_shared<std::string>();
   auto name = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "the project folder to make (new, or empty)")->required();

@@ -291,8 +291,9 @@ void AddUi(CLI::App& app) {
   cmd->add_option("OUT", *out, "the bundle file to write")->required();
   cmd->add_option("--name", *name, "the package name (default: the folder's name)");
   auto fonts = std::make_shared<std::vector<std::string>>();
-  cmd->add_option("--font", *fonts,
-                  "a font family its text fields may name besides the default (repeatable); with none, fonts are not checked");
+  cmd->add_option(
+      "--font", *fonts,
+      "a font family its text fields may name besides the default (repeatable); with none, fonts are not checked");
   cmd->callback([folder, out, name, fonts] { Ui(*folder, *out, *name, fonts->empty() ? nullptr : fonts.get()); });
 }
 

@@ -55,8 +55,7 @@ void CompareFileListState::StateUpdate() {
   _prompting = true;
   const std::array<double, 1> megabytes{Megabytes(length)};
   UpdateStateScreen::Current().ShowMsgBox(
-      GameConfig::GetLoadingWord(2), FormatN2Placeholders(GameConfig::GetLoadingWord(9), megabytes),
-      true,
+      GameConfig::GetLoadingWord(2), FormatN2Placeholders(GameConfig::GetLoadingWord(9), megabytes), true,
       [] {
         GameStateMachine::Instance().ChangeState(GameStateID::UpdateRes);
         UpdateStateScreen::Current().CloseMsgBox();

@@ -60,22 +60,27 @@ void ScriptManager::Start() {
   // developer opens, in both modes.
   auto fileName = [](const std::string& name) { return ModuleFileName(name); };
   if (_isRawMode) {
-    _scriptPath = !_rawScriptsOverride.empty()
-                      ? _rawScriptsOverride
-                      : FileUtils::CombinePath(engine::Application::dataPath(), GameConfig::GetClientConfig("ScriptRawPath", ""));
+    _scriptPath =
+        !_rawScriptsOverride.empty()
+            ? _rawScriptsOverride
+            : FileUtils::CombinePath(engine::Application::dataPath(), GameConfig::GetClientConfig("ScriptRawPath", ""));
     _luaServer->SetModuleLoader([this](const std::string& name) { return RawFileLoader(name); }, fileName);
-    if (!_rawScriptsOverride.empty()) engine::Log::Info("ScriptManager: scripts are read as loose files from {0}", _scriptPath);
+    if (!_rawScriptsOverride.empty())
+      engine::Log::Info("ScriptManager: scripts are read as loose files from {0}", _scriptPath);
   } else {
     _luaServer->SetModuleLoader([this](const std::string& name) { return ResFileLoader(name); }, fileName);
   }
   if (_watch && !_isRawMode) {
-    engine::Log::Warning("ScriptManager: live reload needs loose scripts (\"ScriptRawMode\", or the runner's --scripts); nothing is watched");
+    engine::Log::Warning(
+        "ScriptManager: live reload needs loose scripts (\"ScriptRawMode\", or the runner's --scripts); nothing is "
+        "watched");
   } else if (_watch) {
     _watcher = std::make_unique<ScriptWatcher>(_scriptPath.empty() ? std::string(".") : _scriptPath);
     if (_watcher->Ok()) {
       engine::Log::Info("ScriptManager: watching {0} for changed scripts", _watcher->root());
     } else {
-      engine::Log::Warning("ScriptManager: cannot watch {0} ({1}); nothing is reloaded", _watcher->root(), _watcher->error());
+      engine::Log::Warning("ScriptManager: cannot watch {0} ({1}); nothing is reloaded", _watcher->root(),
+                           _watcher->error());
       _watcher.reset();
     }
   }

@@ -68,7 +68,8 @@ TEST(Template, ANewProjectPacksBootsCleanlyAnswersTapsAndReloadsItsScript) {
 
   const int port = e2e::FreePort();
   const fs::path out = work.Path() / "build";
-  const auto packed = testsupport::RunTool(GCPACK, {"app", project.string(), out.string(), "--port", std::to_string(port)});
+  const auto packed =
+      testsupport::RunTool(GCPACK, {"app", project.string(), out.string(), "--port", std::to_string(port)});
   ASSERT_EQ(packed.status, 0) << packed.out;
   e2e::GcServer server(port, out / "server", {}, work.Path() / "server.log");
   ASSERT_TRUE(server.Ready()) << server.Log();
@@ -84,13 +85,14 @@ TEST(Template, ANewProjectPacksBootsCleanlyAnswersTapsAndReloadsItsScript) {
   EXPECT_EQ(e2e::InPanel(boot.uiDump, "Main", "label").text, "Hello from hello_game! Tap the button.") << boot.uiDump;
   const e2e::UiObject button = e2e::InPanel(boot.uiDump, "Main", "tapBtn");
   ASSERT_TRUE(button.shown) << boot.uiDump;
-  const std::string point = std::to_string(button.x + button.width / 2) + "," + std::to_string(button.y + button.height / 2);
+  const std::string point =
+      std::to_string(button.x + button.width / 2) + "," + std::to_string(button.y + button.height / 2);
 
   // Taps: each one counted on the panel.
-  const auto tapped = e2e::RunClient(With(With(base, {"--data", (work.Path() / "data-tap").string(), "--clock", "virtual",
-                                                      "--seconds", "15"}),
-                                          Taps(point, 40, 600, 40)),
-                                     work.Path() / "tap.json");
+  const auto tapped = e2e::RunClient(
+      With(With(base, {"--data", (work.Path() / "data-tap").string(), "--clock", "virtual", "--seconds", "15"}),
+           Taps(point, 40, 600, 40)),
+      work.Path() / "tap.json");
   ASSERT_EQ(tapped.status, 0) << tapped.out;
   EXPECT_EQ(Complaints(tapped.out), "") << tapped.out;
   const int taps = tapped.Count("hello_game: Tapped ");
@@ -122,7 +124,8 @@ TEST(Template, ANewProjectPacksBootsCleanlyAnswersTapsAndReloadsItsScript) {
 
   // A broken edit, written in place: the error is printed and the game goes on as before.
   work.Write(fs::relative(hello, work.Path()).string(), "local M = {\nreturn M\n");
-  ASSERT_TRUE(client.WaitForLog("ScriptManager: reload of game.hello failed, the old module stays: game/hello.lua:2:", 20))
+  ASSERT_TRUE(
+      client.WaitForLog("ScriptManager: reload of game.hello failed, the old module stays: game/hello.lua:2:", 20))
       << client.Log();
   const std::size_t brokenAt = client.Log().find("reload of game.hello failed");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

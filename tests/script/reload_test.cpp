@@ -69,8 +69,9 @@ TEST_F(Reload, FilesNameTheirModules) {
     const char* file;
     std::optional<std::string> module;
   } cases[] = {
-      {"main.lua", "main"},         {"game/hello.lua", "game.hello"}, {"a/b/c.lua", "a.b.c"},
-      {"game/notes.txt", {}},       {"a.b/c.lua", {}},                {".lua", {}},
+      {"main.lua", "main"},   {"game/hello.lua", "game.hello"},
+      {"a/b/c.lua", "a.b.c"}, {"game/notes.txt", {}},
+      {"a.b/c.lua", {}},      {".lua", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ScriptManager::ModuleOfFile(c.file), c.module) << c.file;
 }
@@ -126,7 +127,8 @@ TEST_F(Reload, ANewTextThatFailsKeepsTheOldModuleAndSaysWhy) {
     }
     engine::LogCapture log;
     EXPECT_FALSE(sm.ReloadModule("game.logic"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ScriptManager: reload of game.logic failed, the old module stays: "));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "ScriptManager: reload of game.logic failed, the old module stays: "));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << (log.Lines().empty() ? "" : log.Lines().back().text);
     EXPECT_EQ(Eval("require('main').Ask()"), "old answer/old extra");
   }
