@@ -88,6 +88,13 @@ TEST(Template, ANewProjectPacksBootsCleanlyAnswersTapsAndReloadsItsScript) {
   const std::string point =
       std::to_string(button.x + button.width / 2) + "," + std::to_string(button.y + button.height / 2);
 
+  // Live reload asked for with the packed scripts: said once, nothing else changes.
+  const auto packedWatch = e2e::RunClient(
+      With(base, {"--data", (work.Path() / "data-packed").string(), "--clock", "virtual", "--frames", "30", "--watch"}));
+  const std::string said = Complaints(packedWatch.out);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << packedWatch.out;
+  EXPECT_NE(said.find(" W ScriptManager: live reload needs loose scripts"), std::string::npos) << said;
+
   // Taps: each one counted on the panel.
   const auto tapped = e2e::RunClient(
       With(With(base, {"--data", (work.Path() / "data-tap").string(), "--clock", "virtual", "--seconds", "15"}),
