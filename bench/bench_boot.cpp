@@ -59,9 +59,9 @@
 #include "core/StartupStates.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "exports/ExportSurface.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
-#include "script/ExportSurface.h"
 
 extern char** environ;
 

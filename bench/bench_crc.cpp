@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "native/GameTool.h"
+#include "tools/GameTool.h"
 
 namespace {
 

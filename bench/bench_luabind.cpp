@@ -12,7 +12,7 @@
 //                   vs getfield + pcall under the handler, no result kept (as CallFunction)
 // CallFunction is CallField<void> behind two checks (scripts loaded; the field found), so
 // it is measured with the script manager itself only when this suite links the script
-// folder (bench/CMakeLists.txt: DEPS luabind engine script core_config); without it the
+// folder (bench/CMakeLists.txt: DEPS luabind engine script config); without it the
 // CallField case above is the same path.
 // Both sides of the proxy cases lock the object's weak reference and check that it is alive.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "luabind/Luabind.h"

@@ -21,9 +21,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "files/ZipUtility.h"
 #include "update/AssetPathCache.h"
 #include "update/SqliteTool.h"
-#include "update/ZipUtility.h"
 
 namespace {
 

@@ -66,9 +66,9 @@
 #include "engine/NavMesh.h"
 #include "engine/Routine.h"
 #include "engine/Transform.h"
+#include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
-#include "script/ExportSurface.h"
 #include "testsupport/AllocationCounter.h"
 
 namespace {

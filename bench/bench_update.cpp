@@ -33,17 +33,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "files/ZipUtility.h"
+#include "tools/GameTool.h"
 #include "update/AssetPathCache.h"
 #include "update/HttpRequest.h"
 #include "update/ResDownloadMgr.h"
-#include "update/ZipUtility.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "update/JsonConverter.h"
+#include "files/JsonConverter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "FuzzSupport.h"
-#include "update/ZipUtility.h"
+#include "files/ZipUtility.h"
 
 namespace fs = std::filesystem;
 

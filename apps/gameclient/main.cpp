@@ -24,20 +24,20 @@
 #include <fstream>
 
 #include "core/GameClient.h"
-#include "script/ExportSurface.h"
-#include "script/ScriptManager.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "exports/ExportSurface.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
 #include "input/EventCollider.h"
 #include "input/StageTouchBridge.h"
-#include "native/GameToolScreenshot.h"
 #include "render/Renderer.h"
+#include "script/ScriptManager.h"
+#include "sdk/GameToolScreenshot.h"
 #include "uitk/Dump.h"
 
 namespace {

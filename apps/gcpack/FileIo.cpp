@@ -5,7 +5,7 @@
 #include <random>
 
 #include "Command.h"
-#include "native/GameTool.h"
+#include "tools/GameTool.h"
 
 namespace gcpack {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "Command.h"
-#include "core/GameConfig.h"
-#include "native/GameTool.h"
-#include "update/JsonConverter.h"
+#include "config/GameConfig.h"
+#include "files/JsonConverter.h"
+#include "tools/GameTool.h"
 
 namespace gcpack {
 

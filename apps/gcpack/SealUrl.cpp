@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Command.h"
-#include "core/GameConfig.h"
-#include "native/GameTool.h"
+#include "config/GameConfig.h"
+#include "tools/GameTool.h"
 
 namespace gcpack {
 

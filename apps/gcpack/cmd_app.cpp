@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "Command.h"
-#include "core/GameConfig.h"
-#include "update/JsonConverter.h"
+#include "config/GameConfig.h"
+#include "files/JsonConverter.h"
 
 namespace gcpack {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "Command.h"
-#include "native/GameTool.h"
-#include "update/ZipUtility.h"
+#include "files/ZipUtility.h"
+#include "tools/GameTool.h"
 
 namespace gcpack {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Command.h"
-#include "update/ZipUtility.h"
+#include "files/ZipUtility.h"
 
 namespace gcpack {
 

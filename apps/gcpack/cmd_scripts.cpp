@@ -15,8 +15,8 @@
 #include "Command.h"
 #include "client/ClientSecrets.h"
 #include "engine/BundleWriter.h"
+#include "files/ZipUtility.h"
 #include "ravelin/ravelin.h"
-#include "update/ZipUtility.h"
 
 namespace gcpack {
 

@@ -5,13 +5,13 @@
 #include <climits>
 
 #include "assets/AssetDesc.h"
+#include "assets/AssetTask.h"
 #include "assets/EffectDesc.h"
 #include "assets/MaterialDesc.h"
 #include "assets/ModelDesc.h"
 #include "assets/ShaderDesc.h"
 #include "assets/ShaderRuleDesc.h"
-#include "assets/AssetTask.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/AssetBundle.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

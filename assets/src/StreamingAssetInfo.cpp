@@ -7,7 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "update/FileUtils.h"
+#include "files/FileUtils.h"
 
 namespace client {
 

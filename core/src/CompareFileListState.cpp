@@ -1,8 +1,8 @@
 #include <array>
 
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
-#include "core/NumberFormat.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
+#include "config/NumberFormat.h"
 #include "core/UpdateStates.h"
 #include "engine/Application.h"
 #include "engine/Log.h"

@@ -1,9 +1,9 @@
 #include "core/StartupStates.h"
 
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "core/AppDelegate.h"
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
 #include "core/InitModule.h"
 #include "engine/Application.h"
 #include "engine/Log.h"

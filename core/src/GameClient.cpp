@@ -1,7 +1,7 @@
 #include "core/GameClient.h"
 
+#include "base/AppInterface.h"
 #include "core/AppDelegate.h"
-#include "core/AppInterface.h"
 #include "core/NativeMessage.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"

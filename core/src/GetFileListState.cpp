@@ -1,5 +1,5 @@
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "core/UpdateStates.h"
 #include "engine/Log.h"
 #include "update/ResDownloadMgr.h"

@@ -1,10 +1,10 @@
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "core/InitModule.h"
 #include "core/UpdateStates.h"
 #include "engine/Log.h"
+#include "files/JsonConverter.h"
 #include "update/HttpRequest.h"
-#include "update/JsonConverter.h"
 
 namespace client {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "assets/AssetManager.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "core/InitModule.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"

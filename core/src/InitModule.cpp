@@ -1,7 +1,7 @@
 #include "core/InitModule.h"
 
 #include "assets/AssetManager.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,18 +1,18 @@
 #include "core/StartupStates.h"
 
-#include "core/AppDelegate.h"
-#include "core/AppInterface.h"
 #include "assets/AssetDesc.h"
 #include "assets/AssetManager.h"
 #include "assets/MaterialDesc.h"
-#include "scene/MaterialManager.h"
-#include "core/GameConfig.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
+#include "core/AppDelegate.h"
 #include "core/InitModule.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "host/Activity.h"
-#include "update/AssetPathCache.h"
+#include "scene/MaterialManager.h"
 #include "ui/UIManager.h"
+#include "update/AssetPathCache.h"
 #include "update/UserRecord.h"
 
 namespace client {

@@ -2,15 +2,15 @@
 #include <cmath>
 #include <limits>
 
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "core/InitModule.h"
 #include "core/StartupStates.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
 #include "engine/Log.h"
-#include "native/SdkHelper.h"
 #include "script/ScriptManager.h"
+#include "sdk/SdkHelper.h"
 
 namespace client {
 

@@ -1,10 +1,10 @@
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "core/StartupStates.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "native/NetManager.h"
-#include "native/SdkHelper.h"
+#include "net/NetManager.h"
 #include "script/ScriptManager.h"
+#include "sdk/SdkHelper.h"
 #include "update/ResDownloadMgr.h"
 
 namespace client {

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
-#include "core/NumberFormat.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
+#include "config/NumberFormat.h"
 #include "core/UpdateStates.h"
 #include "engine/Log.h"
 #include "update/ResDownloadMgr.h"

@@ -1,7 +1,7 @@
 #include "scene/ModelController.h"
 
 #include "assets/ModelDesc.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 

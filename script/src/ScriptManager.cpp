@@ -11,14 +11,14 @@
 
 #include "ScriptWatcher.h"
 #include "assets/AssetManager.h"
+#include "base/AppInterface.h"
 #include "client/ClientSecrets.h"
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "files/FileUtils.h"
+#include "files/ZipUtility.h"
 #include "ravelin/ravelin.h"
-#include "update/FileUtils.h"
-#include "update/ZipUtility.h"
 
 namespace client {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
-#include "update/ZipUtility.h"
+#include "tools/GameTool.h"
 
 namespace {
 

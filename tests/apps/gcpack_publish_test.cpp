@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
-#include "update/ZipUtility.h"
 
 namespace {
 

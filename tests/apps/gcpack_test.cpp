@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "files/JsonConverter.h"
 #include "testsupport/TestSupport.h"
-#include "update/JsonConverter.h"
+#include "tools/GameTool.h"
 
 namespace {
 

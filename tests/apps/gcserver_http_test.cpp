@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "HttpServer.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "testsupport/TestSupport.h"
 #include "update/HttpRequest.h"
 

@@ -4,7 +4,7 @@
 
 #include "assets/AssetDesc.h"
 #include "assets_support.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Log.h"
 
 namespace {

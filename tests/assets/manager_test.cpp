@@ -7,7 +7,7 @@
 #include "assets/AssetTask.h"
 #include "assets/UpdateManagerLink.h"
 #include "assets_support.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/AssetBundle.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"

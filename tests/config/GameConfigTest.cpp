@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Object.h"

@@ -4,8 +4,8 @@
 #include <locale>
 #include <string>
 
-#include "core/GameConstants.h"
-#include "core/NumberFormat.h"
+#include "config/GameConstants.h"
+#include "config/NumberFormat.h"
 
 namespace {
 

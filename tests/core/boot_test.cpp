@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "config/GameConfig.h"
 #include "core/AppDelegate.h"
 #include "core/GameClient.h"
-#include "core/GameConfig.h"
 #include "core/GameStateMachine.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AppInterface.h"
+#include "base/AppInterface.h"
 #include "core/FPSMonitor.h"
 #include "core/GameClient.h"
 #include "core/NativeMessage.h"
@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "native/SdkHelper.h"
+#include "sdk/SdkHelper.h"
 
 using namespace client;
 using Params = std::map<std::string, std::string>;

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <limits>
 
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
 #include "core/AppDelegate.h"
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
 #include "core/GameStateMachine.h"
 #include "core/StartupStates.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "native/SdkHelper.h"
 #include "script/ScriptManager.h"
+#include "sdk/SdkHelper.h"
 #include "testsupport/TestSupport.h"
 
 using namespace client;

@@ -9,13 +9,13 @@
 #include <fstream>
 
 #include "HttpServer.h"
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "core/GameStateMachine.h"
 #include "core/UpdateStates.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "tools/GameTool.h"
 #include "update/AssetPathCache.h"
 #include "update/ResDownloadMgr.h"
 #include "update/ResService.h"

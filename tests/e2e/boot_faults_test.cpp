@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/GameConstants.h"
+#include "config/GameConstants.h"
 #include "e2e_support.h"
 
 using e2e::BootSuite;

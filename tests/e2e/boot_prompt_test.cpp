@@ -6,8 +6,8 @@
 #include <array>
 #include <filesystem>
 
-#include "core/GameConstants.h"
-#include "core/NumberFormat.h"
+#include "config/GameConstants.h"
+#include "config/NumberFormat.h"
 #include "e2e_support.h"
 
 using e2e::BootSuite;

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/Json.h"
-#include "update/ZipUtility.h"
+#include "files/ZipUtility.h"
 
 extern char** environ;
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "e2e_support.h"
-#include "native/GameTool.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
-#include "update/ZipUtility.h"
+#include "tools/GameTool.h"
 
 extern char** environ;
 

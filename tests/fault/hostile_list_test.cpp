@@ -10,8 +10,8 @@
 
 #include "e2e_support.h"
 #include "fault_support.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
-#include "update/ZipUtility.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "LuaBridgeFixture.h"
-#include "native/AoiManager.h"
+#include "net/AoiManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/Log.h"
 #include "luabind/Luabind.h"
-#include "native/NetManager.h"
+#include "net/NetManager.h"
 
 namespace nativetest {
 

@@ -8,7 +8,7 @@
 #include "assets/AssetConfig.h"
 #include "engine/Engine.h"
 #include "luabind/Luabind.h"
-#include "native/LuaProfile.h"
+#include "script/LuaProfile.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
 

@@ -14,7 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "luabind/Luabind.h"
-#include "native/LuaProfile.h"
+#include "script/LuaProfile.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
 

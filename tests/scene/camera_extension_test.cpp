@@ -17,9 +17,9 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/RenderTexture.h"
-#include "scene/CameraExtension.h"
-#include "scene/PhysicsRaycasterExtension.h"
-#include "scene/Texture2DExtension.h"
+#include "scene_extensions/CameraExtension.h"
+#include "scene_extensions/PhysicsRaycasterExtension.h"
+#include "scene_extensions/Texture2DExtension.h"
 
 using namespace client;
 using X = CameraExtension;

@@ -15,9 +15,9 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
-#include "scene/GameObjectExtension.h"
 #include "scene/SkeletonAnimation.h"
-#include "scene/TransformExtension.h"
+#include "scene_extensions/GameObjectExtension.h"
+#include "scene_extensions/TransformExtension.h"
 #include "testsupport/TestSupport.h"
 
 using namespace client;

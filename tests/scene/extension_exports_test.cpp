@@ -15,11 +15,11 @@
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "exports/ExportSurface.h"
 #include "input/ClickEventTriggerListener.h"
 #include "luabind/Luabind.h"
-#include "scene/Followers.h"
 #include "luabind/MainState.h"
-#include "script/ExportSurface.h"
+#include "scene/Followers.h"
 #include "testsupport/LuaMembers.h"
 #include "tween/Tween.h"
 

@@ -4,7 +4,7 @@
 
 #include "SceneFixture.h"
 #include "assets/ModelDesc.h"
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

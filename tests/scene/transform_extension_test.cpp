@@ -22,9 +22,9 @@
 #include "input/EventCollider.h"
 #include "input/EventTriggerListener.h"
 #include "scene/Followers.h"
-#include "scene/GameObjectExtension.h"
 #include "scene/MaterialController.h"
-#include "scene/TransformExtension.h"
+#include "scene_extensions/GameObjectExtension.h"
+#include "scene_extensions/TransformExtension.h"
 #include "tween/Tween.h"
 
 using namespace client;

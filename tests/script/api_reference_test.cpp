@@ -10,7 +10,7 @@
 #include <string>
 
 #include "luabind/LuaApi.h"
-#include "script/ApiReference.h"
+#include "exports/ApiReference.h"
 #include "testsupport/TestSupport.h"
 
 namespace {

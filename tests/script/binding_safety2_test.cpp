@@ -11,9 +11,9 @@
 
 #include "assets/AssetManager.h"
 #include "engine/Engine.h"
+#include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
-#include "script/ExportSurface.h"
 #include "testsupport/LuaMembers.h"
 #include "testsupport/TestSupport.h"
 #include "LuaStateFixture.h"

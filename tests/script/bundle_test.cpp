@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "assets/AssetManager.h"
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
 #include "engine/AssetBundle.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

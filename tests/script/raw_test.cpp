@@ -3,7 +3,7 @@
 // per process, so the suites share it and run in file order.
 #include <gtest/gtest.h>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "script/ScriptManager.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "script/ScriptManager.h"

@@ -6,7 +6,7 @@
 
 #include "host/Activity.h"
 #include "luabind/MainState.h"
-#include "native/SdkHelper.h"
+#include "sdk/SdkHelper.h"
 
 using namespace client;
 

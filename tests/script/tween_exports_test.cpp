@@ -17,9 +17,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
-#include "script/ExportSurface.h"
 #include "testsupport/LuaMembers.h"
 #include "tween/Tween.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "tools/GameTool.h"
 
 namespace {
 

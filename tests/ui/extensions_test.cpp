@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "UiWorld.h"
-#include "core/AppInterface.h"
+#include "base/AppInterface.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Component.h"

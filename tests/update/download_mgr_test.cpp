@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Log.h"
 #include "update/AssetPathCache.h"
 #include "update/ResDownloadMgr.h"

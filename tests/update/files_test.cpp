@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/AppInterface.h"
+#include "base/AppInterface.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "files/FileUtils.h"
 #include "testsupport/TestSupport.h"
-#include "update/FileUtils.h"
 
 using client::FileUtils;
 

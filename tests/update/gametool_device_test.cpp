@@ -11,8 +11,8 @@
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
-#include "native/GameTool.h"
 #include "testsupport/TestSupport.h"
+#include "tools/GameTool.h"
 
 using client::GameTool;
 

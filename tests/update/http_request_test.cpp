@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "tools/GameTool.h"
 #include "update/HttpRequest.h"
 #include "updatetest/ContentServer.h"
 #include "updatetest/UpdateFixture.h"

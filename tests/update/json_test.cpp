@@ -12,7 +12,7 @@ extern "C" {
 #include <vector>
 
 #include "engine/Log.h"
-#include "update/JsonConverter.h"
+#include "files/JsonConverter.h"
 
 using client::JsonConverter;
 using client::StringMap;

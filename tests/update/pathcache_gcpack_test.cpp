@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
 #include "update/AssetPathCache.h"
-#include "update/ZipUtility.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
 #include "update/AssetPathCache.h"
 #include "update/SqliteTool.h"
-#include "update/ZipUtility.h"
 
 using client::AssetPathCache;
 using client::SqliteTool;

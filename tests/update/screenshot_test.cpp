@@ -8,8 +8,8 @@
 #include "engine/Log.h"
 #include "host/Activity.h"
 #include "host/DesktopHost.h"
-#include "native/SdkHelper.h"
-#include "native/GameToolScreenshot.h"
+#include "sdk/GameToolScreenshot.h"
+#include "sdk/SdkHelper.h"
 #include "updatetest/UpdateFixture.h"
 
 using client::GameToolScreenshot;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "update/AssetPathCache.h"
 #include "update/ResDownloadMgr.h"
 #include "update/UserRecord.h"

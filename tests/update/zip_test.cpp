@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "files/ZipUtility.h"
 #include "testsupport/TestSupport.h"
-#include "update/ZipUtility.h"
 
 using client::ZipUtility;
 namespace fs = std::filesystem;

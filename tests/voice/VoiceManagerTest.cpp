@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "script/ScriptManager.h"

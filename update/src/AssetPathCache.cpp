@@ -9,8 +9,8 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "update/FileUtils.h"
-#include "update/ZipUtility.h"
+#include "files/FileUtils.h"
+#include "files/ZipUtility.h"
 
 namespace client {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "update/HttpRequest.h"
 
 namespace client::FileListSignature {

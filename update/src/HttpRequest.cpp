@@ -11,11 +11,11 @@
 
 #include <fmt/format.h>
 
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
-#include "core/GameConstants.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
+#include "config/GameConstants.h"
 #include "engine/Log.h"
-#include "native/GameTool.h"
+#include "tools/GameTool.h"
 
 extern char** environ;
 

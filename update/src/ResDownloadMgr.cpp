@@ -11,13 +11,13 @@
 
 #include <fmt/format.h>
 
-#include "core/AppInterface.h"
-#include "core/GameConfig.h"
+#include "base/AppInterface.h"
+#include "config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "files/ZipUtility.h"
 #include "update/AssetPathCache.h"
 #include "update/HttpRequest.h"
-#include "update/ZipUtility.h"
 
 #include "FileListSignature.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "engine/Log.h"
-#include "native/GameTool.h"
-#include "update/FileUtils.h"
+#include "files/FileUtils.h"
+#include "tools/GameTool.h"
 
 namespace client {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "core/GameConfig.h"
+#include "config/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/Log.h"

@@ -41,7 +41,7 @@
 #include "assets/AssetLoadRequest.h"
 #include "assets/AssetTaskManager.h"
 #include "assets/StreamingAssetInfo.h"
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "engine/Assets.h"
 
 struct lua_State;

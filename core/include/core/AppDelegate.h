@@ -2,7 +2,7 @@
 // and the forwarding of application events to the scripts.
 #pragma once
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 
 namespace client {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 
 namespace client {
 

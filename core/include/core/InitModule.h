@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "engine/Routine.h"
 
 namespace engine {

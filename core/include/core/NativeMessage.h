@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "native/SdkHelper.h"
+#include "sdk/SdkHelper.h"
 
 namespace client {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "assets/MaterialDesc.h"
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "engine/Assets.h"
 
 namespace client {

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
 #include "luabind/MainState.h"

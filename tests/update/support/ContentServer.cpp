@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "native/GameTool.h"
-#include "update/ZipUtility.h"
+#include "files/ZipUtility.h"
+#include "tools/GameTool.h"
 
 namespace updatetest {
 

@@ -16,7 +16,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 
 namespace engine {
 class Camera;

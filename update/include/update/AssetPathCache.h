@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "update/SqliteTool.h"
 
 namespace client {

@@ -30,7 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 #include "engine/Routine.h"
 #include "update/AssetPathCache.h"
 #include "update/ResDownloadTask.h"

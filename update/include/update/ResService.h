@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/FileUtils.h"
+#include "files/FileUtils.h"
 #include "update/ResDownloadTask.h"
 
 namespace client {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 
 namespace client {
 

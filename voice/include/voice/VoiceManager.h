@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "base/Singleton.h"
 
 namespace voicesdk {
 class VoiceSdk;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "core/AppInterface.h"
+#include "base/AppInterface.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "testsupport/TestSupport.h"

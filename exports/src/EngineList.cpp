@@ -1,0 +1,1151 @@
+// The engine's own types as the scripts see them: the engine list, which runs before the
+// framework's classes. Only what the engine really has is bound, each member to the
+// engine's own; where the C++ form has no Lua shape (a default argument, an out-parameter
+// of a class, a fixed array, a span) a small adapter changes the shape and nothing else.
+// What the engine does not have (a behaviour base class, tags, matrices, bounds) is not
+// faked: a script that reaches for it finds nil.
+//
+// The classes live under the global table "engine", as they do in C++, so that they never
+// take a plain name from the scripts' own globals. A class's base is registered before it
+// (the keys sort in that order).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "NavMeshExports.h"
+#include "RoutineExports.h"
+#include "engine/AnimationHash.h"
+#include "engine/Animator.h"
+#include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/Assets.h"
+#include "engine/AsyncOperation.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/GUI.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Layers.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
+#include "engine/Preferences.h"
+#include "engine/RectTransform.h"
+#include "engine/RenderTexture.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Transform.h"
+#include "engine/UIComponents.h"
+#include "engine/WebRequest.h"
+#include "exports/ExportSurface.h"
+#include "luabind/Luabind.h"
+
+namespace client {
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using engine::Transform;
+
+// ---- components by type name ----------------------------------------------------------
+
+// The scripts name component types by their engine names. An engine class that other
+// classes derive from (a collider, a component) must match its subclasses too, which its
+// TypeName alone cannot tell; so the engine's classes are tested by their C++ type, and
+// any other type (the framework's components) by the name it reports.
+struct ComponentKind {
+  std::string_view name;
+  bool (*is)(const Component&);
+  // Adds one when the engine's component registry does not name the type; none for
+  // types no script may add (an object has exactly one transform; a base class).
+  std::shared_ptr<Component> (*add)(GameObject&);
+};
+
+template <class T>
+bool IsA(const Component& c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;  // (a cast to itself is the address, never null: GCC warns on the test)
+  } else {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+}
+template <class T>
+std::shared_ptr<Component> AddOf(GameObject& go) {
+  return go.AddComponent<T>();
+}
+
+constexpr ComponentKind kComponentKinds[] = {
+    {"Component", &IsA<Component>, nullptr},
+    {"Transform", &IsA<Transform>, nullptr},
+    {"Collider", &IsA<engine::Collider>, nullptr},
+    {"SphereCollider", &IsA<engine::SphereCollider>, &AddOf<engine::SphereCollider>},
+    {"BoxCollider", &IsA<engine::BoxCollider>, &AddOf<engine::BoxCollider>},
+    {"CapsuleCollider", &IsA<engine::CapsuleCollider>, &AddOf<engine::CapsuleCollider>},
+    {"Camera", &IsA<engine::Camera>, &AddOf<engine::Camera>},
+    {"MeshFilter", &IsA<engine::MeshFilter>, &AddOf<engine::MeshFilter>},
+    {"MeshRenderer", &IsA<engine::MeshRenderer>, &AddOf<engine::MeshRenderer>},
+    {"Animator", &IsA<engine::Animator>, &AddOf<engine::Animator>},
+    {"ParticleSystem", &IsA<engine::ParticleSystem>, &AddOf<engine::ParticleSystem>},
+    {"AudioSource", &IsA<engine::AudioSource>, &AddOf<engine::AudioSource>},
+    {"PhysicsRaycaster", &IsA<engine::PhysicsRaycaster>, &AddOf<engine::PhysicsRaycaster>},
+    {"EventSystem", &IsA<engine::EventSystem>, &AddOf<engine::EventSystem>},
+    {"RectTransform", &IsA<engine::RectTransform>, &AddOf<engine::RectTransform>},
+    {"Canvas", &IsA<engine::Canvas>, &AddOf<engine::Canvas>},
+    {"Selectable", &IsA<engine::Selectable>, &AddOf<engine::Selectable>},
+    {"Graphic", &IsA<engine::Graphic>, &AddOf<engine::Graphic>},
+};
+
+// "engine.Camera" and "Camera" name the same type.
+std::string_view PlainTypeName(std::string_view name) {
+  constexpr std::string_view kPrefix = "engine.";
+  return name.substr(0, kPrefix.size()) == kPrefix ? name.substr(kPrefix.size()) : name;
+}
+
+const ComponentKind* FindKind(std::string_view name) {
+  for (const auto& k : kComponentKinds)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+bool Matches(const Component& c, std::string_view name, const ComponentKind* kind) {
+  return kind != nullptr ? kind->is(c) : name == c.TypeName();
+}
+
+// The first live component of the type, as its own class (nil when there is none).
+std::shared_ptr<Component> GetComponentByName(const GameObject& go, std::string_view typeName) {
+  const std::string_view name = PlainTypeName(typeName);
+  const ComponentKind* kind = FindKind(name);
+  for (const auto& c : go.components())
+    if (c->IsAlive() && Matches(*c, name, kind)) return c;
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<Component>> GetComponentsByName(const GameObject& go, std::string_view typeName) {
+  const std::string_view name = PlainTypeName(typeName);
+  const ComponentKind* kind = FindKind(name);
+  std::vector<std::shared_ptr<Component>> out;
+  for (const auto& c : go.components())
+    if (c->IsAlive() && Matches(*c, name, kind)) out.push_back(c);
+  return out;
+}
+
+// The engine's component registry names the types that content may carry (the engine's
+// own and the framework's), with their factories; a factory given no properties makes the
+// component with its defaults. An engine type the registry does not name is still added
+// by its C++ type. An unknown name is the script's mistake: a Lua error that names it.
+std::shared_ptr<Component> AddComponentByName(GameObject& go, std::string_view typeName) {
+  const std::string_view name = PlainTypeName(typeName);
+  if (name == "Transform") throw std::runtime_error("an object has exactly one Transform; it cannot add another");
+  if (const engine::ComponentFactory* found = engine::ComponentRegistry::Find(name)) {
+    // A copy: a component's Awake may change the registry while its factory runs.
+    const engine::ComponentFactory factory = *found;
+    auto c = factory(go, engine::TemplateProperties{});
+    return c && c->IsAlive() ? c : nullptr;
+  }
+  const ComponentKind* kind = FindKind(name);
+  if (kind == nullptr || kind->add == nullptr)
+    throw std::runtime_error(fmt::format("no component type named \"{}\" can be added", name));
+  auto c = kind->add(go);
+  return c->IsAlive() ? c : nullptr;
+}
+
+std::shared_ptr<Component> AddComponentOfType(GameObject& go, const engine::ComponentType& type) {
+  return go.AddComponent(type);
+}
+
+std::shared_ptr<Component> ComponentGetComponent(const Component& self, std::string_view typeName) {
+  const auto go = self.GetGameObject();
+  return go ? GetComponentByName(*go, typeName) : nullptr;
+}
+std::vector<std::shared_ptr<Component>> ComponentGetComponents(const Component& self, std::string_view typeName) {
+  const auto go = self.GetGameObject();
+  return go ? GetComponentsByName(*go, typeName) : std::vector<std::shared_ptr<Component>>{};
+}
+
+// ---- scene objects ------------------------------------------------------------------
+
+std::shared_ptr<GameObject> SharedOf(GameObject* go) {
+  return go != nullptr ? std::static_pointer_cast<GameObject>(go->shared_from_this()) : nullptr;
+}
+
+std::shared_ptr<GameObject> NewGameObject(std::optional<std::string> name) {
+  // The scene holds the object, so the script's proxy only refers to it, as to any other
+  // scene object.
+  return GameObject::Create(name.value_or("GameObject"));
+}
+
+GameObject* FindActiveBelow(const Transform& t, std::string_view name) {
+  for (std::size_t i = 0; i < t.childCount(); ++i) {
+    GameObject* child = t.GetChild(i)->gameObject();
+    if (child == nullptr || !child->IsAlive() || !child->activeSelf()) continue;
+    if (child->GetName() == name) return child;
+    if (GameObject* found = FindActiveBelow(child->transform(), name)) return found;
+  }
+  return nullptr;
+}
+
+// An active object of the loaded scenes (and of the one that survives scene loads) by its
+// name, depth first in the order of the roots; a name with "/" is a path from a root's
+// name down ("/a/b" and "a/b" alike). Inactive objects are not found.
+std::shared_ptr<GameObject> FindGameObject(std::string_view name) {
+  if (name.empty()) return nullptr;
+  std::vector<engine::Scene*> scenes;
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    if (auto s = engine::SceneManager::GetSceneAt(i)) scenes.push_back(s.get());
+  scenes.push_back(&engine::Engine::Current().persistentScene());
+  const bool isPath = name.find('/') != std::string_view::npos;
+  if (isPath && name.front() == '/') name.remove_prefix(1);
+  if (name.empty()) return nullptr;
+  const std::string_view first = isPath ? name.substr(0, name.find('/')) : name;
+  const std::string_view rest =
+      isPath && name.find('/') != std::string_view::npos ? name.substr(name.find('/') + 1) : std::string_view{};
+  for (engine::Scene* scene : scenes) {
+    for (const auto& root : scene->roots()) {
+      if (!root->IsAlive() || !root->activeSelf()) continue;
+      if (!isPath) {
+        if (root->GetName() == name) return root;
+        if (GameObject* found = FindActiveBelow(root->transform(), name)) return SharedOf(found);
+        continue;
+      }
+      if (root->GetName() != first) continue;
+      if (rest.empty()) return root;
+      Transform* t = root->transform().Find(rest);
+      if (t != nullptr && t->gameObject() != nullptr && t->gameObject()->activeInHierarchy())
+        return SharedOf(t->gameObject());
+    }
+  }
+  return nullptr;
+}
+
+engine::Scene* SceneOf(const GameObject& go) { return go.scene(); }
+
+void SetParentKeepingWorld(Transform& self, Transform* parent) { self.SetParent(parent, true); }
+
+std::shared_ptr<GameObject> InstantiateAtRoot(const std::shared_ptr<engine::GameObjectTemplate>& tpl) {
+  return engine::Instantiate(tpl, nullptr);
+}
+std::shared_ptr<GameObject> InstantiateUnder(const std::shared_ptr<engine::GameObjectTemplate>& tpl,
+                                             Transform* parent) {
+  return engine::Instantiate(tpl, parent);
+}
+void DontDestroyOnLoad(GameObject& go) { engine::Engine::Current().DontDestroyOnLoad(go); }
+
+int RootCount(const engine::Scene& s) { return static_cast<int>(s.roots().size()); }
+
+// ---- value types --------------------------------------------------------------------
+
+float Magnitude(const glm::vec3& v) { return glm::length(v); }
+// A zero vector stays zero rather than turning into NaNs.
+glm::vec3 Normalized(const glm::vec3& v) {
+  const float len = glm::length(v);
+  return len > 0.0f ? v / len : glm::vec3(0.0f);
+}
+float Distance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(a, b); }
+float Dot(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a, b); }
+glm::vec3 Cross(const glm::vec3& a, const glm::vec3& b) { return glm::cross(a, b); }
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return glm::mix(a, b, glm::clamp(t, 0.0f, 1.0f)); }
+glm::vec3 Zero() { return glm::vec3(0.0f); }
+glm::vec3 One() { return glm::vec3(1.0f); }
+glm::vec3 Up() { return glm::vec3(0, 1, 0); }
+glm::vec3 Forward() { return glm::vec3(0, 0, 1); }
+glm::vec3 Right() { return glm::vec3(1, 0, 0); }
+
+// glm stores a rotation as (w, x, y, z) in its constructor; the scripts write (x, y, z, w).
+lua::Owned<glm::quat> NewQuaternion(float x, float y, float z, float w) {
+  return {std::make_shared<glm::quat>(w, x, y, z)};
+}
+glm::quat Identity() { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }
+// Degrees, in the convention the transform's Euler angles use.
+glm::quat Euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
+glm::vec3 EulerAngles(const glm::quat& q) { return glm::degrees(glm::eulerAngles(q)); }
+
+std::shared_ptr<engine::Collider> HitCollider(const engine::RaycastHit& hit) { return hit.collider.lock(); }
+Transform* HitTransform(const engine::RaycastHit& hit) {
+  const auto c = hit.collider.lock();
+  return c ? c->transform() : nullptr;
+}
+
+// ---- physics ------------------------------------------------------------------------
+
+// The hit is an out-parameter in C++; the scripts get it as a second result (nil for no hit).
+using HitResult = std::tuple<bool, std::optional<engine::RaycastHit>>;
+
+HitResult PhysicsRaycast(const engine::Ray& ray, std::optional<float> maxDistance,
+                         std::optional<std::int32_t> layerMask) {
+  engine::RaycastHit hit;
+  const bool ok = engine::Physics::Raycast(ray, hit, maxDistance.value_or(engine::Physics::kInfinity),
+                                           layerMask.value_or(engine::Physics::kDefaultRaycastLayers));
+  return {ok, ok ? std::optional<engine::RaycastHit>(hit) : std::nullopt};
+}
+std::vector<engine::RaycastHit> PhysicsRaycastAll(const engine::Ray& ray, std::optional<float> maxDistance,
+                                                  std::optional<std::int32_t> layerMask) {
+  std::vector<engine::RaycastHit> hits;
+  engine::Physics::RaycastAll(ray, hits, maxDistance.value_or(engine::Physics::kInfinity),
+                              layerMask.value_or(engine::Physics::kDefaultRaycastLayers));
+  return hits;
+}
+HitResult ColliderRaycast(const engine::Collider& c, const engine::Ray& ray, float maxDistance) {
+  engine::RaycastHit hit;
+  const bool ok = c.Raycast(ray, hit, maxDistance);
+  return {ok, ok ? std::optional<engine::RaycastHit>(hit) : std::nullopt};
+}
+
+// ---- rendering ----------------------------------------------------------------------
+
+void CheckTextureSize(const char* what, int width, int height, int max) {
+  if (width < 0 || height < 0 || width > max || height > max)
+    throw std::runtime_error(fmt::format("{}: size {}x{} is outside 0..{}", what, width, height, max));
+}
+// Made by the script, so owned by its proxy (as a constructor's result is).
+lua::Owned<engine::Texture2D> NewTexture2D(int width, int height) {
+  CheckTextureSize("Texture2D.New", width, height, engine::Texture2D::kMaxSize);
+  return {std::make_shared<engine::Texture2D>("", width, height)};
+}
+lua::Owned<engine::RenderTexture> NewRenderTexture(int width, int height) {
+  return {std::make_shared<engine::RenderTexture>("", width, height)};
+}
+
+// A pixel is four bytes in C++; the scripts see four integers.
+template <class T>
+std::tuple<int, int, int, int> GetPixel(const T& t, int x, int y) {
+  const auto p = t.GetPixel(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+template <class T>
+void SetPixel(T& t, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  t.SetPixel(x, y, std::array<std::uint8_t, 4>{r, g, b, a});
+}
+// The success flag, then the reason of a failure (empty on success).
+std::tuple<bool, std::string> LoadImage(engine::Texture2D& t, const std::vector<std::uint8_t>& bytes) {
+  std::string error;
+  const bool ok = t.LoadImage(bytes, &error);
+  return {ok, error};
+}
+
+lua::Owned<engine::Material> NewMaterialWithShader(std::shared_ptr<engine::Shader> shader) {
+  return {std::make_shared<engine::Material>("", std::move(shader))};
+}
+lua::Owned<engine::Material> NewMaterialCopy(const engine::Material& source) { return {source.Copy()}; }
+
+lua::Owned<engine::Mesh> NewMesh() { return {std::make_shared<engine::Mesh>("")}; }
+bool MeshSetVertices(engine::Mesh& m, const std::vector<glm::vec3>& v) { return m.SetVertices(v); }
+bool MeshSetTriangles(engine::Mesh& m, const std::vector<std::int32_t>& t) { return m.SetTriangles(t); }
+bool MeshSetUVs(engine::Mesh& m, const std::vector<glm::vec2>& uv) { return m.SetUVs(uv); }
+bool MeshSetNormals(engine::Mesh& m, const std::vector<glm::vec3>& n) { return m.SetNormals(n); }
+
+// A code point travels as an integer.
+bool HasCharacter(const engine::Font& f, std::uint32_t codepoint) {
+  return f.HasCharacter(static_cast<char32_t>(codepoint));
+}
+
+std::string TextOf(const engine::TextAsset& t) { return std::string(t.text()); }
+
+// ---- animation and effects ----------------------------------------------------------
+
+lua::Owned<engine::AnimatorOverrideController> NewOverrideController(std::shared_ptr<engine::AnimatorController> base) {
+  return {std::make_shared<engine::AnimatorOverrideController>(std::move(base))};
+}
+
+// States are named by the hash of their name; a script may give either.
+void PlayHash(engine::Animator& a, std::uint32_t hash, std::optional<int> layer, std::optional<float> normalizedTime) {
+  a.Play(hash, layer.value_or(-1), normalizedTime.value_or(engine::Animator::kDefaultTime));
+}
+void PlayName(engine::Animator& a, std::string_view state, std::optional<int> layer,
+              std::optional<float> normalizedTime) {
+  PlayHash(a, engine::AnimationStringToHash(state), layer, normalizedTime);
+}
+void CrossFadeHash(engine::Animator& a, std::uint32_t hash, float duration, std::optional<int> layer,
+                   std::optional<float> fixedTime) {
+  a.CrossFadeInFixedTime(hash, duration, layer.value_or(-1), fixedTime.value_or(engine::Animator::kDefaultTime));
+}
+void CrossFadeName(engine::Animator& a, std::string_view state, float duration, std::optional<int> layer,
+                   std::optional<float> fixedTime) {
+  CrossFadeHash(a, engine::AnimationStringToHash(state), duration, layer, fixedTime);
+}
+std::uint32_t StringToHash(std::string_view name) { return engine::AnimationStringToHash(name); }
+
+// The main module lives inside its system: the proxy shares the system's ownership, so
+// what a script writes to ps.main reaches the system, and the module can never outlive it.
+std::shared_ptr<engine::ParticleSystem::MainModule> MainOf(engine::ParticleSystem& ps) {
+  auto owner = std::static_pointer_cast<engine::ParticleSystem>(ps.shared_from_this());
+  return std::shared_ptr<engine::ParticleSystem::MainModule>(owner, &ps.main);
+}
+void PsPlay(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.Play(withChildren.value_or(true)); }
+void PsPause(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.Pause(withChildren.value_or(true)); }
+void PsStop(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.Stop(withChildren.value_or(true)); }
+void PsSimulate(engine::ParticleSystem& ps, float t, std::optional<bool> withChildren, std::optional<bool> restart) {
+  ps.Simulate(t, withChildren.value_or(true), restart.value_or(true));
+}
+
+// ---- preferences, logging, layers ---------------------------------------------------
+
+std::int32_t PrefsGetInt(const std::string& key, std::optional<std::int32_t> def) {
+  return engine::PlayerPrefs::GetInt(key, def.value_or(0));
+}
+float PrefsGetFloat(const std::string& key, std::optional<float> def) {
+  return engine::PlayerPrefs::GetFloat(key, def.value_or(0.0f));
+}
+std::string PrefsGetString(const std::string& key, std::optional<std::string> def) {
+  return engine::PlayerPrefs::GetString(key, def.value_or(std::string{}));
+}
+
+// Raw: any value is logged as tostring shows it. luaL_tolstring may raise (a __tostring
+// that fails), so nothing with a destructor is alive until the text has been taken.
+int WriteLog(lua_State* L, engine::LogLevel level) {
+  luaL_checkany(L, 1);
+  std::size_t len = 0;
+  const char* text = luaL_tolstring(L, 1, &len);
+  engine::Log::Write(level, std::string_view(text, len));
+  return 0;
+}
+int DebugLog(lua_State* L) { return WriteLog(L, engine::LogLevel::Info); }
+int DebugLogWarning(lua_State* L) { return WriteLog(L, engine::LogLevel::Warning); }
+int DebugLogError(lua_State* L) { return WriteLog(L, engine::LogLevel::Error); }
+
+// Raw: LayerMask.GetMask("UI", "Default", ...) takes any number of names; each adds its
+// own layer's bit through the engine's GetMask.
+int GetMask(lua_State* L) {
+  const int n = lua_gettop(L);
+  int mask = 0;
+  for (int i = 1; i <= n; ++i) {
+    std::size_t len = 0;
+    const char* name = luaL_checklstring(L, i, &len);
+    mask |= engine::LayerMask::GetMask({std::string_view(name, len)});
+  }
+  lua_pushinteger(L, mask);
+  return 1;
+}
+
+// ---- scenes and loads ---------------------------------------------------------------
+
+std::shared_ptr<engine::SceneOperation> LoadSceneAsync(std::string_view pathOrName,
+                                                       std::optional<engine::LoadSceneMode> mode) {
+  return engine::SceneManager::LoadSceneAsync(pathOrName, mode.value_or(engine::LoadSceneMode::Single));
+}
+using UnloadByName = std::shared_ptr<engine::SceneOperation> (*)(std::string_view);
+using UnloadScene = std::shared_ptr<engine::SceneOperation> (*)(const std::shared_ptr<engine::Scene>&);
+
+engine::ObjectPtr ResourcesLoad(std::string_view path, std::optional<std::string> type) {
+  return engine::Resources::Load(path, type.value_or(std::string{}));
+}
+std::shared_ptr<engine::AssetRequest> ResourcesLoadAsync(std::string_view path, std::optional<std::string> type) {
+  return engine::Resources::LoadAsync(path, type.value_or(std::string{}));
+}
+
+// ---- UI rectangles ------------------------------------------------------------------
+
+std::shared_ptr<engine::Camera> CanvasWorldCamera(const engine::Canvas& c) { return c.worldCamera.lock(); }
+void SetCanvasWorldCamera(engine::Canvas& c, const std::shared_ptr<engine::Camera>& cam) { c.worldCamera = cam; }
+
+// The local point is an out-parameter in C++; the scripts get it second (nil on a miss).
+std::tuple<bool, std::optional<glm::vec2>> ScreenPointToLocalPointInRectangle(const engine::RectTransform& rect,
+                                                                              const glm::vec2& screenPoint,
+                                                                              const engine::Camera* cam) {
+  glm::vec2 local(0.0f);
+  const bool ok = engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local);
+  return {ok, ok ? std::optional<glm::vec2>(local) : std::nullopt};
+}
+
+// ---- registrations ------------------------------------------------------------------
+
+// The base of every engine object. Registered first, so that any engine object the
+// framework hands out (a texture, a transform, a UI component) reaches the scripts as a
+// proxy, with its own class when that is registered and as an Object otherwise.
+void RegisterObject(lua_State* L) {
+  lua::Class<engine::Object>(L, "engine.Object")
+      .Property("name", &engine::Object::GetName, &engine::Object::SetName)
+      .Method("GetInstanceID", &engine::Object::GetInstanceID);
+}
+
+void RegisterApplication(lua_State* L) {
+  lua::Enum<engine::RuntimePlatform>(L, "engine.RuntimePlatform")
+      .Value("Android", engine::RuntimePlatform::Android)
+      .Value("IPhonePlayer", engine::RuntimePlatform::IPhonePlayer)
+      .Value("LinuxPlayer", engine::RuntimePlatform::LinuxPlayer);
+  lua::Enum<engine::NetworkReachability>(L, "engine.NetworkReachability")
+      .Value("NotReachable", engine::NetworkReachability::NotReachable)
+      .Value("ReachableViaCarrierDataNetwork", engine::NetworkReachability::ReachableViaCarrierDataNetwork)
+      .Value("ReachableViaLocalAreaNetwork", engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  lua::Class<engine::Application>(L, "engine.Application")
+      .Static("Quit", &engine::Application::Quit)
+      .StaticProperty("platform", &engine::Application::platform)
+      .StaticProperty("internetReachability", &engine::Application::internetReachability)
+      .StaticProperty("targetFrameRate", &engine::Application::targetFrameRate);
+}
+
+// The 2D vector of the UI manager's sizes. A value: each read is a copy.
+void RegisterVector2(lua_State* L) {
+  lua::Class<glm::vec2>(L, "engine.Vector2")
+      .Constructor<>()
+      .Constructor<float, float>()
+      .Field("x", &glm::vec2::x)
+      .Field("y", &glm::vec2::y);
+}
+
+// A form for HttpRequest.CreatePostRequest.
+void RegisterWebForm(lua_State* L) {
+  lua::Class<engine::WebForm>(L, "engine.WebForm").Constructor<>().Method("AddField", &engine::WebForm::AddField);
+}
+
+// What the entry component's services pass: an unstarted frame routine, the handle of a
+// started one and a component type. A script that replaces those services receives them.
+void RegisterRoutines(lua_State* L) {
+  lua::Class<engine::Routine>(L, "engine.Routine").Method("IsValid", &engine::Routine::IsValid);
+  lua::Class<engine::RoutineHandle>(L, "engine.RoutineHandle")
+      .Constructor<>()
+      .ReadOnlyField("id", &engine::RoutineHandle::id)
+      .Method("IsValid", &engine::RoutineHandle::IsValid);
+  lua::Class<engine::ComponentType>(L, "engine.ComponentType").ReadOnlyField("name", &engine::ComponentType::name);
+}
+
+// Positions, directions and scales. Values, like Vector2: each read is a copy, so
+// `t.position.x = 1` changes a copy; a script sets the whole vector.
+void RegisterVector3(lua_State* L) {
+  lua::Class<glm::vec3>(L, "engine.Vector3")
+      .Constructor<>()
+      .Constructor<float, float, float>()
+      .Field("x", &glm::vec3::x)
+      .Field("y", &glm::vec3::y)
+      .Field("z", &glm::vec3::z)
+      .Property("magnitude", &Magnitude)
+      .Property("normalized", &Normalized)
+      .Static("Distance", &Distance)
+      .Static("Dot", &Dot)
+      .Static("Cross", &Cross)
+      .Static("Lerp", &Lerp)
+      .StaticProperty("zero", &Zero)
+      .StaticProperty("one", &One)
+      .StaticProperty("up", &Up)
+      .StaticProperty("forward", &Forward)
+      .StaticProperty("right", &Right);
+}
+
+// Four numbers: the engine's colours (RGBA from 0 to 1: a camera's background, a
+// material's colours) and a material's vectors. r, g, b, a are x, y, z, w.
+void RegisterVector4(lua_State* L) {
+  lua::Class<glm::vec4>(L, "engine.Vector4")
+      .Constructor<>()
+      .Constructor<float, float, float, float>()
+      .Field("x", &glm::vec4::x)
+      .Field("y", &glm::vec4::y)
+      .Field("z", &glm::vec4::z)
+      .Field("w", &glm::vec4::w)
+      .Field("r", &glm::vec4::r)
+      .Field("g", &glm::vec4::g)
+      .Field("b", &glm::vec4::b)
+      .Field("a", &glm::vec4::a);
+}
+
+void RegisterQuaternion(lua_State* L) {
+  lua::Class<glm::quat>(L, "engine.Quaternion")
+      .Static("New", &NewQuaternion)
+      .Field("x", &glm::quat::x)
+      .Field("y", &glm::quat::y)
+      .Field("z", &glm::quat::z)
+      .Field("w", &glm::quat::w)
+      .Property("eulerAngles", &EulerAngles)
+      .Static("Euler", &Euler)
+      .StaticProperty("identity", &Identity);
+}
+
+// The GUI's rectangle and colour (engine/GUI.h); UI rectangles give their rect as one.
+void RegisterRectAndColor(lua_State* L) {
+  lua::Class<engine::Rect>(L, "engine.Rect")
+      .Constructor<>()
+      .Constructor<float, float, float, float>()
+      .Field("x", &engine::Rect::x)
+      .Field("y", &engine::Rect::y)
+      .Field("width", &engine::Rect::width)
+      .Field("height", &engine::Rect::height)
+      .Method("Contains", &engine::Contains);
+  lua::Class<engine::Color>(L, "engine.Color")
+      .Constructor<>()
+      .Constructor<float, float, float, float>()
+      .Field("r", &engine::Color::r)
+      .Field("g", &engine::Color::g)
+      .Field("b", &engine::Color::b)
+      .Field("a", &engine::Color::a);
+}
+
+void RegisterRay(lua_State* L) {
+  lua::Class<engine::Ray>(L, "engine.Ray")
+      .Constructor<glm::vec3, glm::vec3>()
+      .Field("origin", &engine::Ray::origin)
+      .Field("direction", &engine::Ray::direction)
+      .Method("GetPoint", &engine::Ray::GetPoint);
+  lua::Class<engine::RaycastHit>(L, "engine.RaycastHit")
+      .Field("point", &engine::RaycastHit::point)
+      .Field("normal", &engine::RaycastHit::normal)
+      .Field("distance", &engine::RaycastHit::distance)
+      .Property("collider", &HitCollider)
+      .Property("transform", &HitTransform);
+}
+
+void RegisterComponent(lua_State* L) {
+  lua::Class<Component, engine::Object>(L, "engine.Component")
+      .Property("gameObject", &Component::gameObject)
+      .Property("transform", &Component::transform)
+      .Property("enabled", &Component::enabled, &Component::SetEnabled)
+      .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled)
+      .Method("GetComponent", &ComponentGetComponent)
+      .Method("GetComponents", &ComponentGetComponents)
+      .Method("StopCoroutine", &Component::StopCoroutine)
+      .Method("StopAllCoroutines", &Component::StopAllCoroutines);
+}
+
+void RegisterTransform(lua_State* L) {
+  using T = Transform;
+  lua::Class<T, Component>(L, "engine.Transform")
+      .Property("localPosition", &T::localPosition, &T::SetLocalPosition)
+      .Property("localRotation", &T::localRotation, &T::SetLocalRotation)
+      .Property("localScale", &T::localScale, &T::SetLocalScale)
+      .Property("position", &T::position, &T::SetPosition)
+      .Property("rotation", &T::rotation, &T::SetRotation)
+      .Property("eulerAngles", &T::eulerAngles, &T::SetEulerAngles)
+      .Property("forward", &T::forward)
+      .Property("up", &T::up)
+      .Property("right", &T::right)
+      .Property("parent", &T::parent, &SetParentKeepingWorld)
+      .Property("childCount", &T::childCount)
+      .Method("SetParent", &SetParentKeepingWorld)
+      .Method("SetParent", &T::SetParent)
+      .Method("GetChild", &T::GetChild)
+      .Method("Find", &T::Find)
+      .Method("TransformPoint", &T::TransformPoint)
+      .Method("InverseTransformPoint", &T::InverseTransformPoint);
+}
+
+void RegisterGameObject(lua_State* L) {
+  lua::Class<GameObject, engine::Object>(L, "engine.GameObject")
+      .Static("New", &NewGameObject)
+      .Static("Find", &FindGameObject)
+      .Property("transform", &GameObject::transform)
+      .Property("layer", &GameObject::layer, &GameObject::SetLayer)
+      .Property("activeSelf", &GameObject::activeSelf)
+      .Property("activeInHierarchy", &GameObject::activeInHierarchy)
+      .Property("scene", &SceneOf)
+      .Method("SetActive", &GameObject::SetActive)
+      .Method("GetComponent", &GetComponentByName)
+      .Method("GetComponents", &GetComponentsByName)
+      .Method("AddComponent", &AddComponentByName)
+      .Method("AddComponent", &AddComponentOfType);
+  lua::Class<engine::GameObjectTemplate, engine::Object>(L, "engine.GameObjectTemplate");
+  // Instantiate and DontDestroyOnLoad are the engine's operations on objects in general.
+  lua::Class<engine::Object>(L)
+      .Static("Instantiate", &InstantiateAtRoot)
+      .Static("Instantiate", &InstantiateUnder)
+      .Static("DontDestroyOnLoad", &DontDestroyOnLoad);
+}
+
+void RegisterScene(lua_State* L) {
+  lua::Class<engine::Scene, engine::Object>(L, "engine.Scene")
+      .Property("path", &engine::Scene::path)
+      .Property("isLoaded", &engine::Scene::isLoaded)
+      .Property("rootCount", &RootCount)
+      .Method("GetRootGameObjects", &engine::Scene::roots);
+}
+
+void RegisterTime(lua_State* L) {
+  using engine::Time;
+  lua::Class<Time>(L, "engine.Time")
+      .StaticProperty("time", &Time::time)
+      .StaticProperty("timeAsDouble", &Time::timeAsDouble)
+      .StaticProperty("deltaTime", &Time::deltaTime)
+      .StaticProperty("timeScale", &Time::timeScale, &Time::SetTimeScale)
+      .StaticProperty("unscaledTime", &Time::unscaledTime)
+      .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
+      .StaticProperty("frameCount", &Time::frameCount)
+      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
+}
+
+void RegisterScreen(lua_State* L) {
+  using engine::Screen;
+  lua::Class<Screen>(L, "engine.Screen")
+      .StaticProperty("width", &Screen::width)
+      .StaticProperty("height", &Screen::height)
+      .StaticProperty("dpi", &Screen::dpi)
+      .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout)
+      .StaticProperty("brightness", &Screen::brightness, &Screen::SetBrightness);
+  lua::Class<engine::SleepTimeout>(L, "engine.SleepTimeout")
+      .StaticField("NeverSleep", &engine::SleepTimeout::NeverSleep)
+      .StaticField("SystemSetting", &engine::SleepTimeout::SystemSetting);
+}
+
+void RegisterInput(lua_State* L) {
+  using engine::TouchPhase;
+  lua::Enum<TouchPhase>(L, "engine.TouchPhase")
+      .Value("Began", TouchPhase::Began)
+      .Value("Moved", TouchPhase::Moved)
+      .Value("Stationary", TouchPhase::Stationary)
+      .Value("Ended", TouchPhase::Ended)
+      .Value("Canceled", TouchPhase::Canceled);
+  lua::Class<engine::Touch>(L, "engine.Touch")
+      .ReadOnlyField("fingerId", &engine::Touch::fingerId)
+      .ReadOnlyField("position", &engine::Touch::position)
+      .ReadOnlyField("deltaPosition", &engine::Touch::deltaPosition)
+      .ReadOnlyField("phase", &engine::Touch::phase);
+  using engine::Input;
+  lua::Class<Input>(L, "engine.Input")
+      .StaticProperty("touchCount", &Input::touchCount)
+      .StaticProperty("touchSupported", &Input::touchSupported)
+      .StaticProperty("mousePosition", &Input::mousePosition)
+      .Static("GetTouch", &Input::GetTouch)
+      .Static("GetMouseButton", &Input::GetMouseButton)
+      .Static("GetMouseButtonDown", &Input::GetMouseButtonDown)
+      .Static("GetMouseButtonUp", &Input::GetMouseButtonUp);
+}
+
+void RegisterColliders(lua_State* L) {
+  lua::Class<engine::Collider, Component>(L, "engine.Collider").Method("Raycast", &ColliderRaycast);
+  lua::Class<engine::SphereCollider, engine::Collider>(L, "engine.SphereCollider")
+      .Field("center", &engine::SphereCollider::center)
+      .Field("radius", &engine::SphereCollider::radius);
+  lua::Class<engine::BoxCollider, engine::Collider>(L, "engine.BoxCollider")
+      .Field("center", &engine::BoxCollider::center)
+      .Field("size", &engine::BoxCollider::size);
+  lua::Class<engine::CapsuleCollider, engine::Collider>(L, "engine.CapsuleCollider")
+      .Field("center", &engine::CapsuleCollider::center)
+      .Field("radius", &engine::CapsuleCollider::radius)
+      .Field("height", &engine::CapsuleCollider::height)
+      .Field("direction", &engine::CapsuleCollider::direction);
+}
+
+void RegisterPhysics(lua_State* L) {
+  lua::Class<engine::Physics>(L, "engine.Physics")
+      .Static("Raycast", &PhysicsRaycast)
+      .Static("RaycastAll", &PhysicsRaycastAll)
+      .StaticField("DefaultRaycastLayers", &engine::Physics::kDefaultRaycastLayers)
+      .StaticField("Infinity", &engine::Physics::kInfinity);
+}
+
+void RegisterCamera(lua_State* L) {
+  using engine::CameraClearFlags;
+  lua::Enum<CameraClearFlags>(L, "engine.CameraClearFlags")
+      .Value("Skybox", CameraClearFlags::Skybox)
+      .Value("SolidColor", CameraClearFlags::SolidColor)
+      .Value("Depth", CameraClearFlags::Depth)
+      .Value("Nothing", CameraClearFlags::Nothing);
+  using C = engine::Camera;
+  lua::Class<C, Component>(L, "engine.Camera")
+      .Property("clearFlags", &C::clearFlags, &C::SetClearFlags)
+      .Property("backgroundColor", &C::backgroundColor, &C::SetBackgroundColor)
+      .Property("cullingMask", &C::cullingMask, &C::SetCullingMask)
+      .Property("allowHDR", &C::allowHDR, &C::SetAllowHDR)
+      .Property("allowMSAA", &C::allowMSAA, &C::SetAllowMSAA)
+      .Property("orthographic", &C::orthographic, &C::SetOrthographic)
+      .Property("fieldOfView", &C::fieldOfView, &C::SetFieldOfView)
+      .Property("orthographicSize", &C::orthographicSize, &C::SetOrthographicSize)
+      .Property("nearClipPlane", &C::nearClipPlane, &C::SetNearClipPlane)
+      .Property("farClipPlane", &C::farClipPlane, &C::SetFarClipPlane)
+      .Property("depth", &C::depth, &C::SetDepth)
+      .Property("targetTexture", &C::targetTexture, &C::SetTargetTexture)
+      .Property("pixelWidth", &C::pixelWidth)
+      .Property("pixelHeight", &C::pixelHeight)
+      .Method("CullsLayer", &C::CullsLayer)
+      .Method("ScreenPointToRay", &C::ScreenPointToRay)
+      .Method("WorldToScreenPoint", &C::WorldToScreenPoint)
+      .Method("ScreenToWorldPoint", &C::ScreenToWorldPoint);
+}
+
+// ReadPixels is not here: the scene extensions give it with the engine's own arguments,
+// and a second overload of the same shape here would hide theirs.
+void RegisterTextures(lua_State* L) {
+  using engine::Texture2D;
+  lua::Class<Texture2D, engine::Object>(L, "engine.Texture2D")
+      .Static("New", &NewTexture2D)
+      .Property("width", &Texture2D::width)
+      .Property("height", &Texture2D::height)
+      .Method("GetPixel", &GetPixel<Texture2D>)
+      .Method("SetPixel", &SetPixel<Texture2D>)
+      .Method("LoadImage", &LoadImage);
+  using engine::RenderTexture;
+  lua::Class<RenderTexture, engine::Object>(L, "engine.RenderTexture")
+      .Static("New", &NewRenderTexture)
+      .StaticProperty("active", &RenderTexture::active, &RenderTexture::SetActive)
+      .Property("width", &RenderTexture::width)
+      .Property("height", &RenderTexture::height)
+      .Method("GetPixel", &GetPixel<RenderTexture>)
+      .Method("SetPixel", &SetPixel<RenderTexture>)
+      .Method("Fill", &RenderTexture::Fill)
+      .Method("Resize", &RenderTexture::Resize);
+  using BlitShared = bool (*)(const std::shared_ptr<RenderTexture>&, const std::shared_ptr<RenderTexture>&);
+  lua::Class<engine::Graphics>(L, "engine.Graphics").Static("Blit", static_cast<BlitShared>(&engine::Graphics::Blit));
+}
+
+void RegisterShader(lua_State* L) {
+  using engine::Shader;
+  lua::Class<Shader, engine::Object>(L, "engine.Shader")
+      .Property("renderQueue", &Shader::renderQueue)
+      .Property("keywords", &Shader::keywords)
+      .Static("PropertyToID", &Shader::PropertyToID)
+      .Static("PropertyName", &Shader::PropertyName);
+}
+
+// Property setters and getters by name and by the number Shader.PropertyToID gives; an
+// integer argument picks the number, a string the name.
+void RegisterMaterial(lua_State* L) {
+  using M = engine::Material;
+  using Tex = std::shared_ptr<engine::Texture2D>;
+  lua::Class<M, engine::Object>(L, "engine.Material")
+      .Static("New", &NewMaterialWithShader)
+      .Static("New", &NewMaterialCopy)
+      .Property("shader", &M::shader, &M::SetShader)
+      .Property("shaderName", &M::shaderName, &M::SetShaderName)
+      .Property("renderQueue", &M::renderQueue, &M::SetRenderQueue)
+      .Property("mainTexture", &M::mainTexture, &M::SetMainTexture)
+      .Property("shaderKeywords", &M::shaderKeywords)
+      .Method("EnableKeyword", &M::EnableKeyword)
+      .Method("DisableKeyword", &M::DisableKeyword)
+      .Method("IsKeywordEnabled", &M::IsKeywordEnabled)
+      .Method("HasProperty", static_cast<bool (M::*)(int) const>(&M::HasProperty))
+      .Method("HasProperty", static_cast<bool (M::*)(std::string_view) const>(&M::HasProperty))
+      .Method("SetFloat", static_cast<void (M::*)(int, float)>(&M::SetFloat))
+      .Method("SetFloat", static_cast<void (M::*)(std::string_view, float)>(&M::SetFloat))
+      .Method("SetInt", static_cast<void (M::*)(int, int)>(&M::SetInt))
+      .Method("SetInt", static_cast<void (M::*)(std::string_view, int)>(&M::SetInt))
+      .Method("SetColor", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetColor))
+      .Method("SetColor", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetColor))
+      .Method("SetVector", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetVector))
+      .Method("SetVector", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetVector))
+      .Method("SetTexture", static_cast<void (M::*)(int, Tex)>(&M::SetTexture))
+      .Method("SetTexture", static_cast<void (M::*)(std::string_view, Tex)>(&M::SetTexture))
+      .Method("GetFloat", static_cast<float (M::*)(int) const>(&M::GetFloat))
+      .Method("GetFloat", static_cast<float (M::*)(std::string_view) const>(&M::GetFloat))
+      .Method("GetInt", static_cast<int (M::*)(int) const>(&M::GetInt))
+      .Method("GetInt", static_cast<int (M::*)(std::string_view) const>(&M::GetInt))
+      .Method("GetColor", static_cast<glm::vec4 (M::*)(int) const>(&M::GetColor))
+      .Method("GetColor", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetColor))
+      .Method("GetVector", static_cast<glm::vec4 (M::*)(int) const>(&M::GetVector))
+      .Method("GetVector", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetVector))
+      .Method("GetTexture", static_cast<Tex (M::*)(int) const>(&M::GetTexture))
+      .Method("GetTexture", static_cast<Tex (M::*)(std::string_view) const>(&M::GetTexture));
+}
+
+void RegisterMesh(lua_State* L) {
+  using engine::Mesh;
+  lua::Class<Mesh, engine::Object>(L, "engine.Mesh")
+      .Static("New", &NewMesh)
+      .ReadOnlyField("vertices", &Mesh::vertices)
+      .ReadOnlyField("normals", &Mesh::normals)
+      .ReadOnlyField("uv", &Mesh::uv)
+      .ReadOnlyField("triangles", &Mesh::triangles)
+      .ReadOnlyField("boundsMin", &Mesh::boundsMin)
+      .ReadOnlyField("boundsMax", &Mesh::boundsMax)
+      .Method("Clear", &Mesh::Clear)
+      .Method("RecalculateBounds", &Mesh::RecalculateBounds)
+      .Method("SetVertices", &MeshSetVertices)
+      .Method("SetTriangles", &MeshSetTriangles)
+      .Method("SetUVs", &MeshSetUVs)
+      .Method("SetNormals", &MeshSetNormals);
+}
+
+void RegisterMeshComponents(lua_State* L) {
+  using engine::MeshFilter;
+  lua::Class<MeshFilter, Component>(L, "engine.MeshFilter")
+      .Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh)
+      .Property("mesh", &MeshFilter::mesh, &MeshFilter::SetMesh);
+  using engine::MeshRenderer;
+  lua::Class<MeshRenderer, Component>(L, "engine.MeshRenderer")
+      .Property("sharedMaterials", &MeshRenderer::sharedMaterials, &MeshRenderer::SetSharedMaterials)
+      .Property("sharedMaterial", &MeshRenderer::sharedMaterial, &MeshRenderer::SetSharedMaterial);
+}
+
+// The assets that are read only once loaded: fonts, texts, audio and animation clips.
+void RegisterReadOnlyAssets(lua_State* L) {
+  using engine::Font;
+  lua::Class<Font, engine::Object>(L, "engine.Font")
+      .Property("ascent", &Font::ascent)
+      .Property("descent", &Font::descent)
+      .Property("lineGap", &Font::lineGap)
+      .Property("unitsPerEm", &Font::unitsPerEm)
+      .Method("HasCharacter", &HasCharacter);
+  lua::Class<engine::TextAsset, engine::Object>(L, "engine.TextAsset")
+      .Property("text", &TextOf)
+      .Property("bytes", &engine::TextAsset::bytes);
+  using engine::AudioClip;
+  lua::Class<AudioClip, engine::Object>(L, "engine.AudioClip")
+      .Property("length", &AudioClip::length)
+      .Property("frequency", &AudioClip::frequency)
+      .Property("channels", &AudioClip::channels)
+      .Property("samples", &AudioClip::samples);
+  using engine::AnimationClip;
+  lua::Class<AnimationClip, engine::Object>(L, "engine.AnimationClip")
+      .Property("length", &AnimationClip::length)
+      .Property("frameRate", &AnimationClip::frameRate)
+      .Property("isLooping", &AnimationClip::isLooping);
+  lua::Class<engine::AnimatorController, engine::Object>(L, "engine.AnimatorController");
+  using engine::AnimatorOverrideController;
+  lua::Class<AnimatorOverrideController, engine::Object>(L, "engine.AnimatorOverrideController")
+      .Static("New", &NewOverrideController)
+      .Property("runtimeAnimatorController", &AnimatorOverrideController::runtimeAnimatorController)
+      .Method("SetClip", &AnimatorOverrideController::SetClip)
+      .Method("GetClip", &AnimatorOverrideController::GetClip);
+}
+
+void RegisterAnimator(lua_State* L) {
+  using engine::AnimatorCullingMode;
+  lua::Enum<AnimatorCullingMode>(L, "engine.AnimatorCullingMode")
+      .Value("AlwaysAnimate", AnimatorCullingMode::AlwaysAnimate)
+      .Value("CullUpdateTransforms", AnimatorCullingMode::CullUpdateTransforms)
+      .Value("CullCompletely", AnimatorCullingMode::CullCompletely);
+  using A = engine::Animator;
+  lua::Class<A, Component>(L, "engine.Animator")
+      .Static("StringToHash", &StringToHash)
+      .Property("avatar", &A::avatar, &A::SetAvatar)
+      .Property("speed", &A::speed, &A::SetSpeed)
+      .Property("cullingMode", &A::cullingMode, &A::SetCullingMode)
+      .Property("controller", &A::controller, &A::SetController)
+      .Property("overrideController", &A::overrideController, &A::SetOverrideController)
+      .Property("currentStateHash", &A::currentStateHash)
+      .Property("currentNormalizedTime", &A::currentNormalizedTime)
+      .Property("lastFadeDuration", &A::lastFadeDuration)
+      .Property("currentClip", &A::currentClip)
+      .Method("Play", &PlayHash)
+      .Method("Play", &PlayName)
+      .Method("CrossFadeInFixedTime", &CrossFadeHash)
+      .Method("CrossFadeInFixedTime", &CrossFadeName);
+}
+
+void RegisterParticleSystem(lua_State* L) {
+  using P = engine::ParticleSystem;
+  lua::Class<P, Component>(L, "engine.ParticleSystem")
+      .Property("main", &MainOf)
+      .Property("isPlaying", &P::isPlaying)
+      .Property("isPaused", &P::isPaused)
+      .Property("isStopped", &P::isStopped)
+      .Property("time", &P::time)
+      .Method("Play", &PsPlay)
+      .Method("Pause", &PsPause)
+      .Method("Stop", &PsStop)
+      .Method("Simulate", &PsSimulate);
+  using Main = P::MainModule;
+  lua::Class<Main>(L, "engine.ParticleSystem.MainModule", lua::Hidden{})
+      .Field("duration", &Main::duration)
+      .Field("loop", &Main::loop)
+      .Field("simulationSpeed", &Main::simulationSpeed);
+}
+
+void RegisterAudioSource(lua_State* L) {
+  using S = engine::AudioSource;
+  lua::Class<S, Component>(L, "engine.AudioSource")
+      .Property("clip", &S::clip, &S::SetClip)
+      .Property("loop", &S::loop, &S::SetLoop)
+      .Property("volume", &S::volume, &S::SetVolume)
+      .Field("playOnAwake", &S::playOnAwake)
+      .Property("isPlaying", &S::isPlaying)
+      .Property("time", &S::time)
+      .Method("Play", &S::Play)
+      .Method("PlayDelayed", &S::PlayDelayed)
+      .Method("Stop", &S::Stop);
+}
+
+void RegisterPlayerPrefs(lua_State* L) {
+  using P = engine::PlayerPrefs;
+  lua::Class<P>(L, "engine.PlayerPrefs")
+      .Static("SetInt", &P::SetInt)
+      .Static("GetInt", &PrefsGetInt)
+      .Static("SetFloat", &P::SetFloat)
+      .Static("GetFloat", &PrefsGetFloat)
+      .Static("SetString", &P::SetString)
+      .Static("GetString", &PrefsGetString)
+      .Static("HasKey", &P::HasKey)
+      .Static("DeleteKey", &P::DeleteKey)
+      .Static("DeleteAll", &P::DeleteAll)
+      .Static("Save", &P::Save);
+}
+
+// The engine log as the scripts know it: Log, LogWarning and LogError write its
+// information, warning and error lines.
+void RegisterDebug(lua_State* L) {
+  lua::Class<engine::Log>(L, "engine.Debug")
+      .Raw("Log_s", &DebugLog)
+      .Raw("LogWarning_s", &DebugLogWarning)
+      .Raw("LogError_s", &DebugLogError);
+}
+
+void RegisterLayerMask(lua_State* L) {
+  using engine::LayerMask;
+  lua::Class<LayerMask>(L, "engine.LayerMask")
+      .Static("NameToLayer", &LayerMask::NameToLayer)
+      .Static("LayerToName", &LayerMask::LayerToName)
+      .Static("SetLayerName", &LayerMask::SetLayerName)
+      .Raw("GetMask_s", &GetMask);
+}
+
+// Operations a routine (or a script's coroutine) waits for. They are shared values, not
+// engine objects: the proxy holds the operation while the script does.
+void RegisterAsyncOperations(lua_State* L) {
+  using Op = engine::AsyncOperation;
+  lua::Class<Op>(L, "engine.AsyncOperation")
+      .Property("isDone", &Op::IsDone)
+      .Property("progress", &Op::progress)
+      .Property("priority", &Op::priority, &Op::SetPriority)
+      .Property("allowSceneActivation", &Op::allowSceneActivation, &Op::SetAllowSceneActivation);
+  lua::Class<engine::AssetOperation, Op>(L, "engine.AssetOperation")
+      .Property("isSuccess", &engine::AssetOperation::isSuccess)
+      .Property("error", &engine::AssetOperation::error);
+  lua::Class<engine::AssetRequest, engine::AssetOperation>(L, "engine.AssetRequest")
+      .Property("asset", &engine::AssetRequest::asset);
+  lua::Class<engine::SceneOperation, engine::AssetOperation>(L, "engine.SceneOperation")
+      .Property("scene", &engine::SceneOperation::scene);
+}
+
+void RegisterSceneManager(lua_State* L) {
+  using engine::LoadSceneMode;
+  lua::Enum<LoadSceneMode>(L, "engine.LoadSceneMode")
+      .Value("Single", LoadSceneMode::Single)
+      .Value("Additive", LoadSceneMode::Additive);
+  using S = engine::SceneManager;
+  lua::Class<S>(L, "engine.SceneManager")
+      .Static("LoadSceneAsync", &LoadSceneAsync)
+      .Static("UnloadSceneAsync", static_cast<UnloadByName>(&S::UnloadSceneAsync))
+      .Static("UnloadSceneAsync", static_cast<UnloadScene>(&S::UnloadSceneAsync))
+      .Static("GetSceneByPath", &S::GetSceneByPath)
+      .Static("GetSceneByName", &S::GetSceneByName)
+      .Static("GetActiveScene", &S::GetActiveScene)
+      .Static("SetActiveScene", &S::SetActiveScene)
+      .Static("GetSceneAt", &S::GetSceneAt)
+      .StaticProperty("sceneCount", &S::sceneCount);
+}
+
+void RegisterResources(lua_State* L) {
+  using R = engine::Resources;
+  lua::Class<R>(L, "engine.Resources")
+      .Static("Load", &ResourcesLoad)
+      .Static("LoadAsync", &ResourcesLoadAsync)
+      .Static("Exists", &R::Exists)
+      .Static("UnloadUnusedAssets", &R::UnloadUnusedAssets);
+}
+
+void RegisterEventSystem(lua_State* L) {
+  using engine::MoveDirection;
+  lua::Enum<MoveDirection>(L, "engine.MoveDirection")
+      .Value("Left", MoveDirection::Left)
+      .Value("Up", MoveDirection::Up)
+      .Value("Right", MoveDirection::Right)
+      .Value("Down", MoveDirection::Down)
+      .Value("None", MoveDirection::None);
+  using E = engine::EventSystem;
+  lua::Class<E, Component>(L, "engine.EventSystem")
+      .StaticProperty("current", &E::current)
+      .Property("currentSelectedGameObject", &E::currentSelectedGameObject, &E::SetSelectedGameObject)
+      .Method("SendMove", &E::SendMove);
+  using R = engine::PhysicsRaycaster;
+  lua::Class<R, Component>(L, "engine.PhysicsRaycaster")
+      .Field("eventMask", &R::eventMask)
+      .Property("eventCamera", &R::eventCamera);
+}
+
+void RegisterUIRectangles(lua_State* L) {
+  using engine::RenderMode;
+  lua::Enum<RenderMode>(L, "engine.RenderMode")
+      .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
+      .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
+      .Value("WorldSpace", RenderMode::WorldSpace);
+  using RT = engine::RectTransform;
+  lua::Class<RT, Component>(L, "engine.RectTransform")
+      .Field("pivot", &RT::pivot)
+      .Field("sizeDelta", &RT::sizeDelta)
+      .Property("rect", &RT::rect);
+  using C = engine::Canvas;
+  lua::Class<C, Component>(L, "engine.Canvas")
+      .Field("renderMode", &C::renderMode)
+      .Property("worldCamera", &CanvasWorldCamera, &SetCanvasWorldCamera)
+      .Method("GetWorldCamera", &C::GetWorldCamera);
+  using U = engine::RectTransformUtility;
+  lua::Class<U>(L, "engine.RectTransformUtility")
+      .Static("ScreenPointToLocalPointInRectangle", &ScreenPointToLocalPointInRectangle)
+      .Static("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint)
+      .Static("WorldToScreenPoint", &U::WorldToScreenPoint);
+  lua::Class<engine::Selectable, Component>(L, "engine.Selectable")
+      .Field("interactable", &engine::Selectable::interactable);
+  lua::Class<engine::Graphic, Component>(L, "engine.Graphic").Field("raycastTarget", &engine::Graphic::raycastTarget);
+}
+
+// The immediate-mode GUI: what OnGUI draws (a script's component draws through it too).
+void RegisterGUI(lua_State* L) {
+  lua::Class<engine::GUIStyle>(L, "engine.GUIStyle")
+      .Constructor<>()
+      .Field("fontSize", &engine::GUIStyle::fontSize)
+      .Field("textColor", &engine::GUIStyle::textColor)
+      .Field("background", &engine::GUIStyle::background);
+  lua::Class<engine::GUI>(L, "engine.GUI").Static("Label", &engine::GUI::Label);
+}
+
+}  // namespace
+
+std::vector<lua::Binding> EngineListBindings() {
+  return {
+      {"engine.01.Object", &RegisterObject},
+      {"engine.02.Application", &RegisterApplication},
+      {"engine.03.Vector2", &RegisterVector2},
+      {"engine.04.WebForm", &RegisterWebForm},
+      {"engine.05.Routines", &RegisterRoutines},
+      // Values before the classes whose members take and give them.
+      {"engine.06.Vector3", &RegisterVector3},
+      {"engine.07.Vector4", &RegisterVector4},
+      {"engine.08.Quaternion", &RegisterQuaternion},
+      {"engine.09.RectAndColor", &RegisterRectAndColor},
+      {"engine.10.Ray", &RegisterRay},
+      // Scene objects: the component base first.
+      {"engine.11.Component", &RegisterComponent},
+      {"engine.12.Transform", &RegisterTransform},
+      {"engine.13.GameObject", &RegisterGameObject},
+      {"engine.14.Scene", &RegisterScene},
+      {"engine.15.Time", &RegisterTime},
+      {"engine.16.Screen", &RegisterScreen},
+      {"engine.17.Input", &RegisterInput},
+      {"engine.18.Colliders", &RegisterColliders},
+      {"engine.19.Physics", &RegisterPhysics},
+      {"engine.20.Camera", &RegisterCamera},
+      {"engine.21.Textures", &RegisterTextures},
+      {"engine.22.Shader", &RegisterShader},
+      {"engine.23.Material", &RegisterMaterial},
+      {"engine.24.Mesh", &RegisterMesh},
+      {"engine.25.MeshComponents", &RegisterMeshComponents},
+      {"engine.26.Assets", &RegisterReadOnlyAssets},
+      {"engine.27.Animator", &RegisterAnimator},
+      {"engine.28.ParticleSystem", &RegisterParticleSystem},
+      {"engine.29.AudioSource", &RegisterAudioSource},
+      {"engine.30.PlayerPrefs", &RegisterPlayerPrefs},
+      {"engine.31.Debug", &RegisterDebug},
+      {"engine.32.LayerMask", &RegisterLayerMask},
+      {"engine.33.AsyncOperations", &RegisterAsyncOperations},
+      {"engine.34.SceneManager", &RegisterSceneManager},
+      {"engine.35.Resources", &RegisterResources},
+      {"engine.36.EventSystem", &RegisterEventSystem},
+      {"engine.37.UIRectangles", &RegisterUIRectangles},
+      {"engine.38.GUI", &RegisterGUI},
+      // Frame waits, Destroy, the navigation mesh and Lua frame routines on components.
+      {"engine.39.Waits", &RegisterWaits},
+      {"engine.40.ObjectExtension", &RegisterEngineObjectExtension},
+      {"engine.41.NavMesh", &RegisterNavMesh},
+      {"engine.42.EngineExtension", &RegisterEngineExtension},
+  };
+}
+
+}  // namespace client

@@ -1,0 +1,72 @@
+// The Lua profiler as the scripts see it. The measuring is ravelin's: it hooks the script
+// manager's main Lua state. This class owns the native profiler's handle, hands it the
+// state and names the output file; the framework itself never starts it.
+//
+// LuaProfileDll is the table of bindings to the profiler's exports: each is looked up by
+// name in the library DLLNAME on its first call, and a library that lacks it makes that
+// call throw an error that names the export (nothing here catches it; from Lua it is a
+// script error).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Singleton.h"
+#include "ravelin/ravelin.h"
+
+struct lua_State;
+
+namespace client {
+
+class LuaProfileDll {
+ public:
+  static constexpr const char* DLLNAME = "libravelin.so";
+
+  static RavelinProfile* LuaProfile_Create();
+  static void LuaProfile_Start(RavelinProfile* profile, lua_State* L);
+  static void LuaProfile_Stop(RavelinProfile* profile);
+  static void LuaProfile_Save(RavelinProfile* profile, const char* filePath);
+  static void LuaProfile_AddUserData(RavelinProfile* profile, const char* key, const char* value);
+  static std::int32_t LuaProfile_GetProfileTime(RavelinProfile* profile);
+
+  // How an export's address is found by its name (null: the library lacks it). The
+  // default opens DLLNAME; suites give their own to stand for a library that lacks
+  // exports. Setting it (an empty function restores the default) forgets every address
+  // found before. Main thread only.
+  using Resolver = std::function<void*(const char* name)>;
+  static void SetResolver(Resolver resolver);
+
+  LuaProfileDll() = delete;
+};
+
+class LuaProfile : public Singleton<LuaProfile> {
+ public:
+  // Creates the native profiler; Start takes the script manager's main state.
+  LuaProfile();
+  // Takes the state from `luaState` instead (suites).
+  explicit LuaProfile(std::function<lua_State*()> luaState);
+  LuaProfile(const LuaProfile&) = delete;
+  LuaProfile& operator=(const LuaProfile&) = delete;
+
+  // Each does nothing (GetProfileTime gives 0) when the library gave no handle.
+  void Start();
+  void Stop();
+  // Writes SavePath(); a path it cannot write is reported in the log by the library.
+  void Save();
+  void AddUserData(const std::string& key, const std::string& value);
+  // The time measured, in the library's unit (milliseconds).
+  int GetProfileTime();
+
+  // "{0}profile_{1}.txt": the writable directory (it ends in "/") and the engine's frame
+  // count, so saves in one frame share a file and saves in different frames do not.
+  static std::string SavePath();
+
+  RavelinProfile* Ptr() const { return _ptr; }
+
+ private:
+  RavelinProfile* _ptr = nullptr;  // never released
+  std::function<lua_State*()> _luaState;
+};
+
+}  // namespace client
