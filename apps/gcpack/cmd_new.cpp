@@ -9,12 +9,14 @@
 //   README.md          how to build, run, reload and publish it
 // It packs with gcpack app and boots without a warning; tests/e2e/template_test.cpp
 // holds it to that.
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "Command.h"
 #include "EmbeddedFile.h"
@@ -92,8 +94,14 @@ void New(const std::string& dirText, std::string name) {
   try {
     fs::create_directories(stage);
     WriteAll(stage, name, Today());
-    if (fs::exists(clean)) fs::remove(clean);  // the empty folder
-    fs::rename(stage, clean);
+    if (fs::exists(clean)) {
+      // An empty folder that is there already (perhaps the shell's own) stays; the
+      // project's entries move into it.
+      for (const auto& e : fs::directory_iterator(stage)) fs::rename(e.path(), clean / e.path().filename());
+      fs::remove(stage);
+    } else {
+      fs::rename(stage, clean);
+    }
   } catch (const fs::filesystem_error& e) {
     fs::remove_all(stage, ec);
     throw Failure(std::string("new: ") + e.what());
