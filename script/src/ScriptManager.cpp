@@ -280,9 +280,12 @@ int InstallModule(lua_State* L) {
     lua_pushboolean(L, 0);
     return 1;
   }  // 5: the old value
+  // The arguments require gives a module's chunk: its name, and what the framework's
+  // searcher hands on (the name again).
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 2);
-  lua_call(L, 1, 1);  // 6: the new value
+  lua_pushvalue(L, 2);
+  lua_call(L, 2, 1);  // 6: the new value
   if (lua_isnil(L, 6)) {
     lua_pushboolean(L, 1);  // as require has it
     lua_replace(L, 6);
