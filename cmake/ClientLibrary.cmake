@@ -15,6 +15,17 @@
 # batch compiles once. SEPARATE_SOURCES keeps a library's sources apart where two of them
 # still define internal helpers of the same name.
 option(CLIENT_UNITY "Compile each library's sources in batches (unity build)" ON)
+#
+# CLIENT_SHARED_LIBRARIES builds the libraries as shared objects (scripts/test does, for
+# its sanitizer trees): each of the 150-odd suites then links only its own code instead of
+# a copy of every library with the sanitizers' data, which makes a tree a quarter of the
+# size and its links quick. The optimised build stays static, as a device's is.
+option(CLIENT_SHARED_LIBRARIES "Build the libraries as shared objects" OFF)
+if(CLIENT_SHARED_LIBRARIES)
+  set(_client_library_type SHARED)
+else()
+  set(_client_library_type STATIC)
+endif()
 function(client_library name)
   cmake_parse_arguments(ARG "SEPARATE_SOURCES" "DIR" "SOURCES;PUBLIC;PRIVATE;DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_DEPS OR ARG_PRIVATE_DEPS)
@@ -39,7 +50,13 @@ function(client_library name)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
     return()
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${_client_library_type} ${ARG_SOURCES})
+  if(CLIENT_SHARED_LIBRARIES)
+    # Installed tools find the libraries beside the native library (apps/*/CMakeLists.txt).
+    # libraries there load one another from the same folder.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${name} LIBRARY DESTINATION lib)
+  endif()
   target_include_directories(${name}
     PUBLIC ${ARG_DIR}/include
     PRIVATE ${ARG_DIR}/src)
