@@ -380,6 +380,7 @@ uitk.VertAlignType = {
 ---@class AoiManager
 AoiManager = {}
 
+---Makes a bridge of its own (use GetInstance).
 ---@return AoiManager
 function AoiManager.New() end
 
@@ -829,9 +830,9 @@ function ClickEventTriggerListener:SetTouchEnabled(enabled) end
 
 ---A colour grade of a camera's image.
 ---@class ColorGradeEffect : engine.Component
----@field contrast number (read/write)
+---@field contrast number Scales each channel about mid-grey (1 leaves the image as it is). (read/write)
 ---@field exposure number In stops. (read/write)
----@field saturation number (read/write)
+---@field saturation number Mixes towards the grey of each pixel's luminance (0 grey, 1 as it is). (read/write)
 ColorGradeEffect = {}
 
 ---Multiplies the channels (1 leaves a channel as it is).
@@ -1356,6 +1357,7 @@ function ModelDesc:GetDependentBundleList(self) end
 ---@field NetPtr any The native library's network handle. (read only)
 NetManager = {}
 
+---Makes a bridge of its own (use GetInstance).
 ---@return NetManager
 function NetManager.New() end
 
@@ -1825,21 +1827,21 @@ function VoiceManager:StopPlay() end
 function VoiceManager:StopRecord() end
 
 ---@class engine.AnimationClip : engine.Object
----@field frameRate number (read only)
----@field isLooping boolean (read only)
+---@field frameRate number Samples a second its curves were made at. (read only)
+---@field isLooping boolean It wraps round when played past its end. (read only)
 ---@field length number Seconds. (read only)
 engine.AnimationClip = {}
 
 ---@class engine.Animator : engine.Component
----@field avatar engine.Object (read/write)
----@field controller engine.AnimatorController (read/write)
+---@field avatar engine.Object The avatar object it poses, or nil (kept for scripts; the pose follows the object's children). (read/write)
+---@field controller engine.AnimatorController The plain controller whose states it plays, or nil (setting it drops an override controller). (read/write)
 ---@field cullingMode engine.AnimatorCullingMode A engine.AnimatorCullingMode value. (read/write)
----@field currentClip engine.AnimationClip (read only)
+---@field currentClip engine.AnimationClip The clip the current state plays (after overrides), or nil. (read only)
 ---@field currentNormalizedTime number Progress through the current state (1 per loop). (read only)
----@field currentStateHash integer (read only)
----@field lastFadeDuration number (read only)
----@field overrideController engine.AnimatorOverrideController (read/write)
----@field speed number (read/write)
+---@field currentStateHash integer The hash of the state playing now, 0 when none plays. (read only)
+---@field lastFadeDuration number Seconds of the last cross-fade. (read only)
+---@field overrideController engine.AnimatorOverrideController The override controller it plays (its base's states with its clips), or nil. (read/write)
+---@field speed number Multiplies the game time its states advance by (1 as made). (read/write)
 engine.Animator = {}
 
 ---The hash of a state name.
@@ -1866,7 +1868,7 @@ function engine.Animator:Play(stateHash, layer, normalizedTime) end
 engine.AnimatorController = {}
 
 ---@class engine.AnimatorOverrideController : engine.Object
----@field runtimeAnimatorController engine.AnimatorController (read only)
+---@field runtimeAnimatorController engine.AnimatorController The base controller whose states it plays, or nil. (read only)
 engine.AnimatorOverrideController = {}
 
 ---Overrides clips of a controller.
@@ -1874,10 +1876,12 @@ engine.AnimatorOverrideController = {}
 ---@return engine.AnimatorOverrideController
 function engine.AnimatorOverrideController.New(controller) end
 
+---The clip that replaces an original clip of that name, or nil.
 ---@param name string
 ---@return engine.AnimationClip
 function engine.AnimatorOverrideController:GetClip(name) end
 
+---Replaces the base's clip of that name (nil restores the original).
 ---@param name string
 ---@param clip engine.AnimationClip
 function engine.AnimatorOverrideController:SetClip(name, clip) end
@@ -1893,7 +1897,7 @@ function engine.Application.Quit() end
 
 ---@class engine.AssetOperation : engine.AsyncOperation
 ---@field error string Why it failed, or empty. (read only)
----@field isSuccess boolean (read only)
+---@field isSuccess boolean Done and it found what it was asked for. (read only)
 engine.AssetOperation = {}
 
 ---@class engine.AssetRequest : engine.AssetOperation
@@ -1901,59 +1905,61 @@ engine.AssetOperation = {}
 engine.AssetRequest = {}
 
 ---@class engine.AsyncOperation
----@field allowSceneActivation boolean (read/write)
----@field isDone boolean (read only)
----@field priority integer (read/write)
+---@field allowSceneActivation boolean A loaded scene becomes active when done (false holds it back). (read/write)
+---@field isDone boolean The work has finished (progress is then 1). (read only)
+---@field priority integer Higher runs sooner among waiting operations. (read/write)
 ---@field progress number 0 to 1. (read only)
 engine.AsyncOperation = {}
 
 ---@class engine.AudioClip : engine.Object
----@field channels integer (read only)
----@field frequency integer (read only)
+---@field channels integer 1 mono, 2 stereo. (read only)
+---@field frequency integer Samples a second of each channel. (read only)
 ---@field length number Seconds. (read only)
----@field samples integer (read only)
+---@field samples integer Samples of each channel: its length times its frequency. (read only)
 engine.AudioClip = {}
 
 ---@class engine.AudioSource : engine.Component
----@field clip engine.AudioClip (read/write)
----@field isPlaying boolean (read only)
----@field loop boolean (read/write)
----@field playOnAwake boolean (read/write)
+---@field clip engine.AudioClip The clip it plays, or nil. (read/write)
+---@field isPlaying boolean Its clip is playing now. (read only)
+---@field loop boolean Starts its clip again at the end. (read/write)
+---@field playOnAwake boolean Plays when its object becomes active. (read/write)
 ---@field time number Seconds into the clip. (read only)
 ---@field volume number 0 to 1. (read/write)
 engine.AudioSource = {}
 
+---Plays its clip from the start.
 function engine.AudioSource:Play() end
 
 ---Plays after seconds.
 ---@param delay number
 function engine.AudioSource:PlayDelayed(delay) end
 
+---Stops playing.
 function engine.AudioSource:Stop() end
 
 ---@class engine.AxisEventData
 local engine_AxisEventData = {}
 
 ---@class engine.BoxCollider : engine.Collider
----@field center engine.Vector3 (read/write)
----@field size engine.Vector3 (read/write)
+---@field center engine.Vector3 The box's centre in its object's space. (read/write)
+---@field size engine.Vector3 The box's size along each local axis. (read/write)
 engine.BoxCollider = {}
 
 ---@class engine.Camera : engine.Component
----@field allowHDR boolean (read/write)
----@field allowMSAA boolean (read/write)
----@field backgroundColor engine.Vector4 (read/write)
+---@field allowHDR boolean Renders in high dynamic range when the target allows. (read/write)
+---@field allowMSAA boolean Renders with multisampled anti-aliasing when the target allows. (read/write)
+---@field backgroundColor engine.Vector4 The colour a SolidColor clear fills with (RGBA 0 to 1). (read/write)
 ---@field clearFlags engine.CameraClearFlags A engine.CameraClearFlags value. (read/write)
 ---@field cullingMask integer The layers it draws. (read/write)
 ---@field depth number Cameras draw in order of depth. (read/write)
----@field farClipPlane number (read/write)
+---@field farClipPlane number The farthest distance it draws, in world units. (read/write)
 ---@field fieldOfView number Degrees. (read/write)
----@field nearClipPlane number (read/write)
----@field orthographic boolean (read/write)
+---@field nearClipPlane number The nearest distance it draws, in world units. (read/write)
+---@field orthographic boolean Projects without perspective. (read/write)
 ---@field orthographicSize number Half the view's height in world units. (read/write)
----@field pixelHeight integer (read only)
----@field pixelWidth integer (read only)
----@field rect engine.Vector4 (read/write)
+---@field pixelHeight integer The height of its view in pixels of its target. (read only)
+---@field pixelWidth integer The width of its view in pixels of its target. (read only)
+---@field rect engine.Vector4 The part of the target it draws into: x, y, width, height as shares (0 to 1) from the bottom left. (read/write)
 ---@field targetTexture engine.RenderTexture Where it draws (nil: the screen). (read/write)
 engine.Camera = {}
 
@@ -2029,18 +2035,19 @@ function engine.Camera:SetTimeScale(scale) end
 function engine.Camera:WorldToScreenPos(x, y, z) end
 
 ---@class engine.Canvas : engine.Component
----@field renderMode engine.RenderMode (read/write)
----@field worldCamera engine.Camera (read/write)
+---@field renderMode engine.RenderMode A engine.RenderMode value. (read/write)
+---@field worldCamera engine.Camera The camera it is seen through in the screen-space-camera and world-space modes, or nil. (read/write)
 engine.Canvas = {}
 
+---The camera it is seen through whatever its mode, or nil.
 ---@return engine.Camera
 function engine.Canvas:GetWorldCamera() end
 
 ---@class engine.CapsuleCollider : engine.Collider
----@field center engine.Vector3 (read/write)
+---@field center engine.Vector3 The capsule's centre in its object's space. (read/write)
 ---@field direction integer 0 x, 1 y, 2 z. (read/write)
----@field height number (read/write)
----@field radius number (read/write)
+---@field height number The capsule's length end to end, in local units. (read/write)
+---@field radius number The capsule's radius in local units. (read/write)
 engine.CapsuleCollider = {}
 
 ---@class engine.Collider : engine.Component
@@ -2054,10 +2061,10 @@ engine.Collider = {}
 function engine.Collider:Raycast(ray, maxDistance) end
 
 ---@class engine.Color
----@field a number (read/write)
----@field b number (read/write)
----@field g number (read/write)
----@field r number (read/write)
+---@field a number Alpha, 0 to 1. (read/write)
+---@field b number Blue, 0 to 1. (read/write)
+---@field g number Green, 0 to 1. (read/write)
+---@field r number Red, 0 to 1. (read/write)
 engine.Color = {}
 
 ---Black, transparent.
@@ -2095,7 +2102,7 @@ function engine.Component:StopCoroutine(handle) end
 function engine.Component:StartCoroutine(routine) end
 
 ---@class engine.ComponentType
----@field name string (read only)
+---@field name string The type's name, as GetComponent takes it. (read only)
 engine.ComponentType = {}
 
 ---@class engine.Debug
@@ -2115,7 +2122,7 @@ function engine.Debug.LogWarning(message) end
 
 ---@class engine.EventSystem : engine.Component
 ---@field current engine.EventSystem The event system. (read only, static)
----@field currentSelectedGameObject engine.GameObject (read/write)
+---@field currentSelectedGameObject engine.GameObject The object that has the UI selection, or nil. (read/write)
 engine.EventSystem = {}
 
 ---Moves the selection.
@@ -2124,12 +2131,13 @@ engine.EventSystem = {}
 function engine.EventSystem:SendMove(direction) end
 
 ---@class engine.Font : engine.Object
----@field ascent integer (read only)
----@field descent integer (read only)
----@field lineGap integer (read only)
----@field unitsPerEm integer (read only)
+---@field ascent integer Font units above the baseline (unitsPerEm scales them). (read only)
+---@field descent integer Font units below the baseline (negative below). (read only)
+---@field lineGap integer Font units between one line's descent and the next one's ascent. (read only)
+---@field unitsPerEm integer Font units in one em (the font size). (read only)
 engine.Font = {}
 
+---The font has a glyph for a Unicode code point.
 ---@param codepoint integer
 ---@return boolean
 function engine.Font:HasCharacter(codepoint) end
@@ -2145,19 +2153,20 @@ function engine.GUI.Label(rect, text, style) end
 
 ---@class engine.GUIStyle
 ---@field background boolean Draws a backing box. (read/write)
----@field fontSize integer (read/write)
----@field textColor engine.Color (read/write)
+---@field fontSize integer Pixels. (read/write)
+---@field textColor engine.Color A engine.Color. (read/write)
 engine.GUIStyle = {}
 
+---A style of size 12, black text.
 ---@return engine.GUIStyle
 function engine.GUIStyle.New() end
 
 ---@class engine.GameObject : engine.Object
 ---@field activeInHierarchy boolean Active with all its parents. (read only)
 ---@field activeSelf boolean Its own active flag. (read only)
----@field layer integer (read/write)
+---@field layer integer Its layer, 0 to 31 (cameras and raycasts pick by layer masks). (read/write)
 ---@field scene engine.Scene The scene it is in. (read only)
----@field transform engine.Transform (read only)
+---@field transform engine.Transform Its transform. (read only)
 engine.GameObject = {}
 
 ---An active object by name, or nil.
@@ -2186,9 +2195,11 @@ function engine.GameObject:GetComponent(type) end
 ---@return engine.Component[]
 function engine.GameObject:GetComponents(type) end
 
+---Activates or deactivates it (its children follow).
 ---@param value boolean
 function engine.GameObject:SetActive(value) end
 
+---Removes its skeletal animation.
 function engine.GameObject:ClearSkeletonAnimation() end
 
 ---Plays the skeletal animation of a loaded bundle.
@@ -2235,18 +2246,20 @@ function engine.GameObject:SetPosition(x, y, z) end
 ---@param z number
 function engine.GameObject:SetRotation(x, y, z) end
 
+---The local scale.
 ---@param x number
 ---@param y number
 ---@param z number
 function engine.GameObject:SetScale(x, y, z) end
 
+---Stops its skeletal animation where it is.
 function engine.GameObject:StopSkeletonAnimation() end
 
 ---@class engine.GameObjectTemplate : engine.Object
 engine.GameObjectTemplate = {}
 
 ---@class engine.Graphic : engine.Component
----@field raycastTarget boolean (read/write)
+---@field raycastTarget boolean UI touches can hit it. (read/write)
 engine.Graphic = {}
 
 ---@class engine.Graphics
@@ -2261,7 +2274,7 @@ function engine.Graphics.Blit(src, dst) end
 ---@class engine.Input
 ---@field mousePosition engine.Vector2 In screen pixels from the bottom left. (read only, static)
 ---@field touchCount integer Touches down now. (read only, static)
----@field touchSupported boolean (read only, static)
+---@field touchSupported boolean The device has a touch screen. (read only, static)
 engine.Input = {}
 
 ---Held now.
@@ -2287,6 +2300,7 @@ function engine.Input.GetTouch(index) end
 ---@class engine.LayerMask
 engine.LayerMask = {}
 
+---A layer's name; empty for an unnamed or out-of-range layer.
 ---@param layer integer
 ---@return string
 function engine.LayerMask.LayerToName(layer) end
@@ -2308,11 +2322,11 @@ function engine.LayerMask.SetLayerName(layer, name) end
 function engine.LayerMask.GetMask(...) end
 
 ---@class engine.Material : engine.Object
----@field mainTexture engine.Texture2D (read/write)
----@field renderQueue integer (read/write)
----@field shader engine.Shader (read/write)
+---@field mainTexture engine.Texture2D The texture of its main texture property, or nil. (read/write)
+---@field renderQueue integer Its draw order (lower first); its shader's unless set. (read/write)
+---@field shader engine.Shader The shader it draws with, or nil. (read/write)
 ---@field shaderKeywords string[] The keywords switched on. (read only)
----@field shaderName string (read/write)
+---@field shaderName string The name of its shader as the bundle gave it. (read/write)
 engine.Material = {}
 
 ---A material of a shader.
@@ -2321,98 +2335,117 @@ engine.Material = {}
 ---@overload fun(material: engine.Material): engine.Material
 function engine.Material.New(shader) end
 
+---Switches off a shader keyword.
 ---@param keyword string
 function engine.Material:DisableKeyword(keyword) end
 
+---Switches on a shader keyword (picks the shader's variant).
 ---@param keyword string
 function engine.Material:EnableKeyword(keyword) end
 
+---A colour property by its id.
 ---@param id integer
 ---@return engine.Vector4
 ---@overload fun(self: engine.Material, name: string): engine.Vector4
 function engine.Material:GetColor(id) end
 
+---A number property by its id.
 ---@param id integer
 ---@return number
 ---@overload fun(self: engine.Material, name: string): number
 function engine.Material:GetFloat(id) end
 
+---An integer property by its id.
 ---@param id integer
 ---@return integer
 ---@overload fun(self: engine.Material, name: string): integer
 function engine.Material:GetInt(id) end
 
+---The render texture of a texture property by its id, or nil.
 ---@param p1 integer
 ---@return engine.RenderTexture
 function engine.Material:GetRenderTexture(p1) end
 
+---A texture property by its id, or nil.
 ---@param id integer
 ---@return engine.Texture2D
 ---@overload fun(self: engine.Material, name: string): engine.Texture2D
 function engine.Material:GetTexture(id) end
 
+---A vector property by its id.
 ---@param id integer
 ---@return engine.Vector4
 ---@overload fun(self: engine.Material, name: string): engine.Vector4
 function engine.Material:GetVector(id) end
 
+---It has a property of that id.
 ---@param id integer
 ---@return boolean
 ---@overload fun(self: engine.Material, name: string): boolean
 function engine.Material:HasProperty(id) end
 
+---A shader keyword is switched on.
 ---@param keyword string
 ---@return boolean
 function engine.Material:IsKeywordEnabled(keyword) end
 
+---Sets a colour property by its id (RGBA 0 to 1).
 ---@param id integer
 ---@param color engine.Vector4
 ---@overload fun(self: engine.Material, name: string, color: engine.Vector4)
 function engine.Material:SetColor(id, color) end
 
+---Sets a number property by its id.
 ---@param id integer
 ---@param value number
 ---@overload fun(self: engine.Material, name: string, value: number)
 function engine.Material:SetFloat(id, value) end
 
+---Sets an integer property by its id.
 ---@param id integer
 ---@param value integer
 ---@overload fun(self: engine.Material, name: string, value: integer)
 function engine.Material:SetInt(id, value) end
 
----@param p1 integer
----@param p2 engine.RenderTexture
----@overload fun(self: engine.Material, p1: string, p2: engine.RenderTexture)
-function engine.Material:SetRenderTexture(p1, p2) end
+---A texture property by its id draws a render texture.
+---@param id integer
+---@param texture engine.RenderTexture
+---@overload fun(self: engine.Material, name: string, texture: engine.RenderTexture)
+function engine.Material:SetRenderTexture(id, texture) end
 
+---Sets a texture property by its id (nil clears it).
 ---@param id integer
 ---@param texture engine.Texture2D
 ---@overload fun(self: engine.Material, name: string, texture: engine.Texture2D)
 function engine.Material:SetTexture(id, texture) end
 
+---Sets a vector property by its id.
 ---@param id integer
 ---@param value engine.Vector4
 ---@overload fun(self: engine.Material, name: string, value: engine.Vector4)
 function engine.Material:SetVector(id, value) end
 
 ---@class engine.Mesh : engine.Object
----@field boundsMax engine.Vector3 (read only)
----@field boundsMin engine.Vector3 (read only)
----@field normals engine.Vector3[] (read only)
+---@field boundsMax engine.Vector3 The largest corner of its bounding box, in local space. (read only)
+---@field boundsMin engine.Vector3 The smallest corner of its bounding box, in local space. (read only)
+---@field normals engine.Vector3[] One normal a vertex, or empty. (read only)
 ---@field triangles integer[] Indices, three per triangle. (read only)
----@field uv engine.Vector2[] (read only)
----@field version integer (read only)
----@field vertices engine.Vector3[] (read only)
+---@field uv engine.Vector2[] One texture coordinate a vertex, or empty. (read only)
+---@field version integer Moves on whenever its data changes. (read only)
+---@field vertices engine.Vector3[] The vertex positions in local space. (read only)
 engine.Mesh = {}
 
 ---An empty mesh.
 ---@return engine.Mesh
 function engine.Mesh.New() end
 
+---Removes its vertices, triangles and the rest.
 function engine.Mesh:Clear() end
 
+---Tells the renderer its data was changed in place, so it uploads it again.
 function engine.Mesh:MarkChanged() end
 
+---Sets the bounds from the vertices.
 function engine.Mesh:RecalculateBounds() end
 
 ---One per vertex; false otherwise.
@@ -2430,6 +2463,7 @@ function engine.Mesh:SetTriangles(triangles) end
 ---@return boolean
 function engine.Mesh:SetUVs(uv) end
 
+---Replaces the vertex positions (engine.Vector3 values) and sets the bounds; false (no change) when that would break its triangles or coordinates.
 ---@param vertices engine.Vector3[]
 ---@return boolean
 function engine.Mesh:SetVertices(vertices) end
@@ -2443,7 +2477,7 @@ engine.MeshFilter = {}
 engine.MeshRenderer = {}
 
 ---@class engine.NavMesh
----@field AllAreas integer (read only, static)
+---@field AllAreas integer The area mask of every area (-1). (read only, static)
 engine.NavMesh = {}
 
 ---Loads navigation data: its instance, and an error text when it failed.
@@ -2452,6 +2486,7 @@ engine.NavMesh = {}
 ---@return string
 function engine.NavMesh.AddNavMeshData(data) end
 
+---Takes an added navigation mesh out of the queries.
 ---@param instance engine.NavMeshDataInstance
 function engine.NavMesh.RemoveNavMeshData(instance) end
 
@@ -2492,16 +2527,18 @@ function engine.NavMesh.SamplePosition(x, z, maxDistance, areaMask) end
 engine.NavMeshData = {}
 
 ---@class engine.NavMeshDataInstance
----@field valid boolean (read only)
+---@field valid boolean Its data is still added (false once removed or after a new run). (read only)
 engine.NavMeshDataInstance = {}
 
+---An instance that names no added data (never valid).
 ---@return engine.NavMeshDataInstance
 function engine.NavMeshDataInstance.New() end
 
+---Takes its data out of the queries (as NavMesh.RemoveNavMeshData).
 function engine.NavMeshDataInstance:Remove() end
 
 ---@class engine.Object
----@field name string (read/write)
+---@field name string Its name. (read/write)
 engine.Object = {}
 
 ---Keeps an object across scene loads.
@@ -2524,16 +2561,18 @@ function engine.Object:GetInstanceID() end
 function engine.Object.Destroy(obj, delay) end
 
 ---@class engine.ParticleSystem : engine.Component
----@field isPaused boolean (read only)
----@field isPlaying boolean (read only)
----@field isStopped boolean (read only)
+---@field isPaused boolean Paused. (read only)
+---@field isPlaying boolean Playing (emitting or finishing its particles). (read only)
+---@field isStopped boolean Stopped with no particles left. (read only)
 ---@field main engine.ParticleSystem.MainModule Its main settings. (read only)
----@field time number (read only)
+---@field time number Seconds into its current cycle. (read only)
 engine.ParticleSystem = {}
 
+---Pauses it (and its children's systems when withChildren, the default).
 ---@param withChildren? boolean
 function engine.ParticleSystem:Pause(withChildren) end
 
+---Starts or resumes emitting (and its children's systems when withChildren, the default).
 ---@param withChildren? boolean
 function engine.ParticleSystem:Play(withChildren) end
 
@@ -2543,18 +2582,19 @@ function engine.ParticleSystem:Play(withChildren) end
 ---@param restart? boolean
 function engine.ParticleSystem:Simulate(t, withChildren, restart) end
 
+---Stops emitting; live particles finish (children too when withChildren, the default).
 ---@param withChildren? boolean
 function engine.ParticleSystem:Stop(withChildren) end
 
 ---@class engine.ParticleSystem.MainModule
----@field duration number (read/write)
----@field loop boolean (read/write)
----@field simulationSpeed number (read/write)
+---@field duration number Seconds of one cycle of emission. (read/write)
+---@field loop boolean Emits for ever, cycle after cycle. (read/write)
+---@field simulationSpeed number How fast the system runs (1 as made). (read/write)
 local engine_ParticleSystem_MainModule = {}
 
 ---@class engine.Physics
----@field DefaultRaycastLayers integer (read only, static)
----@field Infinity number (read only, static)
+---@field DefaultRaycastLayers integer The layer mask of every layer (-1). (read only, static)
+---@field Infinity number The largest distance, a raycast's default reach. (read only, static)
 engine.Physics = {}
 
 ---The nearest hit, if any: true and the hit.
@@ -2573,8 +2613,8 @@ function engine.Physics.Raycast(ray, maxDistance, layerMask) end
 function engine.Physics.RaycastAll(ray, maxDistance, layerMask) end
 
 ---@class engine.PhysicsRaycaster : engine.Component
----@field eventCamera engine.Camera (read only)
----@field eventMask integer (read/write)
+---@field eventCamera engine.Camera The camera of its object, through which it casts, or nil. (read only)
+---@field eventMask integer The layers its raycasts hit. (read/write)
 engine.PhysicsRaycaster = {}
 
 ---The layers its raycasts hit.
@@ -2584,26 +2624,32 @@ function engine.PhysicsRaycaster:SetEventMask(mask) end
 ---@class engine.PlayerPrefs
 engine.PlayerPrefs = {}
 
+---Removes every key.
 function engine.PlayerPrefs.DeleteAll() end
 
+---Removes a key.
 ---@param key string
 function engine.PlayerPrefs.DeleteKey(key) end
 
+---The number stored under a key, else default (0 when left out).
 ---@param key string
 ---@param default? number
 ---@return number
 function engine.PlayerPrefs.GetFloat(key, default) end
 
+---The integer stored under a key, else default (0 when left out).
 ---@param key string
 ---@param default? integer
 ---@return integer
 function engine.PlayerPrefs.GetInt(key, default) end
 
+---The text stored under a key, else default (empty when left out).
 ---@param key string
 ---@param default? string
 ---@return string
 function engine.PlayerPrefs.GetString(key, default) end
 
+---A value is stored under the key.
 ---@param key string
 ---@return boolean
 function engine.PlayerPrefs.HasKey(key) end
@@ -2612,14 +2658,17 @@ function engine.PlayerPrefs.HasKey(key) end
 ---@return boolean
 function engine.PlayerPrefs.Save() end
 
+---Stores a number under a key (kept in "prefs.json" across runs).
 ---@param key string
 ---@param value number
 function engine.PlayerPrefs.SetFloat(key, value) end
 
+---Stores an integer under a key (kept across runs).
 ---@param key string
 ---@param value integer
 function engine.PlayerPrefs.SetInt(key, value) end
 
+---Stores a text under a key (kept across runs).
 ---@param key string
 ---@param value string
 function engine.PlayerPrefs.SetString(key, value) end
@@ -2630,10 +2679,10 @@ local engine_PointerEventData = {}
 ---@class engine.Quaternion
 ---@field identity engine.Quaternion No rotation. (read only, static)
 ---@field eulerAngles engine.Vector3 The rotation in Euler degrees. (read only)
----@field w number (read/write)
----@field x number (read/write)
----@field y number (read/write)
----@field z number (read/write)
+---@field w number The real part. (read/write)
+---@field x number The i part. (read/write)
+---@field y number The j part. (read/write)
+---@field z number The k part. (read/write)
 engine.Quaternion = {}
 
 ---The rotation of those Euler degrees.
@@ -2643,6 +2692,7 @@ engine.Quaternion = {}
 ---@return engine.Quaternion
 function engine.Quaternion.Euler(x, y, z) end
 
+---A rotation of those components (not normalised).
 ---@param x number
 ---@param y number
 ---@param z number
@@ -2652,7 +2702,7 @@ function engine.Quaternion.New(x, y, z, w) end
 
 ---@class engine.Ray
 ---@field direction engine.Vector3 Of length 1. (read/write)
----@field origin engine.Vector3 (read/write)
+---@field origin engine.Vector3 Where it starts, in the world. (read/write)
 engine.Ray = {}
 
 ---A ray (the direction is normalised).
@@ -2675,10 +2725,10 @@ function engine.Ray:GetPoint(distance) end
 engine.RaycastHit = {}
 
 ---@class engine.Rect
----@field height number (read/write)
----@field width number (read/write)
----@field x number (read/write)
----@field y number (read/write)
+---@field height number Its extent up. (read/write)
+---@field width number Its extent across. (read/write)
+---@field x number Its left edge. (read/write)
+---@field y number Its bottom edge. (read/write)
 engine.Rect = {}
 
 ---An empty rectangle.
@@ -2692,14 +2742,15 @@ function engine.Rect.New() end
 function engine.Rect:Contains(point) end
 
 ---@class engine.RectTransform : engine.Component
----@field pivot engine.Vector2 (read/write)
+---@field pivot engine.Vector2 The point it turns and is placed about, as shares of its size (0.5, 0.5 the middle). (read/write)
 ---@field rect engine.Rect Its rectangle in its own space. (read only)
----@field sizeDelta engine.Vector2 (read/write)
+---@field sizeDelta engine.Vector2 Its width and height in local units. (read/write)
 engine.RectTransform = {}
 
 ---@class engine.RectTransformUtility
 engine.RectTransformUtility = {}
 
+---A screen point (pixels from the bottom left) falls in the rectangle as seen through the camera (nil for an overlay).
 ---@param rect engine.RectTransform
 ---@param screenPoint engine.Vector2
 ---@param camera engine.Camera
@@ -2714,29 +2765,32 @@ function engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPo
 ---@return engine.Vector2?
 function engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint, camera) end
 
+---A world point in screen pixels through the camera (nil: its x and y).
 ---@param camera engine.Camera
 ---@param point engine.Vector3
 ---@return engine.Vector2
 function engine.RectTransformUtility.WorldToScreenPoint(camera, point) end
 
 ---@class engine.RenderSettings
----@field ambientLight engine.Vector4 (read/write, static)
----@field lightColor engine.Vector4 (read/write, static)
----@field lightDirection engine.Vector3 (read/write, static)
----@field lightIntensity number (read/write, static)
+---@field ambientLight engine.Vector4 The ambient colour (RGBA 0 to 1, alpha unused). (read/write, static)
+---@field lightColor engine.Vector4 The main light's colour (RGBA 0 to 1), times its intensity. (read/write, static)
+---@field lightDirection engine.Vector3 The way the main light travels, in world space (kept normalised; zero is ignored). (read/write, static)
+---@field lightIntensity number The main light's strength (1 by default). (read/write, static)
 engine.RenderSettings = {}
 
 ---@class engine.RenderTexture : engine.Object
 ---@field active engine.RenderTexture The render target read-backs read. (read/write, static)
----@field height integer (read only)
----@field width integer (read only)
+---@field height integer Pixels. (read only)
+---@field width integer Pixels. (read only)
 engine.RenderTexture = {}
 
+---A render texture of that size in pixels.
 ---@param width integer
 ---@param height integer
 ---@return engine.RenderTexture
 function engine.RenderTexture.New(width, height) end
 
+---Sets every pixel to a colour (RGBA 0 to 1).
 ---@param color engine.Vector4
 function engine.RenderTexture:Fill(color) end
 
@@ -2749,11 +2803,13 @@ function engine.RenderTexture:Fill(color) end
 ---@return integer
 function engine.RenderTexture:GetPixel(x, y) end
 
+---A new size in pixels, its pixels cleared; false (and no change) for a size out of range.
 ---@param width integer
 ---@param height integer
 ---@return boolean
 function engine.RenderTexture:Resize(width, height) end
 
+---Sets a pixel (0-based, from the bottom left) to a colour of 0 to 255 components.
 ---@param x integer
 ---@param y integer
 ---@param r integer
@@ -2763,15 +2819,16 @@ function engine.RenderTexture:Resize(width, height) end
 function engine.RenderTexture:SetPixel(x, y, r, g, b, a) end
 
 ---@class engine.Renderer : engine.Component
----@field receiveShadows boolean (read/write)
----@field shadowCastingMode engine.ShadowCastingMode (read/write)
----@field sharedMaterial engine.Material (read/write)
----@field sharedMaterials engine.Material[] (read/write)
+---@field receiveShadows boolean Shadows fall on it. (read/write)
+---@field shadowCastingMode engine.ShadowCastingMode A engine.ShadowCastingMode value. (read/write)
+---@field sharedMaterial engine.Material Its first material, shared with others that use it, or nil. (read/write)
+---@field sharedMaterials engine.Material[] Its materials, one a sub-mesh. (read/write)
 engine.Renderer = {}
 
 ---@class engine.Resources
 engine.Resources = {}
 
+---A resource of that path is in the resources table.
 ---@param path string
 ---@return boolean
 function engine.Resources.Exists(path) end
@@ -2795,24 +2852,26 @@ function engine.Resources.UnloadUnusedAssets() end
 ---@class engine.Routine
 engine.Routine = {}
 
+---It still holds a routine to start.
 ---@return boolean
 function engine.Routine:IsValid() end
 
 ---@class engine.RoutineHandle
----@field id integer (read only)
+---@field id integer The started routine's number, 0 for none. (read only)
 engine.RoutineHandle = {}
 
 ---A handle that names no routine.
 ---@return engine.RoutineHandle
 function engine.RoutineHandle.New() end
 
+---It names a started routine (its id is not 0).
 ---@return boolean
 function engine.RoutineHandle:IsValid() end
 
 ---@class engine.Scene : engine.Object
----@field isLoaded boolean (read only)
----@field path string (read only)
----@field rootCount integer (read only)
+---@field isLoaded boolean Its objects have been loaded. (read only)
+---@field path string The path it was loaded from. (read only)
+---@field rootCount integer How many objects without a parent it has. (read only)
 engine.Scene = {}
 
 ---Its objects without a parent.
@@ -2820,20 +2879,24 @@ engine.Scene = {}
 function engine.Scene:GetRootGameObjects() end
 
 ---@class engine.SceneManager
----@field sceneCount integer (read only, static)
+---@field sceneCount integer How many scenes are loaded. (read only, static)
 engine.SceneManager = {}
 
+---The scene new objects go into.
 ---@return engine.Scene
 function engine.SceneManager.GetActiveScene() end
 
+---A loaded scene by place (0-based), or nil.
 ---@param index integer
 ---@return engine.Scene
 function engine.SceneManager.GetSceneAt(index) end
 
+---A loaded scene by name, or nil.
 ---@param name string
 ---@return engine.Scene
 function engine.SceneManager.GetSceneByName(name) end
 
+---A loaded scene by path, or nil.
 ---@param path string
 ---@return engine.Scene
 function engine.SceneManager.GetSceneByPath(path) end
@@ -2844,10 +2907,12 @@ function engine.SceneManager.GetSceneByPath(path) end
 ---@return engine.SceneOperation
 function engine.SceneManager.LoadSceneAsync(name, mode) end
 
+---Makes a loaded scene the active one; false when it is not loaded.
 ---@param scene engine.Scene
 ---@return boolean
 function engine.SceneManager.SetActiveScene(scene) end
 
+---Unloads a scene by path or name at the start of the next frame; the operation (it fails for the last loaded scene).
 ---@param name string
 ---@return engine.SceneOperation
 ---@overload fun(scene: engine.Scene): engine.SceneOperation
@@ -2859,19 +2924,19 @@ engine.SceneOperation = {}
 
 ---@class engine.Screen
 ---@field brightness number 0 to 1. (read/write, static)
----@field dpi number (read only, static)
+---@field dpi number The screen's dots an inch. (read only, static)
 ---@field height integer Pixels. (read only, static)
 ---@field sleepTimeout integer A engine.SleepTimeout value. (read/write, static)
 ---@field width integer Pixels. (read only, static)
 engine.Screen = {}
 
 ---@class engine.Selectable : engine.Component
----@field interactable boolean (read/write)
+---@field interactable boolean It reacts to touches. (read/write)
 engine.Selectable = {}
 
 ---@class engine.Shader : engine.Object
----@field keywords string[] (read only)
----@field renderQueue integer (read only)
+---@field keywords string[] The keywords it has variants for. (read only)
+---@field renderQueue integer Its materials' draw order by default (lower first; 2000 opaque). (read only)
 engine.Shader = {}
 
 ---The name of a property id.
@@ -2890,18 +2955,18 @@ function engine.Shader.PropertyToID(name) end
 engine.SleepTimeout = {}
 
 ---@class engine.SphereCollider : engine.Collider
----@field center engine.Vector3 (read/write)
----@field radius number (read/write)
+---@field center engine.Vector3 The sphere's centre in its object's space. (read/write)
+---@field radius number The sphere's radius in local units. (read/write)
 engine.SphereCollider = {}
 
 ---@class engine.TextAsset : engine.Object
 ---@field bytes string Its bytes. (read only)
----@field text string (read only)
+---@field text string Its bytes as a string. (read only)
 engine.TextAsset = {}
 
 ---@class engine.Texture2D : engine.Object
----@field height integer (read only)
----@field width integer (read only)
+---@field height integer Pixels. (read only)
+---@field width integer Pixels. (read only)
 engine.Texture2D = {}
 
 ---A new texture (transparent black).
@@ -2925,6 +2990,7 @@ function engine.Texture2D:GetPixel(x, y) end
 ---@return string
 function engine.Texture2D:LoadImage(bytes) end
 
+---Sets a pixel (0-based, from the bottom left) to a colour of 0 to 255 components.
 ---@param x integer
 ---@param y integer
 ---@param r integer
@@ -2950,28 +3016,28 @@ function engine.Texture2D:ReadPixels(x, y, width, height, dstX, dstY) end
 ---@field timeAsDouble number The same as a double. (read only, static)
 ---@field timeScale number How fast game time runs (0 holds it). (read/write, static)
 ---@field unscaledDeltaTime number This frame's seconds without the time scale. (read only, static)
----@field unscaledTime number (read only, static)
+---@field unscaledTime number Seconds since start without the time scale. (read only, static)
 engine.Time = {}
 
 ---@class engine.Touch
 ---@field deltaPosition engine.Vector2 Since the last frame. (read only)
----@field fingerId integer (read only)
+---@field fingerId integer Names the finger for as long as it touches. (read only)
 ---@field phase engine.TouchPhase A engine.TouchPhase value. (read only)
 ---@field position engine.Vector2 In screen pixels from the bottom left. (read only)
 engine.Touch = {}
 
 ---@class engine.Transform : engine.Component
----@field childCount integer (read only)
+---@field childCount integer How many children it has. (read only)
 ---@field eulerAngles engine.Vector3 The world rotation in Euler degrees. (read/write)
 ---@field forward engine.Vector3 Its forward direction in the world. (read only)
 ---@field localPosition engine.Vector3 The position in its parent. (read/write)
----@field localRotation engine.Quaternion (read/write)
----@field localScale engine.Vector3 (read/write)
+---@field localRotation engine.Quaternion The rotation in its parent. (read/write)
+---@field localScale engine.Vector3 The scale in its parent. (read/write)
 ---@field parent engine.Transform Its parent, or nil. (read/write)
 ---@field position engine.Vector3 The world position. (read/write)
----@field right engine.Vector3 (read only)
+---@field right engine.Vector3 Its right direction in the world. (read only)
 ---@field rotation engine.Quaternion The world rotation. (read/write)
----@field up engine.Vector3 (read only)
+---@field up engine.Vector3 Its up direction in the world. (read only)
 engine.Transform = {}
 
 ---A descendant by a path of names ("arm/hand"), or nil.
@@ -3182,6 +3248,7 @@ function engine.Transform:IsAnimationEnd() end
 ---@param complete boolean
 function engine.Transform:KillTweener(tweener, complete) end
 
+---Pauses its particle systems.
 function engine.Transform:PauseEffect() end
 
 ---Plays an animator state by its hash, cross-fading over duration.
@@ -3208,6 +3275,7 @@ function engine.Transform:PlayEffect(speed) end
 ---@param times? integer
 function engine.Transform:PlaySkeletonAnimation(bundlePath, objName, aniName, times) end
 
+---Destroys its object's first collider and its click listener.
 function engine.Transform:RemoveColliderClickEventListener() end
 
 ---Removes its pick listener.
@@ -3243,9 +3311,11 @@ function engine.Transform:RimLightTo(sr, sg, sb, sa, er, eg, eb, ea, power, dura
 ---@param value boolean
 function engine.Transform:SetAlwaysAnimate(value) end
 
+---The controller its animator plays.
 ---@param controller engine.AnimatorController
 function engine.Transform:SetAnimatorController(controller) end
 
+---Switches its animator on or off.
 ---@param isEnabled boolean
 function engine.Transform:SetAnimatorEnabled(isEnabled) end
 
@@ -3257,23 +3327,28 @@ function engine.Transform:SetAudioVolume(volume) end
 ---@param cameraTransform engine.Transform
 function engine.Transform:SetBillboardCamera(cameraTransform) end
 
+---Its box collider's centre in local space.
 ---@param x number
 ---@param y number
 ---@param z number
 function engine.Transform:SetBoxColliderCenter(x, y, z) end
 
+---Its box collider's size in local space.
 ---@param x number
 ---@param y number
 ---@param z number
 function engine.Transform:SetBoxColliderSize(x, y, z) end
 
+---Its capsule collider's radius and height.
 ---@param radius number
 ---@param height number
 function engine.Transform:SetCapsuleCollider(radius, height) end
 
+---Shows or hides its effect's object.
 ---@param value boolean
 function engine.Transform:SetEffectActive(value) end
 
+---Switches following on or off (adds the follow component when missing).
 ---@param enable boolean
 function engine.Transform:SetFollowEnable(enable) end
 
@@ -3350,6 +3425,7 @@ function engine.Transform:SetMiniMap(bundlePath, spriteName) end
 ---@param isEnable boolean
 function engine.Transform:SetOcclusion(isEnable) end
 
+---A rectangle transform's pivot (0 to 1 each).
 ---@param x number
 ---@param y number
 function engine.Transform:SetPivot(x, y) end
@@ -3358,6 +3434,7 @@ function engine.Transform:SetPivot(x, y) end
 ---@param x number
 function engine.Transform:SetPivotX(x) end
 
+---A rectangle transform's pivot up.
 ---@param y number
 function engine.Transform:SetPivotY(y) end
 
@@ -3367,12 +3444,15 @@ function engine.Transform:SetPivotY(y) end
 ---@param z number
 function engine.Transform:SetPosition(x, y, z) end
 
+---The local position's x.
 ---@param x number
 function engine.Transform:SetPositionX(x) end
 
+---The local position's y.
 ---@param y number
 function engine.Transform:SetPositionY(y) end
 
+---The local position's z.
 ---@param z number
 function engine.Transform:SetPositionZ(z) end
 
@@ -3421,8 +3501,10 @@ function engine.Transform:SetTransparent(isEnable) end
 ---@param visible boolean
 function engine.Transform:SetVisible(visible) end
 
+---Stops its audio source.
 function engine.Transform:StopAudio() end
 
+---Stops its skeletal animation where it is.
 function engine.Transform:StopSkeletonAnimation() end
 
 ---Its position in a canvas's local space (x, y).
@@ -3432,8 +3514,8 @@ function engine.Transform:StopSkeletonAnimation() end
 function engine.Transform:TransformToCanvasLocalPosition(canvas) end
 
 ---@class engine.Vector2
----@field x number (read/write)
----@field y number (read/write)
+---@field x number The first component. (read/write)
+---@field y number The second component. (read/write)
 engine.Vector2 = {}
 
 ---A zero vector.
@@ -3442,16 +3524,16 @@ engine.Vector2 = {}
 function engine.Vector2.New() end
 
 ---@class engine.Vector3
----@field forward engine.Vector3 (read only, static)
----@field one engine.Vector3 (read only, static)
----@field right engine.Vector3 (read only, static)
----@field up engine.Vector3 (read only, static)
----@field zero engine.Vector3 (read only, static)
+---@field forward engine.Vector3 The vector (0, 0, 1). (read only, static)
+---@field one engine.Vector3 The vector (1, 1, 1). (read only, static)
+---@field right engine.Vector3 The vector (1, 0, 0). (read only, static)
+---@field up engine.Vector3 The vector (0, 1, 0). (read only, static)
+---@field zero engine.Vector3 The vector (0, 0, 0). (read only, static)
 ---@field magnitude number Its length. (read only)
 ---@field normalized engine.Vector3 Of length 1 (zero stays zero). (read only)
----@field x number (read/write)
----@field y number (read/write)
----@field z number (read/write)
+---@field x number The first component. (read/write)
+---@field y number The second component (up). (read/write)
+---@field z number The third component (forward). (read/write)
 engine.Vector3 = {}
 
 ---A zero vector.
@@ -3459,6 +3541,7 @@ engine.Vector3 = {}
 ---@overload fun(x: number, y: number, z: number): engine.Vector3
 function engine.Vector3.New() end
 
+---The cross product, at right angles to both.
 ---@param a engine.Vector3
 ---@param b engine.Vector3
 ---@return engine.Vector3
@@ -3470,6 +3553,7 @@ function engine.Vector3.Cross(a, b) end
 ---@return number
 function engine.Vector3.Distance(a, b) end
 
+---The dot product.
 ---@param a engine.Vector3
 ---@param b engine.Vector3
 ---@return number
@@ -3487,10 +3571,10 @@ function engine.Vector3.Lerp(a, b, t) end
 ---@field b number z as blue. (read/write)
 ---@field g number y as green. (read/write)
 ---@field r number x as a colour's red (0 to 1). (read/write)
----@field w number (read/write)
----@field x number (read/write)
----@field y number (read/write)
----@field z number (read/write)
+---@field w number The fourth component. (read/write)
+---@field x number The first component. (read/write)
+---@field y number The second component. (read/write)
+---@field z number The third component. (read/write)
 engine.Vector4 = {}
 
 ---A zero vector.
@@ -3506,7 +3590,7 @@ engine.WaitForEndOfFrame = {}
 function engine.WaitForEndOfFrame.New() end
 
 ---@class engine.WaitForSeconds
----@field seconds number (read/write)
+---@field seconds number Seconds of game time the routine waits. (read/write)
 engine.WaitForSeconds = {}
 
 ---A routine waits this much game time.
@@ -3529,6 +3613,7 @@ engine.WebForm = {}
 ---@return engine.WebForm
 function engine.WebForm.New() end
 
+---Adds a field the request sends.
 ---@param name string
 ---@param value string
 function engine.WebForm:AddField(name, value) end
@@ -3672,9 +3757,11 @@ tween.TweenSettings = {}
 ---@class tween.Tweener
 tween.Tweener = {}
 
+---Cycles it has finished (0 once the tween has gone).
 ---@return integer
 function tween.Tweener:CompletedCycles() end
 
+---Seconds it waits before its first cycle (0 once gone).
 ---@return number
 function tween.Tweener:Delay() end
 
@@ -3732,6 +3819,7 @@ function tween.Tweener:OnRepeat(callback) end
 ---@return tween.Tweener
 function tween.Tweener:OnUpdate(callback) end
 
+---Holds it where it is until Play.
 ---@return tween.Tweener
 function tween.Tweener:Pause() end
 
@@ -3778,7 +3866,7 @@ function tween.Tweener:SetTimeScale(scale) end
 
 ---A font family of the toolkit.
 ---@class uitk.BaseFont
----@field name string (read only)
+---@field name string The family name that texts and the font manager know it by. (read only)
 uitk.BaseFont = {}
 
 ---Blurs the object.
@@ -3801,12 +3889,12 @@ function uitk.ColorFilter.New() end
 
 ---A controller of a component (pages that gears follow), by handle.
 ---@class uitk.Controller
----@field name string (read only)
----@field pageCount integer (read only)
+---@field name string Its name in the component (empty once gone). (read only)
+---@field pageCount integer The number of its pages (0 once gone). (read only)
 ---@field pages string[] The page names. (read only)
 ---@field parent uitk.GComponent Its component, or nil once gone. (read only)
----@field previousIndex integer (read only)
----@field previousPage string? (read only)
+---@field previousIndex integer The page selected before the current one (-1 for none). (read only)
+---@field previousPage string? The name of the page selected before, or nil. (read only)
 ---@field selectedIndex integer The selected page (-1 once gone). (read/write)
 ---@field selectedPage string? The selected page's name, or nil. (read/write)
 uitk.Controller = {}
@@ -3853,8 +3941,8 @@ function uitk.DynamicFont.New(name, font) end
 ---@field dataObject engine.Object What a drop carries, the item of a list click. (read only)
 ---@field initiator uitk.GObject Where the event began. (read only)
 ---@field inputEvent uitk.InputEvent The touch behind it. (read only)
----@field isDefaultPrevented boolean (read only)
----@field isPropagationStopped boolean (read only)
+---@field isDefaultPrevented boolean A listener called PreventDefault. (read only)
+---@field isPropagationStopped boolean A listener called StopPropagation. (read only)
 ---@field type integer A uitk.EventType value (-1 once the event is over). (read only)
 uitk.EventContext = {}
 
@@ -3892,6 +3980,7 @@ function uitk.FontManager.HasFont(name) end
 ---@param alias? string
 function uitk.FontManager.RegisterFont(family, font, alias) end
 
+---Forgets a family name (texts using it fall back to the default font).
 ---@param name string
 function uitk.FontManager.UnregisterFont(name) end
 
@@ -3901,7 +3990,7 @@ function uitk.FontManager.UnregisterFont(name) end
 ---@field down boolean Pressed now. (read only)
 ---@field icon string The icon's URL. (read/write)
 ---@field selected boolean A check or radio button's state. (read/write)
----@field title string (read/write)
+---@field title string The text of its title. (read/write)
 uitk.GButton = {}
 
 ---A drop-down list.
@@ -3938,9 +4027,9 @@ function uitk.GComboBox:SetValues(values) end
 
 ---A UI object with children, controllers, transitions and scrolling.
 ---@class uitk.GComponent : uitk.GObject
----@field numChildren integer (read only)
----@field numControllers integer (read only)
----@field numTransitions integer (read only)
+---@field numChildren integer How many children it has. (read only)
+---@field numControllers integer How many controllers it has. (read only)
+---@field numTransitions integer How many transitions it has. (read only)
 ---@field opaque boolean Touches on its empty area hit it. (read/write)
 ---@field scrollPane uitk.ScrollPane? Its scroll pane, or nil when it does not scroll. (read only)
 uitk.GComponent = {}
@@ -3986,6 +4075,7 @@ function uitk.GComponent:GetTransitionAt(index) end
 ---@return uitk.GObject
 function uitk.GComponent:RemoveChild(child, dispose) end
 
+---Removes the child at a place (and disposes of it when asked).
 ---@param index integer
 ---@param dispose? boolean
 ---@return uitk.GObject
@@ -4057,6 +4147,7 @@ function uitk.GComponent:GetSelectedIndex(controller) end
 ---@return string?
 function uitk.GComponent:GetSelectedPage(controller) end
 
+---The time scale of its transition of that name.
 ---@param name string
 ---@return number
 function uitk.GComponent:GetTransitionTimeScale(name) end
@@ -4069,6 +4160,7 @@ function uitk.GComponent:IsScrollBottomMost() end
 ---@return boolean
 function uitk.GComponent:IsScrollRightMost() end
 
+---Its transition of that name is playing (false without one).
 ---@param name string
 ---@return boolean
 function uitk.GComponent:IsTransitionPlaying(name) end
@@ -4087,32 +4179,40 @@ function uitk.GComponent:PlayTransition(name) end
 ---@overload fun(self: uitk.GComponent, name: string, times: integer, delay: number, onComplete: fun())
 function uitk.GComponent:PlayTransitionReverse(name) end
 
+---Scrolls to the bottom.
 ---@param animated boolean
 function uitk.GComponent:ScrollBottom(animated) end
 
+---Scrolls to the top.
 ---@param animated boolean
 function uitk.GComponent:ScrollTop(animated) end
 
+---Scrolls across to a page (0-based).
 ---@param page integer
 ---@param animated boolean
 function uitk.GComponent:SetScrollCurPageX(page, animated) end
 
+---Scrolls down to a page (0-based).
 ---@param page integer
 ---@param animated boolean
 function uitk.GComponent:SetScrollCurPageY(page, animated) end
 
+---Scrolls across to a fraction of the overlap (0 to 1).
 ---@param fraction number
 ---@param animated boolean
 function uitk.GComponent:SetScrollPercentX(fraction, animated) end
 
+---Scrolls down to a fraction of the overlap (0 to 1).
 ---@param fraction number
 ---@param animated boolean
 function uitk.GComponent:SetScrollPercentY(fraction, animated) end
 
+---Scrolls across to a position in pixels.
 ---@param x number
 ---@param animated boolean
 function uitk.GComponent:SetScrollPosX(x, animated) end
 
+---Scrolls down to a position in pixels.
 ---@param y number
 ---@param animated boolean
 function uitk.GComponent:SetScrollPosY(y, animated) end
@@ -4140,6 +4240,7 @@ function uitk.GComponent:SetTransitionAutoPlay(name, autoPlay, times, delay) end
 ---@param callback fun()
 function uitk.GComponent:SetTransitionHook(name, label, callback) end
 
+---Holds its transition of that name (paused) or lets it go on.
 ---@param name string
 ---@param paused boolean
 function uitk.GComponent:SetTransitionPause(name, paused) end
@@ -4150,6 +4251,7 @@ function uitk.GComponent:SetTransitionPause(name, paused) end
 ---@param target uitk.GObject
 function uitk.GComponent:SetTransitionTarget(name, label, target) end
 
+---How fast its transition of that name plays (1 as designed).
 ---@param name string
 ---@param scale number
 function uitk.GComponent:SetTransitionTimeScale(name, scale) end
@@ -4199,6 +4301,7 @@ function uitk.GImage:SetBlur(size) end
 ---@param amount number
 function uitk.GImage:SetFillAmount(amount) end
 
+---A radial fill goes clockwise.
 ---@param clockwise boolean
 function uitk.GImage:SetFillClockwise(clockwise) end
 
@@ -4206,6 +4309,7 @@ function uitk.GImage:SetFillClockwise(clockwise) end
 ---@param method integer
 function uitk.GImage:SetFillMethod(method) end
 
+---Where the fill starts (a uitk.FillMethod's origin index).
 ---@param origin integer
 function uitk.GImage:SetFillOrigin(origin) end
 
@@ -4245,6 +4349,7 @@ uitk.GList = {}
 ---@return uitk.GObject
 function uitk.GList:AddItemFromPool(url) end
 
+---Deselects every item.
 function uitk.GList:ClearSelection() end
 
 ---The selected indices.
@@ -4454,6 +4559,7 @@ function uitk.GObject:GetSortingOrder() end
 ---@return string
 function uitk.GObject:GetText() end
 
+---The time scale of its transition of that name.
 ---@param name string
 ---@return number
 function uitk.GObject:GetTransitionTimeScale(name) end
@@ -4481,6 +4587,7 @@ function uitk.GObject:IsSelected() end
 ---@return boolean
 function uitk.GObject:IsTouchable() end
 
+---Its transition of that name is playing (false without one).
 ---@param name string
 ---@return boolean
 function uitk.GObject:IsTransitionPlaying(name) end
@@ -4555,9 +4662,11 @@ function uitk.GObject:SetDragBounds(x, y, width, height) end
 ---@param parent? uitk.GComponent
 function uitk.GObject:SetDragable(value, icon, parent) end
 
+---Whether it takes input (a disabled one is drawn grey and untouchable).
 ---@param enabled boolean
 function uitk.GObject:SetEnabled(enabled) end
 
+---Draws it grey.
 ---@param gray boolean
 function uitk.GObject:SetGray(gray) end
 
@@ -4573,12 +4682,15 @@ function uitk.GObject:SetPivotX(x) end
 ---@param y number
 function uitk.GObject:SetPivotY(y) end
 
+---Its x in its parent's pixels.
 ---@param x number
 function uitk.GObject:SetPositionX(x) end
 
+---Its y in its parent's pixels (down).
 ---@param y number
 function uitk.GObject:SetPositionY(y) end
 
+---Its z (depth).
 ---@param z number
 function uitk.GObject:SetPositionZ(z) end
 
@@ -4586,18 +4698,23 @@ function uitk.GObject:SetPositionZ(z) end
 ---@param value number
 function uitk.GObject:SetProgress(value) end
 
+---Its rotation in the plane.
 ---@param degrees number
 function uitk.GObject:SetRotation(degrees) end
 
+---Its rotation about the horizontal axis.
 ---@param degrees number
 function uitk.GObject:SetRotationX(degrees) end
 
+---Its rotation about the vertical axis.
 ---@param degrees number
 function uitk.GObject:SetRotationY(degrees) end
 
+---Its horizontal scale.
 ---@param scale number
 function uitk.GObject:SetScaleX(scale) end
 
+---Its vertical scale.
 ---@param scale number
 function uitk.GObject:SetScaleY(scale) end
 
@@ -4615,6 +4732,7 @@ function uitk.GObject:SetSelectedIndex(controller, index) end
 ---@param page string
 function uitk.GObject:SetSelectedPage(controller, page) end
 
+---Its draw order among its siblings (higher on top).
 ---@param order integer
 function uitk.GObject:SetSortingOrder(order) end
 
@@ -4622,6 +4740,7 @@ function uitk.GObject:SetSortingOrder(order) end
 ---@param text string
 function uitk.GObject:SetText(text) end
 
+---Whether touches reach it and its children.
 ---@param touchable boolean
 function uitk.GObject:SetTouchable(touchable) end
 
@@ -4638,6 +4757,7 @@ function uitk.GObject:SetTransitionAutoPlay(name, autoPlay, times, delay) end
 ---@param callback fun()
 function uitk.GObject:SetTransitionHook(name, label, callback) end
 
+---Holds its transition of that name (paused) or lets it go on.
 ---@param name string
 ---@param paused boolean
 function uitk.GObject:SetTransitionPause(name, paused) end
@@ -4648,6 +4768,7 @@ function uitk.GObject:SetTransitionPause(name, paused) end
 ---@param target uitk.GObject
 function uitk.GObject:SetTransitionTarget(name, label, target) end
 
+---How fast its transition of that name plays (1 as designed).
 ---@param name string
 ---@param scale number
 function uitk.GObject:SetTransitionTimeScale(name, scale) end
@@ -4662,6 +4783,7 @@ function uitk.GObject:SetTransitionValue(name, label, values) end
 ---@param url string
 function uitk.GObject:SetUIUrl(url) end
 
+---Shows or hides it.
 ---@param visible boolean
 function uitk.GObject:SetVisible(visible) end
 
@@ -4684,10 +4806,10 @@ function uitk.GObject:TransformRect(x, y, width, height, target) end
 
 ---A progress bar.
 ---@class uitk.GProgressBar : uitk.GComponent
----@field max number (read/write)
----@field min number (read/write)
+---@field max number The value of a full bar. (read/write)
+---@field min number The value of an empty bar. (read/write)
 ---@field percent number / (max - min). (read only)
----@field value number (read/write)
+---@field value number Its value, between min and max. (read/write)
 uitk.GProgressBar = {}
 
 ---A progress bar with a grip the player drags.
@@ -4701,9 +4823,11 @@ uitk.GSlider = {}
 ---@overload fun(self: uitk.GSlider, controller: string, callback: fun())
 function uitk.GSlider:AddChangeListener(callback) end
 
+---The value of a full bar.
 ---@param max number
 function uitk.GSlider:SetMaxValue(max) end
 
+---Its value (clamped between its min and max).
 ---@param value number
 function uitk.GSlider:SetValue(value) end
 
@@ -4717,7 +4841,7 @@ uitk.GTextField = {}
 ---An editable text.
 ---@class uitk.GTextInput : uitk.GTextField
 ---@field displayAsPassword boolean Shows dots. (read/write)
----@field editable boolean (read/write)
+---@field editable boolean The player can change the text. (read/write)
 ---@field focused boolean Has the keyboard focus. (read only)
 ---@field maxLength integer Characters at most (0: no limit). (read/write)
 ---@field promptText string Shown while it is empty. (read/write)
@@ -4738,20 +4862,20 @@ function uitk.GTextInput:AddFocusOutListener(callback) end
 
 ---The touch behind an event, in stage coordinates.
 ---@class uitk.InputEvent
----@field clickCount integer (read only)
----@field isDoubleClick boolean (read only)
----@field touchId integer (read only)
+---@field clickCount integer Clicks in a row of the touch (2 for a double click). (read only)
+---@field isDoubleClick boolean The second click in a row within the double-click time. (read only)
+---@field touchId integer Which touch (finger or mouse button) it is. (read only)
 ---@field x number Stage pixels from the left. (read only)
 ---@field y number Stage pixels from the top. (read only)
 uitk.InputEvent = {}
 
 ---A press held on an object: GestureBegin after trigger seconds, GestureAction every interval, GestureEnd on release. It lives while the script keeps it.
 ---@class uitk.LongPressGesture
----@field began boolean (read only)
----@field disposed boolean (read only)
----@field enabled boolean (read/write)
+---@field began boolean The press has been held long enough and not yet released. (read only)
+---@field disposed boolean Dispose was called: it no longer listens. (read only)
+---@field enabled boolean It reacts to presses (false cancels one under way). (read/write)
 ---@field holdRangeRadius number Stage pixels the touch may move before it is cancelled. (read/write)
----@field host uitk.GObject (read only)
+---@field host uitk.GObject The UI object it listens on, or nil once disposed or gone. (read only)
 ---@field interval number Seconds between actions. (read/write)
 ---@field once boolean Only the beginning, no actions. (read/write)
 ---@field trigger number Seconds the press is held before it begins. (read/write)
@@ -4779,12 +4903,12 @@ function uitk.LongPressGesture:On(eventType, callback) end
 
 ---An item (component or image) of a package, looked up at each use.
 ---@class uitk.PackageItem
----@field height number (read only)
----@field name string (read only)
+---@field height number Its designed height in pixels (0 once the package has gone). (read only)
+---@field name string Its name in the package (empty once the package has gone). (read only)
 ---@field owner uitk.UIPackage Its package, or nil. (read only)
 ---@field type integer A uitk.PackageItemType value (-1 once the package has gone). (read only)
 ---@field url string "uitk://package/item". (read only)
----@field width number (read only)
+---@field width number Its designed width in pixels (0 once the package has gone). (read only)
 uitk.PackageItem = {}
 
 ---Its package still has it.
@@ -4804,11 +4928,11 @@ uitk.PanelContainer = {}
 
 ---A rectangle of the toolkit (x, y from the top-left, width, height).
 ---@class uitk.Rect
----@field height number (read/write)
----@field width number (read/write)
----@field x number (read/write)
+---@field height number Pixels down. (read/write)
+---@field width number Pixels across. (read/write)
+---@field x number The left edge, in pixels. (read/write)
 ---@field xMax number x + width. (read only)
----@field y number (read/write)
+---@field y number The top edge, in pixels down. (read/write)
 ---@field yMax number y + height. (read only)
 uitk.Rect = {}
 
@@ -4854,12 +4978,12 @@ function uitk.RootView:ShowPopup(popup, target) end
 
 ---The scroll pane of a component whose overflow is Scroll; reads zeros once the component has gone.
 ---@class uitk.ScrollPane
----@field contentSize engine.Vector2 (read only)
----@field currentPageX integer (read only)
----@field currentPageY integer (read only)
----@field isBottomMost boolean (read only)
----@field isDragging boolean (read only)
----@field isRightMost boolean (read only)
+---@field contentSize engine.Vector2 The size of the content in pixels (width, height as a engine.Vector2). (read only)
+---@field currentPageX integer The page shown across, 0-based (page mode). (read only)
+---@field currentPageY integer The page shown down, 0-based (page mode). (read only)
+---@field isBottomMost boolean Scrolled to the bottom (or nothing to scroll down). (read only)
+---@field isDragging boolean A touch drags the content now. (read only)
+---@field isRightMost boolean Scrolled to the right end (or nothing to scroll across). (read only)
 ---@field overlap engine.Vector2 How far the content reaches beyond the view. (read only)
 ---@field owner uitk.GComponent Its component, or nil once gone. (read only)
 ---@field pageMode boolean Settles on the nearest page when a drag ends. (read/write)
@@ -4868,7 +4992,7 @@ function uitk.RootView:ShowPopup(popup, target) end
 ---@field posX number The horizontal scroll position in pixels. (read/write)
 ---@field posY number The vertical scroll position in pixels. (read/write)
 ---@field scrollType integer A uitk.ScrollType value. (read only)
----@field viewSize engine.Vector2 (read only)
+---@field viewSize engine.Vector2 The size of the visible area in pixels. (read only)
 uitk.ScrollPane = {}
 
 ---The content is larger than the view.
@@ -4891,15 +5015,19 @@ function uitk.ScrollPane:Off(eventType, id) end
 ---@return integer?
 function uitk.ScrollPane:On(eventType, callback) end
 
+---Scrolls to the bottom end.
 ---@param animated? boolean
 function uitk.ScrollPane:ScrollBottom(animated) end
 
+---Scrolls to the left end.
 ---@param animated? boolean
 function uitk.ScrollPane:ScrollLeft(animated) end
 
+---Scrolls to the right end.
 ---@param animated? boolean
 function uitk.ScrollPane:ScrollRight(animated) end
 
+---Scrolls to the top.
 ---@param animated? boolean
 function uitk.ScrollPane:ScrollTop(animated) end
 
@@ -4961,11 +5089,11 @@ function uitk.StageCamera.Ensure() end
 ---A transition of a component, by handle.
 ---@class uitk.Transition
 ---@field autoPlay boolean Plays when its component comes on the stage. (read only)
----@field name string (read only)
+---@field name string Its name in the component (empty once gone). (read only)
 ---@field owner uitk.GComponent Its component, or nil once gone. (read only)
----@field paused boolean (read/write)
----@field playing boolean (read only)
----@field timeScale number (read/write)
+---@field paused boolean Held where it is while playing. (read/write)
+---@field playing boolean It is playing (also while paused). (read only)
+---@field timeScale number How fast it plays (1 as designed). (read/write)
 ---@field totalDuration number Seconds. (read only)
 uitk.Transition = {}
 
@@ -4988,6 +5116,7 @@ function uitk.Transition:Play(times, delay, onComplete) end
 ---@overload fun(self: uitk.Transition, onComplete: fun())
 function uitk.Transition:PlayReverse(times, delay, onComplete) end
 
+---Plays it times times (-1 for ever) after delay seconds whenever its component comes on the stage (value false stops that).
 ---@param value boolean
 ---@param times? integer
 ---@param delay? number
@@ -5005,6 +5134,7 @@ function uitk.Transition:SetHook(label, hook) end
 ---@return boolean
 function uitk.Transition:SetTarget(label, target) end
 
+---The text its Text item of that label sets; false without one.
 ---@param label string
 ---@param text string
 ---@return boolean
@@ -5016,6 +5146,7 @@ function uitk.Transition:SetTextValue(label, text) end
 ---@return boolean
 function uitk.Transition:SetValue(label, values) end
 
+---Whether its Visible item of that label shows the target; false without one.
 ---@param label string
 ---@param value boolean
 ---@return boolean
@@ -5028,7 +5159,7 @@ function uitk.Transition:Stop(setToComplete, processCallback) end
 
 ---A package of designed components and sprites.
 ---@class uitk.UIPackage
----@field name string (read only)
+---@field name string The name it was added under. (read only)
 uitk.UIPackage = {}
 
 ---A new object of a component of an added package, or nil (with a log line).
@@ -5082,7 +5213,7 @@ function uitk.UIPackage:GetItem(name) end
 ---@field container uitk.PanelContainer The container it draws in. (read only)
 ---@field fitScreen uitk.FitScreen A uitk.FitScreen value. (read/write)
 ---@field packageName string The package of its component. (read/write)
----@field sortingOrder integer (read only)
+---@field sortingOrder integer Its draw order among panels (higher on top). (read only)
 ---@field ui uitk.GComponent Its component, once made. (read only)
 uitk.UIPanel = {}
 
@@ -5104,13 +5235,13 @@ uitk.UISettings = {}
 
 ---A rectangle of an engine texture as images and loaders show it.
 ---@class uitk.UITexture
----@field height number (read only)
+---@field height number Pixels, as images and loaders size it. (read only)
 ---@field nativeTexture engine.Object The engine texture. (read only)
 ---@field rotated boolean Stored turned by 90 degrees in the atlas. (read/write)
 ---@field scale9Grid uitk.Rect? The middle rectangle that stretches (nine-slice), or nil. (read/write)
 ---@field tiled boolean Repeated at its own size instead of stretched. (read/write)
 ---@field uvRect uitk.Rect Its place in the texture (0 to 1, origin at the bottom left). (read only)
----@field width number (read only)
+---@field width number Pixels, as images and loaders size it. (read only)
 uitk.UITexture = {}
 
 ---A whole engine texture of that size in pixels.

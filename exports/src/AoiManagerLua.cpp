@@ -9,7 +9,7 @@ void RegisterAoiManager(lua_State* L) {
   lua::Class<AoiManager>(
       L, "AoiManager",
       "The bridge to ravelin's area-of-interest service: objects, watchers and the enter and leave handlers.")
-      .Constructor<>()
+      .Constructor<>("Makes a bridge of its own (use GetInstance).")
       .Static("GetInstance", &AoiManager::GetInstance, "The one area-of-interest bridge.")
       .Method("Update", &AoiManager::Update, "Runs the service's pending enter and leave handlers.")
       .Method("RegisterLuaHandler", &AoiManager::RegisterLuaHandler,

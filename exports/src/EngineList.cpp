@@ -479,7 +479,7 @@ std::tuple<bool, std::optional<glm::vec2>> ScreenPointToLocalPointInRectangle(co
 // proxy, with its own class when that is registered and as an Object otherwise.
 void RegisterObject(lua_State* L) {
   lua::Class<engine::Object>(L, "engine.Object")
-      .Property("name", &engine::Object::GetName, &engine::Object::SetName)
+      .Property("name", &engine::Object::GetName, &engine::Object::SetName, "Its name.")
       .Method("GetInstanceID", &engine::Object::GetInstanceID, "A number that names the object for its life.");
 }
 
@@ -505,26 +505,28 @@ void RegisterVector2(lua_State* L) {
   lua::Class<glm::vec2>(L, "engine.Vector2")
       .Constructor<>("A zero vector.")
       .Constructor<float, float>("(x, y) A vector.")
-      .Field("x", &glm::vec2::x)
-      .Field("y", &glm::vec2::y);
+      .Field("x", &glm::vec2::x, "The first component.")
+      .Field("y", &glm::vec2::y, "The second component.");
 }
 
 // A form for HttpRequest.CreatePostRequest.
 void RegisterWebForm(lua_State* L) {
   lua::Class<engine::WebForm>(L, "engine.WebForm")
       .Constructor<>("An empty form.")
-      .Method("AddField", &engine::WebForm::AddField, "(name, value)");
+      .Method("AddField", &engine::WebForm::AddField, "(name, value) Adds a field the request sends.");
 }
 
 // What the entry component's services pass: an unstarted frame routine, the handle of a
 // started one and a component type. A script that replaces those services receives them.
 void RegisterRoutines(lua_State* L) {
-  lua::Class<engine::Routine>(L, "engine.Routine").Method("IsValid", &engine::Routine::IsValid);
+  lua::Class<engine::Routine>(L, "engine.Routine")
+      .Method("IsValid", &engine::Routine::IsValid, "It still holds a routine to start.");
   lua::Class<engine::RoutineHandle>(L, "engine.RoutineHandle")
       .Constructor<>("A handle that names no routine.")
-      .ReadOnlyField("id", &engine::RoutineHandle::id)
-      .Method("IsValid", &engine::RoutineHandle::IsValid);
-  lua::Class<engine::ComponentType>(L, "engine.ComponentType").ReadOnlyField("name", &engine::ComponentType::name);
+      .ReadOnlyField("id", &engine::RoutineHandle::id, "The started routine's number, 0 for none.")
+      .Method("IsValid", &engine::RoutineHandle::IsValid, "It names a started routine (its id is not 0).");
+  lua::Class<engine::ComponentType>(L, "engine.ComponentType")
+      .ReadOnlyField("name", &engine::ComponentType::name, "The type's name, as GetComponent takes it.");
 }
 
 // Positions, directions and scales. Values, like Vector2: each read is a copy, so
@@ -533,20 +535,20 @@ void RegisterVector3(lua_State* L) {
   lua::Class<glm::vec3>(L, "engine.Vector3")
       .Constructor<>("A zero vector.")
       .Constructor<float, float, float>("(x, y, z) A vector.")
-      .Field("x", &glm::vec3::x)
-      .Field("y", &glm::vec3::y)
-      .Field("z", &glm::vec3::z)
+      .Field("x", &glm::vec3::x, "The first component.")
+      .Field("y", &glm::vec3::y, "The second component (up).")
+      .Field("z", &glm::vec3::z, "The third component (forward).")
       .Property("magnitude", &Magnitude, "Its length.")
       .Property("normalized", &Normalized, "Of length 1 (zero stays zero).")
       .Static("Distance", &Distance, "(a, b) The distance between two points.")
-      .Static("Dot", &Dot, "(a, b)")
-      .Static("Cross", &Cross, "(a, b)")
+      .Static("Dot", &Dot, "(a, b) The dot product.")
+      .Static("Cross", &Cross, "(a, b) The cross product, at right angles to both.")
       .Static("Lerp", &Lerp, "(a, b, t) Between a and b (t clamped to 0..1).")
-      .StaticProperty("zero", &Zero)
-      .StaticProperty("one", &One)
-      .StaticProperty("up", &Up)
-      .StaticProperty("forward", &Forward)
-      .StaticProperty("right", &Right);
+      .StaticProperty("zero", &Zero, "The vector (0, 0, 0).")
+      .StaticProperty("one", &One, "The vector (1, 1, 1).")
+      .StaticProperty("up", &Up, "The vector (0, 1, 0).")
+      .StaticProperty("forward", &Forward, "The vector (0, 0, 1).")
+      .StaticProperty("right", &Right, "The vector (1, 0, 0).");
 }
 
 // Four numbers: the engine's colours (RGBA from 0 to 1: a camera's background, a
@@ -555,10 +557,10 @@ void RegisterVector4(lua_State* L) {
   lua::Class<glm::vec4>(L, "engine.Vector4")
       .Constructor<>("A zero vector.")
       .Constructor<float, float, float, float>("(x, y, z, w) A vector of those components.")
-      .Field("x", &glm::vec4::x)
-      .Field("y", &glm::vec4::y)
-      .Field("z", &glm::vec4::z)
-      .Field("w", &glm::vec4::w)
+      .Field("x", &glm::vec4::x, "The first component.")
+      .Field("y", &glm::vec4::y, "The second component.")
+      .Field("z", &glm::vec4::z, "The third component.")
+      .Field("w", &glm::vec4::w, "The fourth component.")
       .Field("r", &glm::vec4::r, "x as a colour's red (0 to 1).")
       .Field("g", &glm::vec4::g, "y as green.")
       .Field("b", &glm::vec4::b, "z as blue.")
@@ -567,11 +569,11 @@ void RegisterVector4(lua_State* L) {
 
 void RegisterQuaternion(lua_State* L) {
   lua::Class<glm::quat>(L, "engine.Quaternion")
-      .Static("New", &NewQuaternion, "(x, y, z, w)")
-      .Field("x", &glm::quat::x)
-      .Field("y", &glm::quat::y)
-      .Field("z", &glm::quat::z)
-      .Field("w", &glm::quat::w)
+      .Static("New", &NewQuaternion, "(x, y, z, w) A rotation of those components (not normalised).")
+      .Field("x", &glm::quat::x, "The i part.")
+      .Field("y", &glm::quat::y, "The j part.")
+      .Field("z", &glm::quat::z, "The k part.")
+      .Field("w", &glm::quat::w, "The real part.")
       .Property("eulerAngles", &EulerAngles, "The rotation in Euler degrees.")
       .Static("Euler", &Euler, "(x, y, z) The rotation of those Euler degrees.")
       .StaticProperty("identity", &Identity, "No rotation.");
@@ -581,25 +583,25 @@ void RegisterQuaternion(lua_State* L) {
 void RegisterRectAndColor(lua_State* L) {
   lua::Class<engine::Rect>(L, "engine.Rect")
       .Constructor<>("An empty rectangle.")
-      .Constructor<float, float, float, float>("(x, y, width, height)")
-      .Field("x", &engine::Rect::x)
-      .Field("y", &engine::Rect::y)
-      .Field("width", &engine::Rect::width)
-      .Field("height", &engine::Rect::height)
+      .Constructor<float, float, float, float>("(x, y, width, height) A rectangle of that corner and size.")
+      .Field("x", &engine::Rect::x, "Its left edge.")
+      .Field("y", &engine::Rect::y, "Its bottom edge.")
+      .Field("width", &engine::Rect::width, "Its extent across.")
+      .Field("height", &engine::Rect::height, "Its extent up.")
       .Method("Contains", &engine::Contains, "(point) The point lies inside.");
   lua::Class<engine::Color>(L, "engine.Color")
       .Constructor<>("Black, transparent.")
       .Constructor<float, float, float, float>("(r, g, b, a) Components 0 to 1.")
-      .Field("r", &engine::Color::r)
-      .Field("g", &engine::Color::g)
-      .Field("b", &engine::Color::b)
-      .Field("a", &engine::Color::a);
+      .Field("r", &engine::Color::r, "Red, 0 to 1.")
+      .Field("g", &engine::Color::g, "Green, 0 to 1.")
+      .Field("b", &engine::Color::b, "Blue, 0 to 1.")
+      .Field("a", &engine::Color::a, "Alpha, 0 to 1.");
 }
 
 void RegisterRay(lua_State* L) {
   lua::Class<engine::Ray>(L, "engine.Ray")
       .Constructor<glm::vec3, glm::vec3>("(origin, direction) A ray (the direction is normalised).")
-      .Field("origin", &engine::Ray::origin)
+      .Field("origin", &engine::Ray::origin, "Where it starts, in the world.")
       .Field("direction", &engine::Ray::direction, "Of length 1.")
       .Method("GetPoint", &engine::Ray::GetPoint, "(distance) The point at a distance along it.");
   lua::Class<engine::RaycastHit>(L, "engine.RaycastHit")
@@ -626,18 +628,19 @@ void RegisterTransform(lua_State* L) {
   using T = Transform;
   lua::Class<T, Component>(L, "engine.Transform")
       .Property("localPosition", &T::localPosition, &T::SetLocalPosition, "The position in its parent.")
-      .Property("localRotation", &T::localRotation, &T::SetLocalRotation)
-      .Property("localScale", &T::localScale, &T::SetLocalScale)
+      .Property("localRotation", &T::localRotation, &T::SetLocalRotation, "The rotation in its parent.")
+      .Property("localScale", &T::localScale, &T::SetLocalScale, "The scale in its parent.")
       .Property("position", &T::position, &T::SetPosition, "The world position.")
       .Property("rotation", &T::rotation, &T::SetRotation, "The world rotation.")
       .Property("eulerAngles", &T::eulerAngles, &T::SetEulerAngles, "The world rotation in Euler degrees.")
       .Property("forward", &T::forward, "Its forward direction in the world.")
-      .Property("up", &T::up)
-      .Property("right", &T::right)
+      .Property("up", &T::up, "Its up direction in the world.")
+      .Property("right", &T::right, "Its right direction in the world.")
       .Property("parent", &T::parent, &SetParentKeepingWorld, "Its parent, or nil.")
-      .Property("childCount", &T::childCount)
+      .Property("childCount", &T::childCount, "How many children it has.")
       .Method("SetParent", &SetParentKeepingWorld, "(parent) Parents it, keeping its world position.")
-      .Method("SetParent", &T::SetParent, "(parent, worldPositionStays)")
+      .Method("SetParent", &T::SetParent,
+              "(parent, worldPositionStays) Parents it, keeping its world position only when worldPositionStays.")
       .Method("GetChild", &T::GetChild, "(index) Its child at a place (0-based).")
       .Method("Find", &T::Find, "(path) A descendant by a path of names (\"arm/hand\"), or nil.")
       .Method("TransformPoint", &T::TransformPoint, "(point) A local point in the world.")
@@ -648,12 +651,13 @@ void RegisterGameObject(lua_State* L) {
   lua::Class<GameObject, engine::Object>(L, "engine.GameObject")
       .Static("New", &NewGameObject, "(name) A new, empty scene object in the active scene.")
       .Static("Find", &FindGameObject, "(name) An active object by name, or nil.")
-      .Property("transform", &GameObject::transform)
-      .Property("layer", &GameObject::layer, &GameObject::SetLayer)
+      .Property("transform", &GameObject::transform, "Its transform.")
+      .Property("layer", &GameObject::layer, &GameObject::SetLayer,
+                "Its layer, 0 to 31 (cameras and raycasts pick by layer masks).")
       .Property("activeSelf", &GameObject::activeSelf, "Its own active flag.")
       .Property("activeInHierarchy", &GameObject::activeInHierarchy, "Active with all its parents.")
       .Property("scene", &SceneOf, "The scene it is in.")
-      .Method("SetActive", &GameObject::SetActive, "(value)")
+      .Method("SetActive", &GameObject::SetActive, "(value) Activates or deactivates it (its children follow).")
       .Method("GetComponent", &GetComponentByName, "(type) A component by type name, or nil.")
       .Method("GetComponents", &GetComponentsByName, "(type) Every component of that type.")
       .Method("AddComponent", &AddComponentByName, "(type) Adds a component by type name.")
@@ -668,9 +672,9 @@ void RegisterGameObject(lua_State* L) {
 
 void RegisterScene(lua_State* L) {
   lua::Class<engine::Scene, engine::Object>(L, "engine.Scene")
-      .Property("path", &engine::Scene::path)
-      .Property("isLoaded", &engine::Scene::isLoaded)
-      .Property("rootCount", &RootCount)
+      .Property("path", &engine::Scene::path, "The path it was loaded from.")
+      .Property("isLoaded", &engine::Scene::isLoaded, "Its objects have been loaded.")
+      .Property("rootCount", &RootCount, "How many objects without a parent it has.")
       .Method("GetRootGameObjects", &engine::Scene::roots, "Its objects without a parent.");
 }
 
@@ -681,7 +685,7 @@ void RegisterTime(lua_State* L) {
       .StaticProperty("timeAsDouble", &Time::timeAsDouble, "The same as a double.")
       .StaticProperty("deltaTime", &Time::deltaTime, "Seconds of game time of this frame.")
       .StaticProperty("timeScale", &Time::timeScale, &Time::SetTimeScale, "How fast game time runs (0 holds it).")
-      .StaticProperty("unscaledTime", &Time::unscaledTime)
+      .StaticProperty("unscaledTime", &Time::unscaledTime, "Seconds since start without the time scale.")
       .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime, "This frame's seconds without the time scale.")
       .StaticProperty("frameCount", &Time::frameCount, "Frames since start.")
       .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup, "Seconds of the clock since start.");
@@ -692,7 +696,7 @@ void RegisterScreen(lua_State* L) {
   lua::Class<Screen>(L, "engine.Screen")
       .StaticProperty("width", &Screen::width, "Pixels.")
       .StaticProperty("height", &Screen::height, "Pixels.")
-      .StaticProperty("dpi", &Screen::dpi)
+      .StaticProperty("dpi", &Screen::dpi, "The screen's dots an inch.")
       .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout, "A engine.SleepTimeout value.")
       .StaticProperty("brightness", &Screen::brightness, &Screen::SetBrightness, "0 to 1.");
   lua::Class<engine::SleepTimeout>(L, "engine.SleepTimeout")
@@ -709,14 +713,14 @@ void RegisterInput(lua_State* L) {
       .Value("Ended", TouchPhase::Ended)
       .Value("Canceled", TouchPhase::Canceled);
   lua::Class<engine::Touch>(L, "engine.Touch")
-      .ReadOnlyField("fingerId", &engine::Touch::fingerId)
+      .ReadOnlyField("fingerId", &engine::Touch::fingerId, "Names the finger for as long as it touches.")
       .ReadOnlyField("position", &engine::Touch::position, "In screen pixels from the bottom left.")
       .ReadOnlyField("deltaPosition", &engine::Touch::deltaPosition, "Since the last frame.")
       .ReadOnlyField("phase", &engine::Touch::phase, "A engine.TouchPhase value.");
   using engine::Input;
   lua::Class<Input>(L, "engine.Input")
       .StaticProperty("touchCount", &Input::touchCount, "Touches down now.")
-      .StaticProperty("touchSupported", &Input::touchSupported)
+      .StaticProperty("touchSupported", &Input::touchSupported, "The device has a touch screen.")
       .StaticProperty("mousePosition", &Input::mousePosition, "In screen pixels from the bottom left.")
       .Static("GetTouch", &Input::GetTouch, "(index) A touch of this frame.")
       .Static("GetMouseButton", &Input::GetMouseButton, "(button) Held now.")
@@ -728,15 +732,15 @@ void RegisterColliders(lua_State* L) {
   lua::Class<engine::Collider, Component>(L, "engine.Collider")
       .Method("Raycast", &ColliderRaycast, "(ray, maxDistance) Whether the ray hits it, and where.");
   lua::Class<engine::SphereCollider, engine::Collider>(L, "engine.SphereCollider")
-      .Field("center", &engine::SphereCollider::center)
-      .Field("radius", &engine::SphereCollider::radius);
+      .Field("center", &engine::SphereCollider::center, "The sphere's centre in its object's space.")
+      .Field("radius", &engine::SphereCollider::radius, "The sphere's radius in local units.");
   lua::Class<engine::BoxCollider, engine::Collider>(L, "engine.BoxCollider")
-      .Field("center", &engine::BoxCollider::center)
-      .Field("size", &engine::BoxCollider::size);
+      .Field("center", &engine::BoxCollider::center, "The box's centre in its object's space.")
+      .Field("size", &engine::BoxCollider::size, "The box's size along each local axis.");
   lua::Class<engine::CapsuleCollider, engine::Collider>(L, "engine.CapsuleCollider")
-      .Field("center", &engine::CapsuleCollider::center)
-      .Field("radius", &engine::CapsuleCollider::radius)
-      .Field("height", &engine::CapsuleCollider::height)
+      .Field("center", &engine::CapsuleCollider::center, "The capsule's centre in its object's space.")
+      .Field("radius", &engine::CapsuleCollider::radius, "The capsule's radius in local units.")
+      .Field("height", &engine::CapsuleCollider::height, "The capsule's length end to end, in local units.")
       .Field("direction", &engine::CapsuleCollider::direction, "0 x, 1 y, 2 z.");
 }
 
@@ -744,8 +748,9 @@ void RegisterPhysics(lua_State* L) {
   lua::Class<engine::Physics>(L, "engine.Physics")
       .Static("Raycast", &PhysicsRaycast, "(ray, maxDistance, layerMask) The nearest hit, if any: true and the hit.")
       .Static("RaycastAll", &PhysicsRaycastAll, "(ray, maxDistance, layerMask) Every hit, nearest first.")
-      .StaticField("DefaultRaycastLayers", &engine::Physics::kDefaultRaycastLayers)
-      .StaticField("Infinity", &engine::Physics::kInfinity);
+      .StaticField("DefaultRaycastLayers", &engine::Physics::kDefaultRaycastLayers,
+                   "The layer mask of every layer (-1).")
+      .StaticField("Infinity", &engine::Physics::kInfinity, "The largest distance, a raycast's default reach.");
 }
 
 void RegisterCamera(lua_State* L) {
@@ -758,21 +763,26 @@ void RegisterCamera(lua_State* L) {
   using C = engine::Camera;
   lua::Class<C, Component>(L, "engine.Camera")
       .Property("clearFlags", &C::clearFlags, &C::SetClearFlags, "A engine.CameraClearFlags value.")
-      .Property("backgroundColor", &C::backgroundColor, &C::SetBackgroundColor)
+      .Property("backgroundColor", &C::backgroundColor, &C::SetBackgroundColor,
+                "The colour a SolidColor clear fills with (RGBA 0 to 1).")
       .Property("cullingMask", &C::cullingMask, &C::SetCullingMask, "The layers it draws.")
-      .Property("allowHDR", &C::allowHDR, &C::SetAllowHDR)
-      .Property("allowMSAA", &C::allowMSAA, &C::SetAllowMSAA)
-      .Property("orthographic", &C::orthographic, &C::SetOrthographic)
+      .Property("allowHDR", &C::allowHDR, &C::SetAllowHDR, "Renders in high dynamic range when the target allows.")
+      .Property("allowMSAA", &C::allowMSAA, &C::SetAllowMSAA,
+                "Renders with multisampled anti-aliasing when the target allows.")
+      .Property("orthographic", &C::orthographic, &C::SetOrthographic, "Projects without perspective.")
       .Property("fieldOfView", &C::fieldOfView, &C::SetFieldOfView, "Degrees.")
       .Property("orthographicSize", &C::orthographicSize, &C::SetOrthographicSize,
                 "Half the view's height in world units.")
-      .Property("nearClipPlane", &C::nearClipPlane, &C::SetNearClipPlane)
-      .Property("farClipPlane", &C::farClipPlane, &C::SetFarClipPlane)
+      .Property("nearClipPlane", &C::nearClipPlane, &C::SetNearClipPlane,
+                "The nearest distance it draws, in world units.")
+      .Property("farClipPlane", &C::farClipPlane, &C::SetFarClipPlane,
+                "The farthest distance it draws, in world units.")
       .Property("depth", &C::depth, &C::SetDepth, "Cameras draw in order of depth.")
       .Property("targetTexture", &C::targetTexture, &C::SetTargetTexture, "Where it draws (nil: the screen).")
-      .Property("rect", &C::rect, &C::SetRect)
-      .Property("pixelWidth", &C::pixelWidth)
-      .Property("pixelHeight", &C::pixelHeight)
+      .Property("rect", &C::rect, &C::SetRect,
+                "The part of the target it draws into: x, y, width, height as shares (0 to 1) from the bottom left.")
+      .Property("pixelWidth", &C::pixelWidth, "The width of its view in pixels of its target.")
+      .Property("pixelHeight", &C::pixelHeight, "The height of its view in pixels of its target.")
       .Method("CullsLayer", &C::CullsLayer, "(layer) It draws that layer.")
       .Method("ScreenPointToRay", &C::ScreenPointToRay)
       .Method("WorldToScreenPoint", &C::WorldToScreenPoint, "(point) A world point on the screen (z: distance).")
@@ -780,10 +790,14 @@ void RegisterCamera(lua_State* L) {
   // The light of the built-in lit program.
   using engine::RenderSettings;
   lua::Class<RenderSettings>(L, "engine.RenderSettings")
-      .StaticProperty("ambientLight", &RenderSettings::ambientLight, &RenderSettings::SetAmbientLight)
-      .StaticProperty("lightDirection", &RenderSettings::lightDirection, &RenderSettings::SetLightDirection)
-      .StaticProperty("lightColor", &RenderSettings::lightColor, &RenderSettings::SetLightColor)
-      .StaticProperty("lightIntensity", &RenderSettings::lightIntensity, &RenderSettings::SetLightIntensity);
+      .StaticProperty("ambientLight", &RenderSettings::ambientLight, &RenderSettings::SetAmbientLight,
+                      "The ambient colour (RGBA 0 to 1, alpha unused).")
+      .StaticProperty("lightDirection", &RenderSettings::lightDirection, &RenderSettings::SetLightDirection,
+                      "The way the main light travels, in world space (kept normalised; zero is ignored).")
+      .StaticProperty("lightColor", &RenderSettings::lightColor, &RenderSettings::SetLightColor,
+                      "The main light's colour (RGBA 0 to 1), times its intensity.")
+      .StaticProperty("lightIntensity", &RenderSettings::lightIntensity, &RenderSettings::SetLightIntensity,
+                      "The main light's strength (1 by default).");
 }
 
 // ReadPixels is not here: the scene extensions give it with the engine's own arguments,
@@ -792,22 +806,26 @@ void RegisterTextures(lua_State* L) {
   using engine::Texture2D;
   lua::Class<Texture2D, engine::Object>(L, "engine.Texture2D")
       .Static("New", &NewTexture2D, "(width, height) A new texture (transparent black).")
-      .Property("width", &Texture2D::width)
-      .Property("height", &Texture2D::height)
+      .Property("width", &Texture2D::width, "Pixels.")
+      .Property("height", &Texture2D::height, "Pixels.")
       .Method("GetPixel", &GetPixel<Texture2D>, "(x, y) Its r, g, b, a (0 to 255).")
-      .Method("SetPixel", &SetPixel<Texture2D>, "(x, y, r, g, b, a)")
+      .Method("SetPixel", &SetPixel<Texture2D>,
+              "(x, y, r, g, b, a) Sets a pixel (0-based, from the bottom left) to a colour of 0 to 255 components.")
       .Method("LoadImage", &LoadImage,
               "(bytes) Decodes PNG or JPEG bytes into it; false and the reason when it cannot.");
   using engine::RenderTexture;
   lua::Class<RenderTexture, engine::Object>(L, "engine.RenderTexture")
-      .Static("New", &NewRenderTexture, "(width, height)")
+      .Static("New", &NewRenderTexture, "(width, height) A render texture of that size in pixels.")
       .StaticProperty("active", &RenderTexture::active, &RenderTexture::SetActive, "The render target read-backs read.")
-      .Property("width", &RenderTexture::width)
-      .Property("height", &RenderTexture::height)
+      .Property("width", &RenderTexture::width, "Pixels.")
+      .Property("height", &RenderTexture::height, "Pixels.")
       .Method("GetPixel", &GetPixel<RenderTexture>, "(x, y) r, g, b, a.")
-      .Method("SetPixel", &SetPixel<RenderTexture>, "(x, y, r, g, b, a)")
-      .Method("Fill", &RenderTexture::Fill, "(color)")
-      .Method("Resize", &RenderTexture::Resize, "(width, height)");
+      .Method("SetPixel", &SetPixel<RenderTexture>,
+              "(x, y, r, g, b, a) Sets a pixel (0-based, from the bottom left) to a colour of 0 to 255 components.")
+      .Method("Fill", &RenderTexture::Fill, "(color) Sets every pixel to a colour (RGBA 0 to 1).")
+      .Method(
+          "Resize", &RenderTexture::Resize,
+          "(width, height) A new size in pixels, its pixels cleared; false (and no change) for a size out of range.");
   using BlitShared = bool (*)(const std::shared_ptr<RenderTexture>&, const std::shared_ptr<RenderTexture>&);
   lua::Class<engine::Graphics>(L, "engine.Graphics")
       .Static("Blit", static_cast<BlitShared>(&engine::Graphics::Blit),
@@ -817,8 +835,8 @@ void RegisterTextures(lua_State* L) {
 void RegisterShader(lua_State* L) {
   using engine::Shader;
   lua::Class<Shader, engine::Object>(L, "engine.Shader")
-      .Property("renderQueue", &Shader::renderQueue)
-      .Property("keywords", &Shader::keywords)
+      .Property("renderQueue", &Shader::renderQueue, "Its materials' draw order by default (lower first; 2000 opaque).")
+      .Property("keywords", &Shader::keywords, "The keywords it has variants for.")
       .Static("PropertyToID", &Shader::PropertyToID, "(name) The id of a property name.")
       .Static("PropertyName", &Shader::PropertyName, "(id) The name of a property id.");
 }
@@ -832,59 +850,83 @@ void RegisterMaterial(lua_State* L) {
   lua::Class<M, engine::Object>(L, "engine.Material")
       .Static("New", &NewMaterialWithShader, "(shader) A material of a shader.")
       .Static("New", &NewMaterialCopy, "(material) A copy of a material.")
-      .Property("shader", &M::shader, &M::SetShader)
-      .Property("shaderName", &M::shaderName, &M::SetShaderName)
-      .Property("renderQueue", &M::renderQueue, &M::SetRenderQueue)
-      .Property("mainTexture", &M::mainTexture, &M::SetMainTexture)
+      .Property("shader", &M::shader, &M::SetShader, "The shader it draws with, or nil.")
+      .Property("shaderName", &M::shaderName, &M::SetShaderName, "The name of its shader as the bundle gave it.")
+      .Property("renderQueue", &M::renderQueue, &M::SetRenderQueue,
+                "Its draw order (lower first); its shader's unless set.")
+      .Property("mainTexture", &M::mainTexture, &M::SetMainTexture, "The texture of its main texture property, or nil.")
       .Property("shaderKeywords", &M::shaderKeywords, "The keywords switched on.")
-      .Method("EnableKeyword", &M::EnableKeyword, "(keyword)")
-      .Method("DisableKeyword", &M::DisableKeyword, "(keyword)")
-      .Method("IsKeywordEnabled", &M::IsKeywordEnabled, "(keyword)")
-      .Method("HasProperty", static_cast<bool (M::*)(int) const>(&M::HasProperty), "(id)")
-      .Method("HasProperty", static_cast<bool (M::*)(std::string_view) const>(&M::HasProperty), "(name)")
-      .Method("SetFloat", static_cast<void (M::*)(int, float)>(&M::SetFloat), "(id, value)")
-      .Method("SetFloat", static_cast<void (M::*)(std::string_view, float)>(&M::SetFloat), "(name, value)")
-      .Method("SetInt", static_cast<void (M::*)(int, int)>(&M::SetInt), "(id, value)")
-      .Method("SetInt", static_cast<void (M::*)(std::string_view, int)>(&M::SetInt), "(name, value)")
-      .Method("SetColor", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetColor), "(id, color)")
-      .Method("SetColor", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetColor), "(name, color)")
-      .Method("SetVector", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetVector), "(id, value)")
-      .Method("SetVector", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetVector), "(name, value)")
-      .Method("SetTexture", static_cast<void (M::*)(int, Tex)>(&M::SetTexture), "(id, texture)")
-      .Method("SetTexture", static_cast<void (M::*)(std::string_view, Tex)>(&M::SetTexture), "(name, texture)")
-      .Method("SetRenderTexture", static_cast<void (M::*)(int, RT)>(&M::SetRenderTexture))
-      .Method("SetRenderTexture", static_cast<void (M::*)(std::string_view, RT)>(&M::SetRenderTexture))
-      .Method("GetRenderTexture", &M::GetRenderTexture)
-      .Method("GetFloat", static_cast<float (M::*)(int) const>(&M::GetFloat), "(id)")
-      .Method("GetFloat", static_cast<float (M::*)(std::string_view) const>(&M::GetFloat), "(name)")
-      .Method("GetInt", static_cast<int (M::*)(int) const>(&M::GetInt), "(id)")
-      .Method("GetInt", static_cast<int (M::*)(std::string_view) const>(&M::GetInt), "(name)")
-      .Method("GetColor", static_cast<glm::vec4 (M::*)(int) const>(&M::GetColor), "(id)")
-      .Method("GetColor", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetColor), "(name)")
-      .Method("GetVector", static_cast<glm::vec4 (M::*)(int) const>(&M::GetVector), "(id)")
-      .Method("GetVector", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetVector), "(name)")
-      .Method("GetTexture", static_cast<Tex (M::*)(int) const>(&M::GetTexture), "(id)")
-      .Method("GetTexture", static_cast<Tex (M::*)(std::string_view) const>(&M::GetTexture), "(name)");
+      .Method("EnableKeyword", &M::EnableKeyword,
+              "(keyword) Switches on a shader keyword (picks the shader's variant).")
+      .Method("DisableKeyword", &M::DisableKeyword, "(keyword) Switches off a shader keyword.")
+      .Method("IsKeywordEnabled", &M::IsKeywordEnabled, "(keyword) A shader keyword is switched on.")
+      .Method("HasProperty", static_cast<bool (M::*)(int) const>(&M::HasProperty), "(id) It has a property of that id.")
+      .Method("HasProperty", static_cast<bool (M::*)(std::string_view) const>(&M::HasProperty),
+              "(name) The same by the property's name.")
+      .Method("SetFloat", static_cast<void (M::*)(int, float)>(&M::SetFloat),
+              "(id, value) Sets a number property by its id.")
+      .Method("SetFloat", static_cast<void (M::*)(std::string_view, float)>(&M::SetFloat),
+              "(name, value) The same by the property's name.")
+      .Method("SetInt", static_cast<void (M::*)(int, int)>(&M::SetInt),
+              "(id, value) Sets an integer property by its id.")
+      .Method("SetInt", static_cast<void (M::*)(std::string_view, int)>(&M::SetInt),
+              "(name, value) The same by the property's name.")
+      .Method("SetColor", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetColor),
+              "(id, color) Sets a colour property by its id (RGBA 0 to 1).")
+      .Method("SetColor", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetColor),
+              "(name, color) The same by the property's name.")
+      .Method("SetVector", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetVector),
+              "(id, value) Sets a vector property by its id.")
+      .Method("SetVector", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetVector),
+              "(name, value) The same by the property's name.")
+      .Method("SetTexture", static_cast<void (M::*)(int, Tex)>(&M::SetTexture),
+              "(id, texture) Sets a texture property by its id (nil clears it).")
+      .Method("SetTexture", static_cast<void (M::*)(std::string_view, Tex)>(&M::SetTexture),
+              "(name, texture) The same by the property's name.")
+      .Method("SetRenderTexture", static_cast<void (M::*)(int, RT)>(&M::SetRenderTexture),
+              "(id, texture) A texture property by its id draws a render texture.")
+      .Method("SetRenderTexture", static_cast<void (M::*)(std::string_view, RT)>(&M::SetRenderTexture),
+              "(name, texture) The same by the property's name.")
+      .Method("GetRenderTexture", &M::GetRenderTexture, "The render texture of a texture property by its id, or nil.")
+      .Method("GetFloat", static_cast<float (M::*)(int) const>(&M::GetFloat), "(id) A number property by its id.")
+      .Method("GetFloat", static_cast<float (M::*)(std::string_view) const>(&M::GetFloat),
+              "(name) The same by the property's name.")
+      .Method("GetInt", static_cast<int (M::*)(int) const>(&M::GetInt), "(id) An integer property by its id.")
+      .Method("GetInt", static_cast<int (M::*)(std::string_view) const>(&M::GetInt),
+              "(name) The same by the property's name.")
+      .Method("GetColor", static_cast<glm::vec4 (M::*)(int) const>(&M::GetColor), "(id) A colour property by its id.")
+      .Method("GetColor", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetColor),
+              "(name) The same by the property's name.")
+      .Method("GetVector", static_cast<glm::vec4 (M::*)(int) const>(&M::GetVector), "(id) A vector property by its id.")
+      .Method("GetVector", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetVector),
+              "(name) The same by the property's name.")
+      .Method("GetTexture", static_cast<Tex (M::*)(int) const>(&M::GetTexture),
+              "(id) A texture property by its id, or nil.")
+      .Method("GetTexture", static_cast<Tex (M::*)(std::string_view) const>(&M::GetTexture),
+              "(name) The same by the property's name.");
 }
 
 void RegisterMesh(lua_State* L) {
   using engine::Mesh;
   lua::Class<Mesh, engine::Object>(L, "engine.Mesh")
       .Static("New", &NewMesh, "An empty mesh.")
-      .ReadOnlyField("vertices", &Mesh::vertices)
-      .ReadOnlyField("normals", &Mesh::normals)
-      .ReadOnlyField("uv", &Mesh::uv)
+      .ReadOnlyField("vertices", &Mesh::vertices, "The vertex positions in local space.")
+      .ReadOnlyField("normals", &Mesh::normals, "One normal a vertex, or empty.")
+      .ReadOnlyField("uv", &Mesh::uv, "One texture coordinate a vertex, or empty.")
       .ReadOnlyField("triangles", &Mesh::triangles, "Indices, three per triangle.")
-      .ReadOnlyField("boundsMin", &Mesh::boundsMin)
-      .ReadOnlyField("boundsMax", &Mesh::boundsMax)
-      .Method("Clear", &Mesh::Clear)
-      .Method("RecalculateBounds", &Mesh::RecalculateBounds)
-      .Method("SetVertices", &MeshSetVertices, "(vertices)")
+      .ReadOnlyField("boundsMin", &Mesh::boundsMin, "The smallest corner of its bounding box, in local space.")
+      .ReadOnlyField("boundsMax", &Mesh::boundsMax, "The largest corner of its bounding box, in local space.")
+      .Method("Clear", &Mesh::Clear, "Removes its vertices, triangles and the rest.")
+      .Method("RecalculateBounds", &Mesh::RecalculateBounds, "Sets the bounds from the vertices.")
+      .Method("SetVertices", &MeshSetVertices,
+              "(vertices) Replaces the vertex positions (engine.Vector3 values) and sets the bounds; false (no change) "
+              "when that would break its triangles or coordinates.")
       .Method("SetTriangles", &MeshSetTriangles, "(triangles) Indices of existing vertices; false otherwise.")
       .Method("SetUVs", &MeshSetUVs, "(uv) One per vertex; false otherwise.")
       .Method("SetNormals", &MeshSetNormals, "(normals) One per vertex; false otherwise.")
-      .Property("version", &Mesh::version)
-      .Method("MarkChanged", &Mesh::MarkChanged);
+      .Property("version", &Mesh::version, "Moves on whenever its data changes.")
+      .Method("MarkChanged", &Mesh::MarkChanged,
+              "Tells the renderer its data was changed in place, so it uploads it again.");
 }
 
 void RegisterMeshComponents(lua_State* L) {
@@ -919,10 +961,13 @@ void RegisterMeshComponents(lua_State* L) {
       .Value("Back", CullMode::Back);
   using engine::Renderer;
   lua::Class<Renderer, Component>(L, "engine.Renderer")
-      .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
-      .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
-      .Property("shadowCastingMode", &Renderer::shadowCastingMode, &Renderer::SetShadowCastingMode)
-      .Property("receiveShadows", &Renderer::receiveShadows, &Renderer::SetReceiveShadows);
+      .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials,
+                "Its materials, one a sub-mesh.")
+      .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial,
+                "Its first material, shared with others that use it, or nil.")
+      .Property("shadowCastingMode", &Renderer::shadowCastingMode, &Renderer::SetShadowCastingMode,
+                "A engine.ShadowCastingMode value.")
+      .Property("receiveShadows", &Renderer::receiveShadows, &Renderer::SetReceiveShadows, "Shadows fall on it.");
   lua::Class<engine::MeshRenderer, Renderer>(L, "engine.MeshRenderer");
 }
 
@@ -930,32 +975,35 @@ void RegisterMeshComponents(lua_State* L) {
 void RegisterReadOnlyAssets(lua_State* L) {
   using engine::Font;
   lua::Class<Font, engine::Object>(L, "engine.Font")
-      .Property("ascent", &Font::ascent)
-      .Property("descent", &Font::descent)
-      .Property("lineGap", &Font::lineGap)
-      .Property("unitsPerEm", &Font::unitsPerEm)
-      .Method("HasCharacter", &HasCharacter, "(codepoint)");
+      .Property("ascent", &Font::ascent, "Font units above the baseline (unitsPerEm scales them).")
+      .Property("descent", &Font::descent, "Font units below the baseline (negative below).")
+      .Property("lineGap", &Font::lineGap, "Font units between one line's descent and the next one's ascent.")
+      .Property("unitsPerEm", &Font::unitsPerEm, "Font units in one em (the font size).")
+      .Method("HasCharacter", &HasCharacter, "(codepoint) The font has a glyph for a Unicode code point.");
   lua::Class<engine::TextAsset, engine::Object>(L, "engine.TextAsset")
-      .Property("text", &TextOf)
+      .Property("text", &TextOf, "Its bytes as a string.")
       .Property("bytes", &engine::TextAsset::bytes, "Its bytes.");
   using engine::AudioClip;
   lua::Class<AudioClip, engine::Object>(L, "engine.AudioClip")
       .Property("length", &AudioClip::length, "Seconds.")
-      .Property("frequency", &AudioClip::frequency)
-      .Property("channels", &AudioClip::channels)
-      .Property("samples", &AudioClip::samples);
+      .Property("frequency", &AudioClip::frequency, "Samples a second of each channel.")
+      .Property("channels", &AudioClip::channels, "1 mono, 2 stereo.")
+      .Property("samples", &AudioClip::samples, "Samples of each channel: its length times its frequency.");
   using engine::AnimationClip;
   lua::Class<AnimationClip, engine::Object>(L, "engine.AnimationClip")
       .Property("length", &AnimationClip::length, "Seconds.")
-      .Property("frameRate", &AnimationClip::frameRate)
-      .Property("isLooping", &AnimationClip::isLooping);
+      .Property("frameRate", &AnimationClip::frameRate, "Samples a second its curves were made at.")
+      .Property("isLooping", &AnimationClip::isLooping, "It wraps round when played past its end.");
   lua::Class<engine::AnimatorController, engine::Object>(L, "engine.AnimatorController");
   using engine::AnimatorOverrideController;
   lua::Class<AnimatorOverrideController, engine::Object>(L, "engine.AnimatorOverrideController")
       .Static("New", &NewOverrideController, "(controller) Overrides clips of a controller.")
-      .Property("runtimeAnimatorController", &AnimatorOverrideController::runtimeAnimatorController)
-      .Method("SetClip", &AnimatorOverrideController::SetClip, "(name, clip)")
-      .Method("GetClip", &AnimatorOverrideController::GetClip, "(name)");
+      .Property("runtimeAnimatorController", &AnimatorOverrideController::runtimeAnimatorController,
+                "The base controller whose states it plays, or nil.")
+      .Method("SetClip", &AnimatorOverrideController::SetClip,
+              "(name, clip) Replaces the base's clip of that name (nil restores the original).")
+      .Method("GetClip", &AnimatorOverrideController::GetClip,
+              "(name) The clip that replaces an original clip of that name, or nil.");
 }
 
 void RegisterAnimator(lua_State* L) {
@@ -967,67 +1015,77 @@ void RegisterAnimator(lua_State* L) {
   using A = engine::Animator;
   lua::Class<A, Component>(L, "engine.Animator")
       .Static("StringToHash", &StringToHash, "(name) The hash of a state name.")
-      .Property("avatar", &A::avatar, &A::SetAvatar)
-      .Property("speed", &A::speed, &A::SetSpeed)
+      .Property("avatar", &A::avatar, &A::SetAvatar,
+                "The avatar object it poses, or nil (kept for scripts; the pose follows the object's children).")
+      .Property("speed", &A::speed, &A::SetSpeed, "Multiplies the game time its states advance by (1 as made).")
       .Property("cullingMode", &A::cullingMode, &A::SetCullingMode, "A engine.AnimatorCullingMode value.")
-      .Property("controller", &A::controller, &A::SetController)
-      .Property("overrideController", &A::overrideController, &A::SetOverrideController)
-      .Property("currentStateHash", &A::currentStateHash)
+      .Property("controller", &A::controller, &A::SetController,
+                "The plain controller whose states it plays, or nil (setting it drops an override controller).")
+      .Property("overrideController", &A::overrideController, &A::SetOverrideController,
+                "The override controller it plays (its base's states with its clips), or nil.")
+      .Property("currentStateHash", &A::currentStateHash, "The hash of the state playing now, 0 when none plays.")
       .Property("currentNormalizedTime", &A::currentNormalizedTime, "Progress through the current state (1 per loop).")
-      .Property("lastFadeDuration", &A::lastFadeDuration)
-      .Property("currentClip", &A::currentClip)
+      .Property("lastFadeDuration", &A::lastFadeDuration, "Seconds of the last cross-fade.")
+      .Property("currentClip", &A::currentClip, "The clip the current state plays (after overrides), or nil.")
       .Method("Play", &PlayHash, "(stateHash, layer, normalizedTime) Plays a state now.")
-      .Method("Play", &PlayName, "(stateName, layer, normalizedTime)")
+      .Method("Play", &PlayName, "(stateName, layer, normalizedTime) The same by the state's name.")
       .Method("CrossFadeInFixedTime", &CrossFadeHash,
               "(stateHash, duration, layer, fixedTime) Cross-fades to a state over seconds.")
-      .Method("CrossFadeInFixedTime", &CrossFadeName, "(stateName, duration, layer, fixedTime)");
+      .Method("CrossFadeInFixedTime", &CrossFadeName,
+              "(stateName, duration, layer, fixedTime) The same by the state's name.");
 }
 
 void RegisterParticleSystem(lua_State* L) {
   using P = engine::ParticleSystem;
   lua::Class<P, Component>(L, "engine.ParticleSystem")
       .Property("main", &MainOf, "Its main settings.")
-      .Property("isPlaying", &P::isPlaying)
-      .Property("isPaused", &P::isPaused)
-      .Property("isStopped", &P::isStopped)
-      .Property("time", &P::time)
-      .Method("Play", &PsPlay, "(withChildren)")
-      .Method("Pause", &PsPause, "(withChildren)")
-      .Method("Stop", &PsStop, "(withChildren)")
+      .Property("isPlaying", &P::isPlaying, "Playing (emitting or finishing its particles).")
+      .Property("isPaused", &P::isPaused, "Paused.")
+      .Property("isStopped", &P::isStopped, "Stopped with no particles left.")
+      .Property("time", &P::time, "Seconds into its current cycle.")
+      .Method("Play", &PsPlay,
+              "(withChildren) Starts or resumes emitting (and its children's systems when withChildren, the default).")
+      .Method("Pause", &PsPause,
+              "(withChildren) Pauses it (and its children's systems when withChildren, the default).")
+      .Method("Stop", &PsStop,
+              "(withChildren) Stops emitting; live particles finish (children too when withChildren, the default).")
       .Method("Simulate", &PsSimulate, "(t, withChildren, restart) Advances it by t seconds.");
   using Main = P::MainModule;
   lua::Class<Main>(L, "engine.ParticleSystem.MainModule", lua::Hidden{})
-      .Field("duration", &Main::duration)
-      .Field("loop", &Main::loop)
-      .Field("simulationSpeed", &Main::simulationSpeed);
+      .Field("duration", &Main::duration, "Seconds of one cycle of emission.")
+      .Field("loop", &Main::loop, "Emits for ever, cycle after cycle.")
+      .Field("simulationSpeed", &Main::simulationSpeed, "How fast the system runs (1 as made).");
 }
 
 void RegisterAudioSource(lua_State* L) {
   using S = engine::AudioSource;
   lua::Class<S, Component>(L, "engine.AudioSource")
-      .Property("clip", &S::clip, &S::SetClip)
-      .Property("loop", &S::loop, &S::SetLoop)
+      .Property("clip", &S::clip, &S::SetClip, "The clip it plays, or nil.")
+      .Property("loop", &S::loop, &S::SetLoop, "Starts its clip again at the end.")
       .Property("volume", &S::volume, &S::SetVolume, "0 to 1.")
-      .Field("playOnAwake", &S::playOnAwake)
-      .Property("isPlaying", &S::isPlaying)
+      .Field("playOnAwake", &S::playOnAwake, "Plays when its object becomes active.")
+      .Property("isPlaying", &S::isPlaying, "Its clip is playing now.")
       .Property("time", &S::time, "Seconds into the clip.")
-      .Method("Play", &S::Play)
+      .Method("Play", &S::Play, "Plays its clip from the start.")
       .Method("PlayDelayed", &S::PlayDelayed, "(delay) Plays after seconds.")
-      .Method("Stop", &S::Stop);
+      .Method("Stop", &S::Stop, "Stops playing.");
 }
 
 void RegisterPlayerPrefs(lua_State* L) {
   using P = engine::PlayerPrefs;
   lua::Class<P>(L, "engine.PlayerPrefs")
-      .Static("SetInt", &P::SetInt, "(key, value)")
-      .Static("GetInt", &PrefsGetInt, "(key, default)")
-      .Static("SetFloat", &P::SetFloat, "(key, value)")
-      .Static("GetFloat", &PrefsGetFloat, "(key, default)")
-      .Static("SetString", &P::SetString, "(key, value)")
-      .Static("GetString", &PrefsGetString, "(key, default)")
-      .Static("HasKey", &P::HasKey, "(key)")
-      .Static("DeleteKey", &P::DeleteKey, "(key)")
-      .Static("DeleteAll", &P::DeleteAll)
+      .Static("SetInt", &P::SetInt, "(key, value) Stores an integer under a key (kept across runs).")
+      .Static("GetInt", &PrefsGetInt, "(key, default) The integer stored under a key, else default (0 when left out).")
+      .Static("SetFloat", &P::SetFloat,
+              "(key, value) Stores a number under a key (kept in \"prefs.json\" across runs).")
+      .Static("GetFloat", &PrefsGetFloat,
+              "(key, default) The number stored under a key, else default (0 when left out).")
+      .Static("SetString", &P::SetString, "(key, value) Stores a text under a key (kept across runs).")
+      .Static("GetString", &PrefsGetString,
+              "(key, default) The text stored under a key, else default (empty when left out).")
+      .Static("HasKey", &P::HasKey, "(key) A value is stored under the key.")
+      .Static("DeleteKey", &P::DeleteKey, "(key) Removes a key.")
+      .Static("DeleteAll", &P::DeleteAll, "Removes every key.")
       .Static("Save", &P::Save, "Writes the preferences now (also done at the end of each frame that changed them).");
 }
 
@@ -1044,7 +1102,8 @@ void RegisterLayerMask(lua_State* L) {
   using engine::LayerMask;
   lua::Class<LayerMask>(L, "engine.LayerMask")
       .Static("NameToLayer", &LayerMask::NameToLayer, "(name) The layer of a name, -1 without one.")
-      .Static("LayerToName", &LayerMask::LayerToName, "(layer)")
+      .Static("LayerToName", &LayerMask::LayerToName,
+              "(layer) A layer's name; empty for an unnamed or out-of-range layer.")
       .Static("SetLayerName", &LayerMask::SetLayerName, "(layer, name) Names a layer.")
       .Raw("GetMask_s", &GetMask, "The mask of the layers of those names.", "...: string", "integer");
 }
@@ -1054,12 +1113,13 @@ void RegisterLayerMask(lua_State* L) {
 void RegisterAsyncOperations(lua_State* L) {
   using Op = engine::AsyncOperation;
   lua::Class<Op>(L, "engine.AsyncOperation")
-      .Property("isDone", &Op::IsDone)
+      .Property("isDone", &Op::IsDone, "The work has finished (progress is then 1).")
       .Property("progress", &Op::progress, "0 to 1.")
-      .Property("priority", &Op::priority, &Op::SetPriority)
-      .Property("allowSceneActivation", &Op::allowSceneActivation, &Op::SetAllowSceneActivation);
+      .Property("priority", &Op::priority, &Op::SetPriority, "Higher runs sooner among waiting operations.")
+      .Property("allowSceneActivation", &Op::allowSceneActivation, &Op::SetAllowSceneActivation,
+                "A loaded scene becomes active when done (false holds it back).");
   lua::Class<engine::AssetOperation, Op>(L, "engine.AssetOperation")
-      .Property("isSuccess", &engine::AssetOperation::isSuccess)
+      .Property("isSuccess", &engine::AssetOperation::isSuccess, "Done and it found what it was asked for.")
       .Property("error", &engine::AssetOperation::error, "Why it failed, or empty.");
   lua::Class<engine::AssetRequest, engine::AssetOperation>(L, "engine.AssetRequest")
       .Property("asset", &engine::AssetRequest::asset, "The loaded object, once done.");
@@ -1076,14 +1136,18 @@ void RegisterSceneManager(lua_State* L) {
   lua::Class<S>(L, "engine.SceneManager")
       .Static("LoadSceneAsync", &LoadSceneAsync,
               "(name, mode) Loads a built-in scene (a engine.LoadSceneMode; Single by default).")
-      .Static("UnloadSceneAsync", static_cast<UnloadByName>(&S::UnloadSceneAsync), "(name)")
-      .Static("UnloadSceneAsync", static_cast<UnloadScene>(&S::UnloadSceneAsync), "(scene)")
-      .Static("GetSceneByPath", &S::GetSceneByPath, "(path)")
-      .Static("GetSceneByName", &S::GetSceneByName, "(name)")
-      .Static("GetActiveScene", &S::GetActiveScene)
-      .Static("SetActiveScene", &S::SetActiveScene, "(scene)")
-      .Static("GetSceneAt", &S::GetSceneAt, "(index)")
-      .StaticProperty("sceneCount", &S::sceneCount);
+      .Static("UnloadSceneAsync", static_cast<UnloadByName>(&S::UnloadSceneAsync),
+              "(name) Unloads a scene by path or name at the start of the next frame; the operation (it fails for the "
+              "last loaded scene).")
+      .Static("UnloadSceneAsync", static_cast<UnloadScene>(&S::UnloadSceneAsync),
+              "(scene) The same for a loaded scene.")
+      .Static("GetSceneByPath", &S::GetSceneByPath, "(path) A loaded scene by path, or nil.")
+      .Static("GetSceneByName", &S::GetSceneByName, "(name) A loaded scene by name, or nil.")
+      .Static("GetActiveScene", &S::GetActiveScene, "The scene new objects go into.")
+      .Static("SetActiveScene", &S::SetActiveScene,
+              "(scene) Makes a loaded scene the active one; false when it is not loaded.")
+      .Static("GetSceneAt", &S::GetSceneAt, "(index) A loaded scene by place (0-based), or nil.")
+      .StaticProperty("sceneCount", &S::sceneCount, "How many scenes are loaded.");
 }
 
 void RegisterResources(lua_State* L) {
@@ -1091,7 +1155,7 @@ void RegisterResources(lua_State* L) {
   lua::Class<R>(L, "engine.Resources")
       .Static("Load", &ResourcesLoad, "(path, type) A built-in resource, or nil.")
       .Static("LoadAsync", &ResourcesLoadAsync, "(path, type) Loads a built-in resource on a later frame.")
-      .Static("Exists", &R::Exists, "(path)")
+      .Static("Exists", &R::Exists, "(path) A resource of that path is in the resources table.")
       .Static("UnloadUnusedAssets", &R::UnloadUnusedAssets, "Releases assets nothing refers to.");
 }
 
@@ -1106,12 +1170,13 @@ void RegisterEventSystem(lua_State* L) {
   using E = engine::EventSystem;
   lua::Class<E, Component>(L, "engine.EventSystem")
       .StaticProperty("current", &E::current, "The event system.")
-      .Property("currentSelectedGameObject", &E::currentSelectedGameObject, &E::SetSelectedGameObject)
+      .Property("currentSelectedGameObject", &E::currentSelectedGameObject, &E::SetSelectedGameObject,
+                "The object that has the UI selection, or nil.")
       .Method("SendMove", &E::SendMove, "(direction) Moves the selection.");
   using R = engine::PhysicsRaycaster;
   lua::Class<R, Component>(L, "engine.PhysicsRaycaster")
-      .Field("eventMask", &R::eventMask)
-      .Property("eventCamera", &R::eventCamera);
+      .Field("eventMask", &R::eventMask, "The layers its raycasts hit.")
+      .Property("eventCamera", &R::eventCamera, "The camera of its object, through which it casts, or nil.");
 }
 
 void RegisterUIRectangles(lua_State* L) {
@@ -1122,31 +1187,37 @@ void RegisterUIRectangles(lua_State* L) {
       .Value("WorldSpace", RenderMode::WorldSpace);
   using RT = engine::RectTransform;
   lua::Class<RT, Component>(L, "engine.RectTransform")
-      .Field("pivot", &RT::pivot)
-      .Field("sizeDelta", &RT::sizeDelta)
+      .Field("pivot", &RT::pivot,
+             "The point it turns and is placed about, as shares of its size (0.5, 0.5 the middle).")
+      .Field("sizeDelta", &RT::sizeDelta, "Its width and height in local units.")
       .Property("rect", &RT::rect, "Its rectangle in its own space.");
   using C = engine::Canvas;
   lua::Class<C, Component>(L, "engine.Canvas")
-      .Field("renderMode", &C::renderMode)
-      .Property("worldCamera", &CanvasWorldCamera, &SetCanvasWorldCamera)
-      .Method("GetWorldCamera", &C::GetWorldCamera);
+      .Field("renderMode", &C::renderMode, "A engine.RenderMode value.")
+      .Property("worldCamera", &CanvasWorldCamera, &SetCanvasWorldCamera,
+                "The camera it is seen through in the screen-space-camera and world-space modes, or nil.")
+      .Method("GetWorldCamera", &C::GetWorldCamera, "The camera it is seen through whatever its mode, or nil.");
   using U = engine::RectTransformUtility;
   lua::Class<U>(L, "engine.RectTransformUtility")
       .Static("ScreenPointToLocalPointInRectangle", &ScreenPointToLocalPointInRectangle,
               "(rect, screenPoint, camera) Whether the point is on its plane, and where.")
-      .Static("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint, "(rect, screenPoint, camera)")
-      .Static("WorldToScreenPoint", &U::WorldToScreenPoint, "(camera, point)");
+      .Static("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint,
+              "(rect, screenPoint, camera) A screen point (pixels from the bottom left) falls in the rectangle as seen "
+              "through the camera (nil for an overlay).")
+      .Static("WorldToScreenPoint", &U::WorldToScreenPoint,
+              "(camera, point) A world point in screen pixels through the camera (nil: its x and y).");
   lua::Class<engine::Selectable, Component>(L, "engine.Selectable")
-      .Field("interactable", &engine::Selectable::interactable);
-  lua::Class<engine::Graphic, Component>(L, "engine.Graphic").Field("raycastTarget", &engine::Graphic::raycastTarget);
+      .Field("interactable", &engine::Selectable::interactable, "It reacts to touches.");
+  lua::Class<engine::Graphic, Component>(L, "engine.Graphic")
+      .Field("raycastTarget", &engine::Graphic::raycastTarget, "UI touches can hit it.");
 }
 
 // The immediate-mode GUI: what OnGUI draws (a script's component draws through it too).
 void RegisterGUI(lua_State* L) {
   lua::Class<engine::GUIStyle>(L, "engine.GUIStyle")
-      .Constructor<>()
-      .Field("fontSize", &engine::GUIStyle::fontSize)
-      .Field("textColor", &engine::GUIStyle::textColor)
+      .Constructor<>("A style of size 12, black text.")
+      .Field("fontSize", &engine::GUIStyle::fontSize, "Pixels.")
+      .Field("textColor", &engine::GUIStyle::textColor, "A engine.Color.")
       .Field("background", &engine::GUIStyle::background, "Draws a backing box.");
   lua::Class<engine::GUI>(L, "engine.GUI")
       .Static("Label", &engine::GUI::Label, "(rect, text, style) Draws a text this frame.");

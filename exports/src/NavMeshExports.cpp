@@ -122,15 +122,18 @@ int NavMeshExtension::DirectlyReachable_s(lua_State* L) {
 void RegisterNavMesh(lua_State* L) {
   lua::Class<engine::NavMeshData, engine::Object>(L, "engine.NavMeshData");
   lua::Class<engine::NavMeshDataInstance>(L, "engine.NavMeshDataInstance")
-      .Constructor<>()
-      .Property("valid", &engine::NavMeshDataInstance::valid)
-      .Method("Remove", &engine::NavMeshDataInstance::Remove);
+      .Constructor<>("An instance that names no added data (never valid).")
+      .Property("valid", &engine::NavMeshDataInstance::valid,
+                "Its data is still added (false once removed or after a new run).")
+      .Method("Remove", &engine::NavMeshDataInstance::Remove,
+              "Takes its data out of the queries (as NavMesh.RemoveNavMeshData).");
   lua::Class<engine::NavMesh>(L, "engine.NavMesh")
-      .StaticProperty("AllAreas", &engine::NavMesh::AllAreas)
+      .StaticProperty("AllAreas", &engine::NavMesh::AllAreas, "The area mask of every area (-1).")
       // NavMesh.AddNavMeshData(data) -> instance, error text (empty on success).
       .Static("AddNavMeshData", &engine::NavMesh::AddNavMeshData,
               "(data) Loads navigation data: its instance, and an error text when it failed.")
-      .Static("RemoveNavMeshData", &engine::NavMesh::RemoveNavMeshData, "(instance)")
+      .Static("RemoveNavMeshData", &engine::NavMesh::RemoveNavMeshData,
+              "(instance) Takes an added navigation mesh out of the queries.")
       .Raw("SamplePosition_s", &NavMeshExtension::SamplePosition_s,
            "The nearest point on the mesh within maxDistance of (x, 0, z): true, x, z; or false.",
            "x: number, z: number, maxDistance: number, areaMask: integer", "boolean, number?, number?")

@@ -62,7 +62,7 @@ int SendProtocal(lua_State* L) { return CallProtocol(L, 3, &NetWork_SendLuaProto
 void RegisterNetManager(lua_State* L) {
   lua::Class<NetManager>(
       L, "NetManager", "The bridge to the game server through ravelin: connections, protocol messages, the heart beat.")
-      .Constructor<>()
+      .Constructor<>("Makes a bridge of its own (use GetInstance).")
       .Static("GetInstance", &NetManager::GetInstance, "The one network bridge.")
       .Method("Start", &NetManager::Start, "Starts the native network library and its update thread.")
       .Method("Update", &NetManager::Update, "Pumps the network: runs the scripts' handlers of what arrived.")

@@ -300,7 +300,7 @@ void RegisterEngineObjectExtension(lua_State* L) {
 void RegisterWaits(lua_State* L) {
   lua::Class<engine::WaitForSeconds>(L, "engine.WaitForSeconds")
       .Constructor<float>("(seconds) A routine waits this much game time.")
-      .Field("seconds", &engine::WaitForSeconds::seconds);
+      .Field("seconds", &engine::WaitForSeconds::seconds, "Seconds of game time the routine waits.");
   lua::Class<engine::EndOfFrame>(L, "engine.WaitForEndOfFrame")
       .Constructor<>("A routine waits for the end of the frame.");
   lua::Class<engine::WaitUntil>(L, "engine.WaitUntil")

@@ -35,8 +35,10 @@ void RegisterPostEffector(lua_State* L) {
                 "About how far a pixel's colour spreads, in screen pixels; 0 passes the image through.");
   lua::Class<ColorGradeEffect, engine::Component>(L, "ColorGradeEffect", "A colour grade of a camera's image.")
       .Property("exposure", &ColorGradeEffect::GetExposure, &ColorGradeEffect::SetExposure, "In stops.")
-      .Property("contrast", &ColorGradeEffect::GetContrast, &ColorGradeEffect::SetContrast)
-      .Property("saturation", &ColorGradeEffect::GetSaturation, &ColorGradeEffect::SetSaturation)
+      .Property("contrast", &ColorGradeEffect::GetContrast, &ColorGradeEffect::SetContrast,
+                "Scales each channel about mid-grey (1 leaves the image as it is).")
+      .Property("saturation", &ColorGradeEffect::GetSaturation, &ColorGradeEffect::SetSaturation,
+                "Mixes towards the grey of each pixel's luminance (0 grey, 1 as it is).")
       .Method("SetColorFilter", &ColorGradeEffect::SetColorFilter,
               "(r, g, b) Multiplies the channels (1 leaves a channel as it is).");
 }

@@ -37,9 +37,9 @@ void RegisterTransformExtension(lua_State* L) {
       .Extension("GetGlobalPosition", &X::GetGlobalPosition, "The world position x, y, z.")
       .Extension("SetPosition", &X::SetPosition, "(x, y, z) The local position.")
       .Extension("GetPosition", &X::GetPosition, "The local position x, y, z.")
-      .Extension("SetPositionX", &X::SetPositionX, "(x)")
-      .Extension("SetPositionY", &X::SetPositionY, "(y)")
-      .Extension("SetPositionZ", &X::SetPositionZ, "(z)")
+      .Extension("SetPositionX", &X::SetPositionX, "(x) The local position's x.")
+      .Extension("SetPositionY", &X::SetPositionY, "(y) The local position's y.")
+      .Extension("SetPositionZ", &X::SetPositionZ, "(z) The local position's z.")
       .Extension("SetScale", &X::SetScale, "(x, y, z) The local scale.")
       .Extension("GetScale", &X::GetScale, "The local scale x, y, z.")
       .Extension("SetGlobalRotation", &X::SetGlobalRotation, "(x, y, z) The world rotation in Euler degrees.")
@@ -58,8 +58,8 @@ void RegisterTransformExtension(lua_State* L) {
       .Extension("SetLayer", static_cast<std::int32_t (*)(T&, std::int32_t, bool)>(&X::SetLayer),
                  "(layer, changeChildren) Its layer, and its children's when asked.")
       .Extension("SetPivotX", &X::SetPivotX, "(x) A rectangle transform's pivot across.")
-      .Extension("SetPivotY", &X::SetPivotY, "(y)")
-      .Extension("SetPivot", &X::SetPivot, "(x, y)")
+      .Extension("SetPivotY", &X::SetPivotY, "(y) A rectangle transform's pivot up.")
+      .Extension("SetPivot", &X::SetPivot, "(x, y) A rectangle transform's pivot (0 to 1 each).")
       .Extension("ResetPRS", &X::ResetPRS, "Local position, rotation and scale back to zero, none and one.")
       .Extension("ClearAllChild", &X::ClearAllChild, "Destroys its children.")
       .Extension("SetTouchEnabled", &X::SetTouchEnabled, "(enabled) Its click listeners react.")
@@ -67,7 +67,8 @@ void RegisterTransformExtension(lua_State* L) {
                  "(radius, action) A sphere collider whose clicks call action(x, y).")
       .Extension("AddBoxClickEventListener", &X::AddBoxClickEventListener,
                  "(action) A box collider whose clicks call action(x, y).")
-      .Extension("RemoveColliderClickEventListener", &X::RemoveColliderClickEventListener)
+      .Extension("RemoveColliderClickEventListener", &X::RemoveColliderClickEventListener,
+                 "Destroys its object's first collider and its click listener.")
       .Extension("SetTouchable", &X::SetTouchable, "(value) Picking reaches it.")
       .Extension("AddSphereEventListener", &X::AddSphereEventListener,
                  "(radius, callback) A sphere that scene picking hits; callback gets the hit point x, y, z.")
@@ -76,9 +77,11 @@ void RegisterTransformExtension(lua_State* L) {
                  "(x, y, z, radius, height, callback) A capsule that scene picking hits.")
       .Extension("InvokeEventCallback", &X::InvokeEventCallback, "(x, y, z) Calls its pick callback as a hit would.")
       .Extension("RemoveEventListener", &X::RemoveEventListener, "Removes its pick listener.")
-      .Extension("SetBoxColliderCenter", &X::SetBoxColliderCenter, "(x, y, z)")
-      .Extension("SetBoxColliderSize", &X::SetBoxColliderSize, "(x, y, z)")
-      .Extension("SetCapsuleCollider", &X::SetCapsuleCollider, "(radius, height)")
+      .Extension("SetBoxColliderCenter", &X::SetBoxColliderCenter,
+                 "(x, y, z) Its box collider's centre in local space.")
+      .Extension("SetBoxColliderSize", &X::SetBoxColliderSize, "(x, y, z) Its box collider's size in local space.")
+      .Extension("SetCapsuleCollider", &X::SetCapsuleCollider,
+                 "(radius, height) Its capsule collider's radius and height.")
       .Extension("SetFov", &X::SetFov, "(fov) Its camera's field of view in degrees.")
       .Extension("TransformToCanvasLocalPosition", &X::TransformToCanvasLocalPosition,
                  "(canvas) Its position in a canvas's local space (x, y).")
@@ -98,12 +101,12 @@ void RegisterTransformExtension(lua_State* L) {
       .Extension("ReplayAnimation", &X::ReplayAnimation, "(id, speed, duration) Plays it again from the start.")
       .Extension("IsAnimationEnd", &X::IsAnimationEnd, "Its animation has played to its end.")
       .Extension("SetAlwaysAnimate", &X::SetAlwaysAnimate, "(value) Animates when not seen.")
-      .Extension("SetAnimatorController", &X::SetAnimatorController, "(controller)")
-      .Extension("SetAnimatorEnabled", &X::SetAnimatorEnabled, "(isEnabled)")
+      .Extension("SetAnimatorController", &X::SetAnimatorController, "(controller) The controller its animator plays.")
+      .Extension("SetAnimatorEnabled", &X::SetAnimatorEnabled, "(isEnabled) Switches its animator on or off.")
       .Extension("PlayEffect", &X::PlayEffect, "(speed) Plays its particle systems.")
-      .Extension("PauseEffect", &X::PauseEffect)
+      .Extension("PauseEffect", &X::PauseEffect, "Pauses its particle systems.")
       .Extension("ReplayEffect", &X::ReplayEffect, "(speed) Plays them again from the start.")
-      .Extension("SetEffectActive", &X::SetEffectActive, "(value)")
+      .Extension("SetEffectActive", &X::SetEffectActive, "(value) Shows or hides its effect's object.")
       .Extension("DOMove", &X::DOMove, "(x, y, z, duration, snapping) Tweens the local position.")
       .Extension("DOMoveDelta", &X::DOMoveDelta,
                  "(x, y, z, duration, snapping) Tweens the local position by an offset.")
@@ -126,20 +129,21 @@ void RegisterTransformExtension(lua_State* L) {
                  "(target) Follows a transform's position.")
       .Extension("SetFollowTarget", static_cast<void (*)(T&, Tr, bool, bool)>(&X::SetFollowTarget),
                  "(target, followRotation, followScale) Follows its position, and its rotation and scale when asked.")
-      .Extension("SetFollowEnable", &X::SetFollowEnable, "(enable)")
+      .Extension("SetFollowEnable", &X::SetFollowEnable,
+                 "(enable) Switches following on or off (adds the follow component when missing).")
       .Extension("SetFollowTargetOffset", &X::SetFollowTargetOffset, "(x, y, z) The offset from the followed target.")
       .Extension("SetBillboardCamera", &X::SetBillboardCamera, "(cameraTransform) Its billboard faces that camera.")
       .Extension(
           "PlayAudio", &X::PlayAudio,
           "(bundleName, assetName, delayTime, isLoop) Plays a loaded clip on its audio source after delayTime seconds.")
-      .Extension("StopAudio", &X::StopAudio)
+      .Extension("StopAudio", &X::StopAudio, "Stops its audio source.")
       .Extension("GetAudioClipLength", &X::GetAudioClipLength, "Seconds of its clip (0 without one).")
       .Extension("SetAudioVolume", &X::SetAudioVolume, "(volume) 0 to 1.")
       .Extension("SetMapTile", &X::SetMapTile,
                  "(resId, x, y) Its material becomes the map tile's of bundle \"model/map/{resId}/{x}_{y}.ab\".")
       .Extension("PlaySkeletonAnimation", &X::PlaySkeletonAnimation,
                  "(bundlePath, objName, aniName, times) Plays a skeletal animation of a loaded bundle.")
-      .Extension("StopSkeletonAnimation", &X::StopSkeletonAnimation)
+      .Extension("StopSkeletonAnimation", &X::StopSkeletonAnimation, "Stops its skeletal animation where it is.")
       .Extension("ClearSkeletonAnimation", &X::ClearSkeletonAnimation, "Removes its skeletal animation.");
 }
 
@@ -154,22 +158,23 @@ void RegisterGameObjectExtension(lua_State* L) {
                  "(parentObj, posStay) Parents it under another object.")
       .Extension("Reset", &X::Reset, "Local position, rotation and scale back to zero, none and one.")
       .Extension("SetPosition", &X::SetPosition, "(x, y, z) The local position.")
-      .Extension("SetScale", &X::SetScale, "(x, y, z)")
+      .Extension("SetScale", &X::SetScale, "(x, y, z) The local scale.")
       .Extension("SetRotation", &X::SetRotation, "(x, y, z) Euler degrees.")
       .Extension("SetMaterial", &X::SetMaterial, "(material) Its renderers draw with the material.")
       .Extension("SetLayer", static_cast<std::int32_t (*)(G&, std::int32_t)>(&X::SetLayer),
                  "(layer) Its layer; the layer before.")
-      .Extension("SetLayer", static_cast<void (*)(G&, std::int32_t, bool)>(&X::SetLayer), "(layer, changeChildren)")
+      .Extension("SetLayer", static_cast<void (*)(G&, std::int32_t, bool)>(&X::SetLayer),
+                 "(layer, changeChildren) Its layer, and its children's when asked.")
       .Extension("SetMapTile", &X::SetMapTile, "(resId, x, y) Its material becomes the map tile's.")
       .Extension("PlaySkeletonAnimation", static_cast<void (*)(G&, Str, Str)>(&X::PlaySkeletonAnimation),
                  "(bundlePath, objName) Plays the skeletal animation of a loaded bundle.")
       .Extension("PlaySkeletonAnimation", static_cast<void (*)(G&, Str, Str, Str)>(&X::PlaySkeletonAnimation),
-                 "(bundlePath, objName, aniName)")
+                 "(bundlePath, objName, aniName) Plays the named animation of it.")
       .Extension("PlaySkeletonAnimation",
                  static_cast<void (*)(G&, Str, Str, Str, std::int32_t)>(&X::PlaySkeletonAnimation),
-                 "(bundlePath, objName, aniName, times)")
-      .Extension("StopSkeletonAnimation", &X::StopSkeletonAnimation)
-      .Extension("ClearSkeletonAnimation", &X::ClearSkeletonAnimation);
+                 "(bundlePath, objName, aniName, times) Plays it times times.")
+      .Extension("StopSkeletonAnimation", &X::StopSkeletonAnimation, "Stops its skeletal animation where it is.")
+      .Extension("ClearSkeletonAnimation", &X::ClearSkeletonAnimation, "Removes its skeletal animation.");
 }
 
 void RegisterCameraExtension(lua_State* L) {

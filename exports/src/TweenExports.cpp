@@ -516,7 +516,7 @@ void RegisterTweenerClass(lua_State* L) {
       .Method("SetTimeScale", &SetTimeScale, "(scale) Its own time scale.")
       .Method("SetTarget", &SetTarget,
               "(target) The engine object it animates (for Tween.Kill and IsTweening); it stops when that dies.")
-      .Method("Pause", &Pause)
+      .Method("Pause", &Pause, "Holds it where it is until Play.")
       .Method("Play", &Play, "Resumes it.")
       .Method("OnUpdate", &OnUpdate, "(callback) Called with the handle after every advance (nil clears).")
       .Method("OnComplete", &OnComplete, "(callback) Called with the handle when it ends.")
@@ -525,10 +525,10 @@ void RegisterTweenerClass(lua_State* L) {
       .Method("IsPlaying", &IsPlaying, "It runs and is not paused.")
       .Method("GetValue", &GetValue, "Its value: x, y, z, w (unused components 0).")
       .Method("Duration", &Duration, "Seconds of one cycle.")
-      .Method("Delay", &Delay)
+      .Method("Delay", &Delay, "Seconds it waits before its first cycle (0 once gone).")
       .Method("Elapsed", &Elapsed, "Seconds into the current cycle.")
       .Method("NormalizedTime", &NormalizedTime, "Progress through the cycle, 0 to 1.")
-      .Method("CompletedCycles", &CompletedCycles)
+      .Method("CompletedCycles", &CompletedCycles, "Cycles it has finished (0 once the tween has gone).")
       .Method("SetLoops", &SetLoops,
               "(loops, loopType) Cycles in all (-1 forever) and how they run (a tween.LoopType value; Restart).")
       .Method("SetAs", &SetAs, "(params) Takes the ease, delay, loops and time scale of a tween.TweenParams.")

@@ -88,27 +88,32 @@ void AddControllerAndTransitionOps(C& cls) {
       .Extension("PlayTransition", static_cast<void (*)(O&, Name, std::int32_t, float)>(&Ext::PlayTransition),
                  "(name, times, delay) Plays it times times (-1 for ever) after delay seconds.")
       .Extension("PlayTransition", static_cast<void (*)(O&, Name, std::int32_t, float, VoidCb)>(&Ext::PlayTransition),
-                 "(name, times, delay, onComplete)")
+                 "(name, times, delay, onComplete) The same, then calls onComplete.")
       .Extension("PlayTransition",
                  static_cast<void (*)(O&, Name, std::int32_t, float, float, float, VoidCb)>(&Ext::PlayTransition),
                  "(name, times, delay, startTime, endTime, onComplete) Plays a part of it.")
       .Extension("PlayTransitionReverse", static_cast<void (*)(O&, Name)>(&Ext::PlayTransitionReverse),
                  "(name) Plays it backwards.")
       .Extension("PlayTransitionReverse", static_cast<void (*)(O&, Name, VoidCb)>(&Ext::PlayTransitionReverse),
-                 "(name, onComplete)")
-      .Extension("PlayTransitionReverse",
-                 static_cast<void (*)(O&, Name, std::int32_t, float, VoidCb)>(&Ext::PlayTransitionReverse),
-                 "(name, times, delay, onComplete)")
+                 "(name, onComplete) Plays it backwards, then calls onComplete.")
+      .Extension(
+          "PlayTransitionReverse",
+          static_cast<void (*)(O&, Name, std::int32_t, float, VoidCb)>(&Ext::PlayTransitionReverse),
+          "(name, times, delay, onComplete) Plays it backwards times times after delay seconds, then calls onComplete.")
       .Extension("SetTransitionAutoPlay", &Ext::SetTransitionAutoPlay,
                  "(name, autoPlay, times, delay) Plays it whenever the object comes on the stage.")
       .Extension("StopTransition", static_cast<void (*)(O&, Name)>(&Ext::StopTransition),
                  "(name) Stops it where it is.")
       .Extension("StopTransition", static_cast<void (*)(O&, Name, bool, bool)>(&Ext::StopTransition),
                  "(name, setToComplete, processCallback) Stops it, optionally at its end and with its completion.")
-      .Extension("SetTransitionPause", &Ext::SetTransitionPause, "(name, paused)")
-      .Extension("IsTransitionPlaying", &Ext::IsTransitionPlaying, "(name)")
-      .Extension("SetTransitionTimeScale", &Ext::SetTransitionTimeScale, "(name, scale)")
-      .Extension("GetTransitionTimeScale", &Ext::GetTransitionTimeScale, "(name)")
+      .Extension("SetTransitionPause", &Ext::SetTransitionPause,
+                 "(name, paused) Holds its transition of that name (paused) or lets it go on.")
+      .Extension("IsTransitionPlaying", &Ext::IsTransitionPlaying,
+                 "(name) Its transition of that name is playing (false without one).")
+      .Extension("SetTransitionTimeScale", &Ext::SetTransitionTimeScale,
+                 "(name, scale) How fast its transition of that name plays (1 as designed).")
+      .Extension("GetTransitionTimeScale", &Ext::GetTransitionTimeScale,
+                 "(name) The time scale of its transition of that name.")
       .Extension("SetTransitionValue", static_cast<void (*)(O&, Name, Name, const Values&)>(&Ext::SetTransitionValue),
                  "(name, label, values) Changes the values of its item of that label.")
       .Extension("SetTransitionHook", &Ext::SetTransitionHook,
@@ -169,11 +174,12 @@ void RegisterUiObjectClasses(lua_State* L) {
       .Method("GetChildIndex", &GetChildIndex, "(child) Its place, -1 when not a child.")
       .Method("SetChildIndex", &SetChildIndex, "(child, index) Moves a child to a place.")
       .Method("RemoveChild", &RemoveChild, "(child, dispose) Removes a child (and disposes of it when asked).")
-      .Method("RemoveChildAt", &RemoveChildAt, "(index, dispose)")
+      .Method("RemoveChildAt", &RemoveChildAt,
+              "(index, dispose) Removes the child at a place (and disposes of it when asked).")
       .Method("RemoveChildren", &RemoveChildren, "(dispose) Removes every child.")
-      .Property("numChildren", &C::numChildren)
-      .Property("numControllers", &C::numControllers)
-      .Property("numTransitions", &C::numTransitions)
+      .Property("numChildren", &C::numChildren, "How many children it has.")
+      .Property("numControllers", &C::numControllers, "How many controllers it has.")
+      .Property("numTransitions", &C::numTransitions, "How many transitions it has.")
       .Property("opaque", &C::opaque, &C::SetOpaque, "Touches on its empty area hit it.");
   lua::Class<uitk::GImage, O>(L, "uitk.GImage", "A picture.")
       .Property("fillAmount", &uitk::GImage::fillAmount, "How much of it shows, 0 to 1.")
@@ -189,7 +195,8 @@ void RegisterUiObjectClasses(lua_State* L) {
                 "Shown while it is empty.")
       .Property("maxLength", &uitk::GTextInput::maxLength, &uitk::GTextInput::SetMaxLength,
                 "Characters at most (0: no limit).")
-      .Property("editable", &uitk::GTextInput::editable, &uitk::GTextInput::SetEditable)
+      .Property("editable", &uitk::GTextInput::editable, &uitk::GTextInput::SetEditable,
+                "The player can change the text.")
       .Property("displayAsPassword", &uitk::GTextInput::displayAsPassword, &uitk::GTextInput::SetDisplayAsPassword,
                 "Shows dots.")
       .Property("focused", &uitk::GTextInput::focused, "Has the keyboard focus.");
@@ -201,15 +208,15 @@ void RegisterUiObjectClasses(lua_State* L) {
   lua::Class<uitk::GGroup, O>(L, "uitk.GGroup", "Groups objects for layout and visibility.");
   lua::Class<uitk::GButton, C>(L, "uitk.GButton", "A button (common, check or radio).")
       .Property("selected", &uitk::GButton::selected, &uitk::GButton::SetSelected, "A check or radio button's state.")
-      .Property("title", &uitk::GButton::title, &uitk::GButton::SetTitle)
+      .Property("title", &uitk::GButton::title, &uitk::GButton::SetTitle, "The text of its title.")
       .Property("icon", &uitk::GButton::icon, &uitk::GButton::SetIcon, "The icon's URL.")
       .Property("changeStateOnClick", &uitk::GButton::changeStateOnClick, &uitk::GButton::SetChangeStateOnClick,
                 "A click toggles it.")
       .Property("down", &uitk::GButton::down, "Pressed now.");
   lua::Class<uitk::GProgressBar, C>(L, "uitk.GProgressBar", "A progress bar.")
-      .Property("value", &uitk::GProgressBar::value, &uitk::GProgressBar::SetValue)
-      .Property("min", &uitk::GProgressBar::min, &uitk::GProgressBar::SetMin)
-      .Property("max", &uitk::GProgressBar::max, &uitk::GProgressBar::SetMax)
+      .Property("value", &uitk::GProgressBar::value, &uitk::GProgressBar::SetValue, "Its value, between min and max.")
+      .Property("min", &uitk::GProgressBar::min, &uitk::GProgressBar::SetMin, "The value of an empty bar.")
+      .Property("max", &uitk::GProgressBar::max, &uitk::GProgressBar::SetMax, "The value of a full bar.")
       .Property("percent", &uitk::GProgressBar::percent, "(value - min) / (max - min).");
   lua::Class<uitk::GSlider, uitk::GProgressBar>(L, "uitk.GSlider", "A progress bar with a grip the player drags.")
       .Property("wholeNumbers", &uitk::GSlider::wholeNumbers, &uitk::GSlider::SetWholeNumbers,
@@ -235,7 +242,7 @@ void RegisterUiObjectClasses(lua_State* L) {
       .Method("RemoveChildToPool", &RemoveChildToPool, "(child) Removes an item into the pool.")
       .Method("RemoveChildrenToPool", &uitk::GList::RemoveChildrenToPool, "Removes every item into the pool.")
       .Method("GetSelection", &uitk::GList::GetSelection, "The selected indices.")
-      .Method("ClearSelection", &uitk::GList::ClearSelection)
+      .Method("ClearSelection", &uitk::GList::ClearSelection, "Deselects every item.")
       .Method("RefreshLayout", &uitk::GList::RefreshLayout, "Lays the items out again.");
 }
 
@@ -248,28 +255,29 @@ void RegisterGObjectExtension(lua_State* L) {
       .Extension("SetPivotAsAnchor", &X::SetPivotAsAnchor, "(asAnchor) Whether the position is the pivot's.")
       .Extension("GetPivot", &X::GetPivot, "Its pivot (x, y).")
       .Extension("GetSize", &X::GetSize, "Its width and height.")
-      .Extension("SetPositionX", &X::SetPositionX, "(x)")
-      .Extension("SetPositionY", &X::SetPositionY, "(y)")
-      .Extension("SetPositionZ", &X::SetPositionZ, "(z)")
+      .Extension("SetPositionX", &X::SetPositionX, "(x) Its x in its parent's pixels.")
+      .Extension("SetPositionY", &X::SetPositionY, "(y) Its y in its parent's pixels (down).")
+      .Extension("SetPositionZ", &X::SetPositionZ, "(z) Its z (depth).")
       .Extension("GetPosition", &X::GetPosition, "Its x, y and z.")
-      .Extension("SetRotation", &X::SetRotation, "(degrees)")
-      .Extension("SetRotationX", &X::SetRotationX, "(degrees)")
-      .Extension("SetRotationY", &X::SetRotationY, "(degrees)")
+      .Extension("SetRotation", &X::SetRotation, "(degrees) Its rotation in the plane.")
+      .Extension("SetRotationX", &X::SetRotationX, "(degrees) Its rotation about the horizontal axis.")
+      .Extension("SetRotationY", &X::SetRotationY, "(degrees) Its rotation about the vertical axis.")
       .Extension("GetRotation", &X::GetRotation, "Its rotation in degrees.")
-      .Extension("SetScaleX", &X::SetScaleX, "(scale)")
-      .Extension("SetScaleY", &X::SetScaleY, "(scale)")
+      .Extension("SetScaleX", &X::SetScaleX, "(scale) Its horizontal scale.")
+      .Extension("SetScaleY", &X::SetScaleY, "(scale) Its vertical scale.")
       .Extension("GetScale", &X::GetScale, "Its horizontal and vertical scale.")
-      .Extension("SetEnabled", &X::SetEnabled, "(enabled)")
+      .Extension("SetEnabled", &X::SetEnabled,
+                 "(enabled) Whether it takes input (a disabled one is drawn grey and untouchable).")
       .Extension("IsEnabled", &X::IsEnabled, "Takes input.")
-      .Extension("SetVisible", &X::SetVisible, "(visible)")
+      .Extension("SetVisible", &X::SetVisible, "(visible) Shows or hides it.")
       .Extension("IsVisible", &X::IsVisible, "Shown.")
-      .Extension("SetTouchable", &X::SetTouchable, "(touchable)")
+      .Extension("SetTouchable", &X::SetTouchable, "(touchable) Whether touches reach it and its children.")
       .Extension("IsTouchable", &X::IsTouchable, "Takes touches.")
-      .Extension("SetSortingOrder", &X::SetSortingOrder, "(order)")
+      .Extension("SetSortingOrder", &X::SetSortingOrder, "(order) Its draw order among its siblings (higher on top).")
       .Extension("GetSortingOrder", &X::GetSortingOrder, "Its draw order.")
       .Extension("SetAlpha", &X::SetAlpha, "(alpha) Opacity, 0 to 1.")
       .Extension("GetAlpha", &X::GetAlpha, "Its opacity.")
-      .Extension("SetGray", &X::SetGray, "(gray)")
+      .Extension("SetGray", &X::SetGray, "(gray) Draws it grey.")
       .Extension("IsGray", &X::IsGray, "Drawn grey.")
       .Extension("SetText", &X::SetText, "(text) Sets its text.")
       .Extension("GetText", &X::GetText, "Its text.")
@@ -301,17 +309,19 @@ void RegisterGComponentExtension(lua_State* L) {
       .Extension("AddScrollEndListener", &X::AddScrollEndListener, "(callback) Called when a scroll ends.")
       .Extension("GetScrollPos", &X::GetScrollPos, "Its scroll position in pixels (x, y).")
       .Extension("GetScrollPercent", &X::GetScrollPercent, "Its scroll position as fractions (x, y).")
-      .Extension("SetScrollPosX", &X::SetScrollPosX, "(x, animated)")
-      .Extension("SetScrollPosY", &X::SetScrollPosY, "(y, animated)")
-      .Extension("SetScrollPercentX", &X::SetScrollPercentX, "(fraction, animated)")
-      .Extension("SetScrollPercentY", &X::SetScrollPercentY, "(fraction, animated)")
+      .Extension("SetScrollPosX", &X::SetScrollPosX, "(x, animated) Scrolls across to a position in pixels.")
+      .Extension("SetScrollPosY", &X::SetScrollPosY, "(y, animated) Scrolls down to a position in pixels.")
+      .Extension("SetScrollPercentX", &X::SetScrollPercentX,
+                 "(fraction, animated) Scrolls across to a fraction of the overlap (0 to 1).")
+      .Extension("SetScrollPercentY", &X::SetScrollPercentY,
+                 "(fraction, animated) Scrolls down to a fraction of the overlap (0 to 1).")
       .Extension("IsScrollBottomMost", &X::IsScrollBottomMost, "Scrolled to the bottom.")
       .Extension("IsScrollRightMost", &X::IsScrollRightMost, "Scrolled to the right end.")
       .Extension("GetScrollCurPage", &X::GetScrollCurPage, "Its current page (x, y).")
-      .Extension("SetScrollCurPageX", &X::SetScrollCurPageX, "(page, animated)")
-      .Extension("SetScrollCurPageY", &X::SetScrollCurPageY, "(page, animated)")
-      .Extension("ScrollTop", &X::ScrollTop, "(animated)")
-      .Extension("ScrollBottom", &X::ScrollBottom, "(animated)");
+      .Extension("SetScrollCurPageX", &X::SetScrollCurPageX, "(page, animated) Scrolls across to a page (0-based).")
+      .Extension("SetScrollCurPageY", &X::SetScrollCurPageY, "(page, animated) Scrolls down to a page (0-based).")
+      .Extension("ScrollTop", &X::ScrollTop, "(animated) Scrolls to the top.")
+      .Extension("ScrollBottom", &X::ScrollBottom, "(animated) Scrolls to the bottom.");
 }
 
 void RegisterGImageExtension(lua_State* L) {
@@ -319,8 +329,9 @@ void RegisterGImageExtension(lua_State* L) {
   lua::Class<uitk::GImage>(L)
       .Extension("SetFlipType", &X::SetFlipType, "(flip) A uitk.FlipType value.")
       .Extension("SetFillMethod", &X::SetFillMethod, "(method) A uitk.FillMethod value.")
-      .Extension("SetFillOrigin", &X::SetFillOrigin, "(origin)")
-      .Extension("SetFillClockwise", &X::SetFillClockwise, "(clockwise)")
+      .Extension("SetFillOrigin", &X::SetFillOrigin,
+                 "(origin) Where the fill starts (a uitk.FillMethod's origin index).")
+      .Extension("SetFillClockwise", &X::SetFillClockwise, "(clockwise) A radial fill goes clockwise.")
       .Extension("SetFillAmount", &X::SetFillAmount, "(amount) 0 to 1.")
       .Extension("SetTexture", &X::SetTexture, "(texture) Shows an engine texture whole.")
       .Extension("SetBlendMode", &X::SetBlendMode, "(mode) A uitk.BlendMode value.")
@@ -366,8 +377,8 @@ void RegisterGSliderExtension(lua_State* L) {
   using X = GSliderExtension;
   using C = GComponentExtension;
   lua::Class<uitk::GSlider>(L)
-      .Extension("SetValue", &X::SetValue, "(value)")
-      .Extension("SetMaxValue", &X::SetMaxValue, "(max)")
+      .Extension("SetValue", &X::SetValue, "(value) Its value (clamped between its min and max).")
+      .Extension("SetMaxValue", &X::SetMaxValue, "(max) The value of a full bar.")
       .Extension("AddChangeListener", &X::AddChangeListener, "(callback) Called with the value when it changes.")
       .Extension("AddChangeListener",
                  static_cast<void (*)(uitk::GComponent&, const std::string&, VoidCb)>(&C::AddChangeListener),

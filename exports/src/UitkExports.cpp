@@ -501,7 +501,7 @@ void RegisterUitkPackages(lua_State* L) {
       .Static("CreateObjectFromURL", &CreateObjectFromURL,
               "(url) A new object from a \"uitk://package/item\" URL, or nil.")
       .Static("GetItemURL", &GetItemURL, "(packageName, itemName) The item's URL.")
-      .Property("name", &P::name)
+      .Property("name", &P::name, "The name it was added under.")
       .Method("GetComponentNames", &P::GetComponentNames, "The names of its components.")
       .Method("CreateObject", &PackageCreateObject,
               "(componentName) A new object of a component of this package, or nil.");
@@ -519,7 +519,8 @@ void RegisterUitkSettings(lua_State* L) {
   lua::Class<uitk::FontManager>(L, "uitk.FontManager", "Font families by name.")
       .Static("RegisterFont", &RegisterFont,
               "(family, font, alias) Registers an engine font under a family name (and an alias).")
-      .Static("UnregisterFont", &UnregisterFont, "(name)")
+      .Static("UnregisterFont", &UnregisterFont,
+              "(name) Forgets a family name (texts using it fall back to the default font).")
       .Static("HasFont", &HasFont, "(name) A family of that name is registered.");
 }
 
@@ -553,7 +554,7 @@ void RegisterUitkStage(lua_State* L) {
       .Property("fitScreen", &Panel::fitScreen, &Panel::SetFitScreen, "A uitk.FitScreen value.")
       .Property("ui", &Panel::ui, "Its component, once made.")
       .Property("container", &PanelContainerOf, "The container it draws in.")
-      .Property("sortingOrder", &Panel::sortingOrder)
+      .Property("sortingOrder", &Panel::sortingOrder, "Its draw order among panels (higher on top).")
       .Method("SetSortingOrder", &Panel::SetSortingOrder, "(order, apply) Its draw order among panels.")
       .Method("CreateUI", &Panel::CreateUI, "Makes its component now.");
   using C = uitk::PanelContainer;
@@ -582,13 +583,13 @@ void RegisterUitkStage(lua_State* L) {
 void RegisterUitkControllers(lua_State* L) {
   using CH = ControllerHandle;
   lua::Class<CH>(L, "uitk.Controller", "A controller of a component (pages that gears follow), by handle.")
-      .Property("name", &CH::name)
+      .Property("name", &CH::name, "Its name in the component (empty once gone).")
       .Property("parent", &CH::parent, "Its component, or nil once gone.")
       .Property("selectedIndex", &CH::selectedIndex, &CH::SetSelectedIndex, "The selected page (-1 once gone).")
       .Property("selectedPage", &CH::selectedPage, &CH::SetSelectedPage, "The selected page's name, or nil.")
-      .Property("previousIndex", &CH::previousIndex)
-      .Property("previousPage", &CH::previousPage)
-      .Property("pageCount", &CH::pageCount)
+      .Property("previousIndex", &CH::previousIndex, "The page selected before the current one (-1 for none).")
+      .Property("previousPage", &CH::previousPage, "The name of the page selected before, or nil.")
+      .Property("pageCount", &CH::pageCount, "The number of its pages (0 once gone).")
       .Property("pages", &CH::pages, "The page names.")
       .Method("GetPageIndex", &CH::GetPageIndex, "(page) The index of a page name, or -1.")
       .Method("IsValid", &CH::IsValid, "Its component still lives.");
@@ -599,12 +600,12 @@ void RegisterUitkControllers(lua_State* L) {
   using Play1 = void (TH::*)(Cb);
   using Play5 = void (TH::*)(int, float, float, float, std::optional<Cb>);
   lua::Class<TH>(L, "uitk.Transition", "A transition of a component, by handle.")
-      .Property("name", &TH::name)
+      .Property("name", &TH::name, "Its name in the component (empty once gone).")
       .Property("owner", &TH::owner, "Its component, or nil once gone.")
       .Property("totalDuration", &TH::totalDuration, "Seconds.")
-      .Property("playing", &TH::playing)
-      .Property("paused", &TH::paused, &TH::SetPaused)
-      .Property("timeScale", &TH::timeScale, &TH::SetTimeScale)
+      .Property("playing", &TH::playing, "It is playing (also while paused).")
+      .Property("paused", &TH::paused, &TH::SetPaused, "Held where it is while playing.")
+      .Property("timeScale", &TH::timeScale, &TH::SetTimeScale, "How fast it plays (1 as designed).")
       .Property("autoPlay", &TH::autoPlay, "Plays when its component comes on the stage.")
       .Method("Play", static_cast<Play3>(&TH::Play),
               "(times, delay, onComplete) Plays it times times (-1 for ever) after delay seconds.")
@@ -612,13 +613,18 @@ void RegisterUitkControllers(lua_State* L) {
       .Method("Play", static_cast<Play5>(&TH::Play),
               "(times, delay, startTime, endTime, onComplete) Plays a part of it.")
       .Method("PlayReverse", static_cast<Play3>(&TH::PlayReverse), "(times, delay, onComplete) Plays it backwards.")
-      .Method("PlayReverse", static_cast<Play1>(&TH::PlayReverse), "(onComplete)")
+      .Method("PlayReverse", static_cast<Play1>(&TH::PlayReverse),
+              "(onComplete) Plays it backwards once, then calls onComplete.")
       .Method("Stop", &TH::Stop,
               "(setToComplete, processCallback) Stops it, optionally at its end and with its completion.")
-      .Method("SetAutoPlay", &TH::SetAutoPlay, "(value, times, delay)")
+      .Method("SetAutoPlay", &TH::SetAutoPlay,
+              "(value, times, delay) Plays it times times (-1 for ever) after delay seconds whenever its component "
+              "comes on the stage (value false stops that).")
       .Method("SetValue", &TH::SetValue, "(label, values) The values of its item of that label; false without one.")
-      .Method("SetVisibleValue", &TH::SetVisibleValue, "(label, value)")
-      .Method("SetTextValue", &TH::SetTextValue, "(label, text)")
+      .Method("SetVisibleValue", &TH::SetVisibleValue,
+              "(label, value) Whether its Visible item of that label shows the target; false without one.")
+      .Method("SetTextValue", &TH::SetTextValue,
+              "(label, text) The text its Text item of that label sets; false without one.")
       .Method("SetHook", &TH::SetHook, "(label, hook) Called when it reaches that label.")
       .Method("SetTarget", &TH::SetTarget, "(label, target) Plays the item of that label on another object.")
       .Method("IsValid", &TH::IsValid, "Its component still lives.");

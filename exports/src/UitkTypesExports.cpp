@@ -313,10 +313,10 @@ void RegisterUitkTypes(lua_State* L) {
 
   lua::Class<Rect>(L, "uitk.Rect", "A rectangle of the toolkit (x, y from the top-left, width, height).")
       .Static("New", &NewRect, "(x, y, width, height) A rectangle.")
-      .Field("x", &Rect::x)
-      .Field("y", &Rect::y)
-      .Field("width", &Rect::width)
-      .Field("height", &Rect::height)
+      .Field("x", &Rect::x, "The left edge, in pixels.")
+      .Field("y", &Rect::y, "The top edge, in pixels down.")
+      .Field("width", &Rect::width, "Pixels across.")
+      .Field("height", &Rect::height, "Pixels down.")
       .Property("xMax", &Rect::xMax, "x + width.")
       .Property("yMax", &Rect::yMax, "y + height.")
       .Method("Contains", &RectContains, "(x, y) The point lies inside.");
@@ -324,9 +324,10 @@ void RegisterUitkTypes(lua_State* L) {
   lua::Class<InputEvent>(L, "uitk.InputEvent", "The touch behind an event, in stage coordinates.")
       .ReadOnlyField("x", &InputEvent::x, "Stage pixels from the left.")
       .ReadOnlyField("y", &InputEvent::y, "Stage pixels from the top.")
-      .ReadOnlyField("touchId", &InputEvent::touchId)
-      .ReadOnlyField("isDoubleClick", &InputEvent::isDoubleClick)
-      .ReadOnlyField("clickCount", &InputEvent::clickCount);
+      .ReadOnlyField("touchId", &InputEvent::touchId, "Which touch (finger or mouse button) it is.")
+      .ReadOnlyField("isDoubleClick", &InputEvent::isDoubleClick,
+                     "The second click in a row within the double-click time.")
+      .ReadOnlyField("clickCount", &InputEvent::clickCount, "Clicks in a row of the touch (2 for a double click).");
   using E = EventContextHandle;
   lua::Class<E>(L, "uitk.EventContext", "An event as its listeners see it; valid while they run, defaults afterwards.")
       .Property("type", &E::type, "A uitk.EventType value (-1 once the event is over).")
@@ -334,8 +335,8 @@ void RegisterUitkTypes(lua_State* L) {
       .Property("data", &E::data, "The link of a link click, the text of a text input.")
       .Property("dataObject", &E::dataObject, "What a drop carries, the item of a list click.")
       .Property("initiator", &E::initiator, "Where the event began.")
-      .Property("isPropagationStopped", &E::isPropagationStopped)
-      .Property("isDefaultPrevented", &E::isDefaultPrevented)
+      .Property("isPropagationStopped", &E::isPropagationStopped, "A listener called StopPropagation.")
+      .Property("isDefaultPrevented", &E::isDefaultPrevented, "A listener called PreventDefault.")
       .Method("StopPropagation", &E::StopPropagation, "The parents' listeners do not run.")
       .Method("PreventDefault", &E::PreventDefault, "Cancels what the toolkit would do next (a drag start: no drag).")
       .Method("IsValid", &E::IsValid, "Its listeners are still running.");
@@ -358,8 +359,8 @@ void RegisterUitkTypes(lua_State* L) {
   lua::Class<UITexture>(L, "uitk.UITexture", "A rectangle of an engine texture as images and loaders show it.")
       .Static("New", &NewTexture, "(texture, width, height) A whole engine texture of that size in pixels.")
       .Property("nativeTexture", &NativeTexture, "The engine texture.")
-      .Property("width", &UITexture::width)
-      .Property("height", &UITexture::height)
+      .Property("width", &UITexture::width, "Pixels, as images and loaders size it.")
+      .Property("height", &UITexture::height, "Pixels, as images and loaders size it.")
       .Property("uvRect", &UITexture::uvRect, "Its place in the texture (0 to 1, origin at the bottom left).")
       .Property("rotated", &UITexture::rotated, &UITexture::SetRotated, "Stored turned by 90 degrees in the atlas.")
       .Property("tiled", &UITexture::tiled, &UITexture::SetTiled, "Repeated at its own size instead of stretched.")
@@ -369,7 +370,8 @@ void RegisterUitkTypes(lua_State* L) {
   lua::Class<GImage>(L).Property("texture", &ImageTexture, &SetImageTexture, "The UI texture it shows, or nil.");
   lua::Class<GLoader>(L).Property("texture", &LoaderTexture, &SetLoaderTexture, "The UI texture it shows, or nil.");
 
-  lua::Class<BaseFont>(L, "uitk.BaseFont", "A font family of the toolkit.").Property("name", &BaseFont::name);
+  lua::Class<BaseFont>(L, "uitk.BaseFont", "A font family of the toolkit.")
+      .Property("name", &BaseFont::name, "The family name that texts and the font manager know it by.");
   lua::Class<DynamicFont, BaseFont>(L, "uitk.DynamicFont", "A font family drawn from an engine font.")
       .Static("New", &NewDynamicFont, "(name, font) Wraps an engine font under a family name.")
       .Property("nativeFont", &NativeFont, "The engine font.");
@@ -378,11 +380,11 @@ void RegisterUitkTypes(lua_State* L) {
 
   using PI = PackageItemHandle;
   lua::Class<PI>(L, "uitk.PackageItem", "An item (component or image) of a package, looked up at each use.")
-      .Property("name", &PI::name)
+      .Property("name", &PI::name, "Its name in the package (empty once the package has gone).")
       .Property("type", &PI::type, "A uitk.PackageItemType value (-1 once the package has gone).")
       .Property("url", &PI::url, "\"uitk://package/item\".")
-      .Property("width", &PI::width)
-      .Property("height", &PI::height)
+      .Property("width", &PI::width, "Its designed width in pixels (0 once the package has gone).")
+      .Property("height", &PI::height, "Its designed height in pixels (0 once the package has gone).")
       .Property("owner", &PI::owner, "Its package, or nil.")
       .Method("Load", &PI::Load, "An image's UI texture (nil for a component).")
       .Method("IsValid", &PI::IsValid, "Its package still has it.");
@@ -399,25 +401,26 @@ void RegisterUitkTypes(lua_State* L) {
       .Property("posY", &SP::posY, &SP::SetPosYNow, "The vertical scroll position in pixels.")
       .Property("percX", &SP::percX, "The horizontal position as a fraction of the overlap.")
       .Property("percY", &SP::percY, "The vertical position as a fraction of the overlap.")
-      .Property("isBottomMost", &SP::isBottomMost)
-      .Property("isRightMost", &SP::isRightMost)
+      .Property("isBottomMost", &SP::isBottomMost, "Scrolled to the bottom (or nothing to scroll down).")
+      .Property("isRightMost", &SP::isRightMost, "Scrolled to the right end (or nothing to scroll across).")
       .Property("pageMode", &SP::pageMode, &SP::SetPageMode, "Settles on the nearest page when a drag ends.")
-      .Property("currentPageX", &SP::currentPageX)
-      .Property("currentPageY", &SP::currentPageY)
-      .Property("viewSize", &SP::viewSize)
-      .Property("contentSize", &SP::contentSize)
+      .Property("currentPageX", &SP::currentPageX, "The page shown across, 0-based (page mode).")
+      .Property("currentPageY", &SP::currentPageY, "The page shown down, 0-based (page mode).")
+      .Property("viewSize", &SP::viewSize, "The size of the visible area in pixels.")
+      .Property("contentSize", &SP::contentSize,
+                "The size of the content in pixels (width, height as a engine.Vector2).")
       .Property("overlap", &SP::overlap, "How far the content reaches beyond the view.")
-      .Property("isDragging", &SP::isDragging)
+      .Property("isDragging", &SP::isDragging, "A touch drags the content now.")
       .Method("SetPosX", &SP::SetPosX, "(x, animated) Scrolls to a position (animated: over 0.3 s).")
       .Method("SetPosY", &SP::SetPosY, "(y, animated) Scrolls to a position.")
       .Method("SetPercX", &SP::SetPercX, "(fraction, animated) Scrolls to a fraction of the overlap.")
       .Method("SetPercY", &SP::SetPercY, "(fraction, animated) Scrolls to a fraction of the overlap.")
       .Method("SetCurrentPageX", &SP::SetCurrentPageX, "(page, animated) Scrolls to a page.")
       .Method("SetCurrentPageY", &SP::SetCurrentPageY, "(page, animated) Scrolls to a page.")
-      .Method("ScrollTop", &SP::ScrollTop, "(animated)")
-      .Method("ScrollBottom", &SP::ScrollBottom, "(animated)")
-      .Method("ScrollLeft", &SP::ScrollLeft, "(animated)")
-      .Method("ScrollRight", &SP::ScrollRight, "(animated)")
+      .Method("ScrollTop", &SP::ScrollTop, "(animated) Scrolls to the top.")
+      .Method("ScrollBottom", &SP::ScrollBottom, "(animated) Scrolls to the bottom end.")
+      .Method("ScrollLeft", &SP::ScrollLeft, "(animated) Scrolls to the left end.")
+      .Method("ScrollRight", &SP::ScrollRight, "(animated) Scrolls to the right end.")
       .Method("CanScroll", &SP::CanScroll, "The content is larger than the view.")
       .Method("On", &SP::On, "(eventType, callback) Adds a Scroll or ScrollEnd listener; its id.")
       .Method("Off", &SP::Off, "(eventType, id) Removes a listener, or all of the kind.")
@@ -433,10 +436,10 @@ void RegisterUitkTypes(lua_State* L) {
       .Field("interval", &G::interval, "Seconds between actions.")
       .Field("once", &G::once, "Only the beginning, no actions.")
       .Field("holdRangeRadius", &G::holdRangeRadius, "Stage pixels the touch may move before it is cancelled.")
-      .Property("enabled", &G::enabled, &G::SetEnabled)
-      .Property("began", &G::began)
-      .Property("disposed", &G::disposed)
-      .Property("host", &GestureHost)
+      .Property("enabled", &G::enabled, &G::SetEnabled, "It reacts to presses (false cancels one under way).")
+      .Property("began", &G::began, "The press has been held long enough and not yet released.")
+      .Property("disposed", &G::disposed, "Dispose was called: it no longer listens.")
+      .Property("host", &GestureHost, "The UI object it listens on, or nil once disposed or gone.")
       .Method("Dispose", &G::Dispose, "Unbinds it from its host.")
       .Method("On", &GestureOn, "(eventType, callback) Adds a GestureBegin, GestureAction or GestureEnd listener.")
       .Method("Off", &GestureOff, "(eventType, id) Removes a listener, or all of the kind.");

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "exports/ApiReference.h"
 #include "luabind/LuaApi.h"
@@ -82,6 +84,28 @@ TEST_F(ApiReference, TheMembersNoPageUsedToNameAreDescribed) {
         "| `:PlayUIAudio` | method | `(packageName: string, soundName: string, volumeScale: number)` | Plays"})
     EXPECT_THAT(md, HasSubstr(row));
   EXPECT_THAT(md, HasSubstr("fitScreen: 0 none, 1 fit the screen size"));
+}
+
+// Every row of a class section (each overload of a callable, each property) carries a
+// description; an undescribed registration is named here with its class.
+TEST_F(ApiReference, EveryMemberIsDescribed) {
+  const std::string& page = pages->markdown;
+  const auto classes = page.find("\n## Classes\n");
+  const auto enums = page.find("\n## Enumerations\n");
+  ASSERT_NE(classes, std::string::npos);
+  ASSERT_NE(enums, std::string::npos);
+  std::vector<std::string> undescribed;
+  std::string owner;
+  std::size_t rows = 0;
+  std::istringstream in(page.substr(classes, enums - classes));
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("### ")) owner = line.substr(4);
+    if (!line.starts_with("| `")) continue;
+    ++rows;
+    if (line.ends_with("|  |")) undescribed.push_back(owner + " " + line.substr(0, line.find(" | ", 2)));
+  }
+  EXPECT_GT(rows, 1000u);
+  EXPECT_THAT(undescribed, ::testing::IsEmpty());
 }
 
 TEST_F(ApiReference, AnnotationsLoadAsLuaAndAnnotateTheScriptFunctions) {
