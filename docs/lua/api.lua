@@ -240,8 +240,11 @@ uitk.FlipType = {
 
 ---@enum uitk.GraphShape
 uitk.GraphShape = {
+  ---Draws nothing.
   Empty = 0,
+  ---A rectangle of its size.
   Rect = 1,
+  ---An ellipse in its size.
   Ellipse = 2,
   ---A polygon of its points.
   Polygon = 3,
@@ -4269,10 +4272,34 @@ function uitk.GComponent:StopTransition(name) end
 
 ---A drawn shape.
 ---@class uitk.GGraph : uitk.GObject
+---@field engineObject uitk.GameObjectWrapper The wrapper whose scene object it shows, or nil (a replaced wrapper leaves it undisposed). (read/write)
+---@field lineColor engine.Vector4 Its outline's colour. (read only)
+---@field lineSize number Pixels of its outline. (read only)
+---@field polygonPoints engine.Vector2[] The points of its last polygon (Clear empties them; only a Polygon shape draws them). (read only)
+---@field shape integer What it draws: a uitk.GraphShape value. (read only)
 uitk.GGraph = {}
 
 ---Draws nothing.
 function uitk.GGraph:Clear() end
+
+---An ellipse in its size.
+---@param lineSize number
+---@param lineColor engine.Vector4
+---@param fillColor engine.Vector4
+function uitk.GGraph:DrawEllipse(lineSize, lineColor, fillColor) end
+
+---A closed polygon through engine.Vector2 points of its own pixels.
+---@param points engine.Vector2[]
+---@param lineSize number
+---@param lineColor engine.Vector4
+---@param fillColor engine.Vector4
+function uitk.GGraph:DrawPolygon(points, lineSize, lineColor, fillColor) end
+
+---A rectangle of its size: an outline lineSize pixels wide and a fill (engine.Vector4 colours, 0 to 1).
+---@param lineSize number
+---@param lineColor engine.Vector4
+---@param fillColor engine.Vector4
+function uitk.GGraph:DrawRect(lineSize, lineColor, fillColor) end
 
 ---Groups objects for layout and visibility.
 ---@class uitk.GGroup : uitk.GObject
@@ -4860,6 +4887,26 @@ function uitk.GTextInput:AddFocusInListener(callback) end
 ---@param callback fun(a1: string)
 function uitk.GTextInput:AddFocusOutListener(callback) end
 
+---Shows a scene object inside a UI graph (set as its engineObject).
+---@class uitk.GameObjectWrapper : engine.Object
+---@field cloneMaterial boolean Its target is drawn with copies of its materials. (read only)
+---@field host uitk.GGraph The graph it is shown in, or nil. (read only)
+---@field target engine.GameObject The scene object it shows, or nil. (read only)
+uitk.GameObjectWrapper = {}
+
+---A wrapper of a scene object (or of none).
+---@param target? engine.GameObject
+---@return uitk.GameObjectWrapper
+function uitk.GameObjectWrapper.New(target) end
+
+---Leaves its graph and is destroyed (its proxy goes dead); a target still wrapped is destroyed with it (SetTarget(nil) first keeps it).
+function uitk.GameObjectWrapper:Dispose() end
+
+---Shows another object; the old one is moved to its scene's root, not destroyed.
+---@param target engine.GameObject
+---@param cloneMaterial? boolean
+function uitk.GameObjectWrapper:SetTarget(target, cloneMaterial) end
+
 ---The touch behind an event, in stage coordinates.
 ---@class uitk.InputEvent
 ---@field clickCount integer Clicks in a row of the touch (2 for a double click). (read only)
@@ -5090,12 +5137,22 @@ function uitk.StageCamera.Ensure() end
 ---@class uitk.Transition
 ---@field autoPlay boolean Plays when its component comes on the stage. (read only)
 ---@field name string Its name in the component (empty once gone). (read only)
+---@field numItems integer How many items its timeline has (0 once gone). (read only)
 ---@field owner uitk.GComponent Its component, or nil once gone. (read only)
 ---@field paused boolean Held where it is while playing. (read/write)
 ---@field playing boolean It is playing (also while paused). (read only)
 ---@field timeScale number How fast it plays (1 as designed). (read/write)
 ---@field totalDuration number Seconds. (read only)
 uitk.Transition = {}
+
+---A copy of its item at a place (0-based, timeline order), or nil.
+---@param index integer
+---@return uitk.TransitionItem?
+function uitk.Transition:GetItemAt(index) end
+
+---The labels of its items, each once, in timeline order.
+---@return string[]
+function uitk.Transition:GetLabels() end
 
 ---Its component still lives.
 ---@return boolean
@@ -5156,6 +5213,21 @@ function uitk.Transition:SetVisibleValue(label, value) end
 ---@param setToComplete? boolean
 ---@param processCallback? boolean
 function uitk.Transition:Stop(setToComplete, processCallback) end
+
+---A copy of one item of a transition's timeline, read only.
+---@class uitk.TransitionItem
+---@field action integer What it changes: a uitk.TransitionAction value. (read only)
+---@field boolValue boolean What a Visible item sets. (read only)
+---@field duration number Seconds of its tween (0 for an instant item). (read only)
+---@field ease integer Its tween's curve: a tween.Ease value. (read only)
+---@field endValue number[] Its four numbers at the end of its tween. (read only)
+---@field label string Its label (what SetValue, SetHook and SetTarget name), or empty. (read only)
+---@field startValue number[] Its four numbers at the start: x, y / width, height / scale / pivot / alpha / degrees / r, g, b, a. (read only)
+---@field targetName string The child it acts on; empty for the transition's component. (read only)
+---@field textValue string What a Text item sets. (read only)
+---@field time number Seconds into the timeline where it starts. (read only)
+---@field tween boolean It tweens from startValue to endValue over duration; else it sets startValue. (read only)
+uitk.TransitionItem = {}
 
 ---A package of designed components and sprites.
 ---@class uitk.UIPackage

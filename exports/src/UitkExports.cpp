@@ -429,9 +429,9 @@ void RegisterUitkEnums(lua_State* L) {
       .Value("ScaleMatchWidth", LoaderFillType::ScaleMatchWidth)
       .Value("ScaleFree", LoaderFillType::ScaleFree);
   lua::Enum<GraphShape>(L, "uitk.GraphShape")
-      .Value("Empty", GraphShape::Empty)
-      .Value("Rect", GraphShape::Rect)
-      .Value("Ellipse", GraphShape::Ellipse);
+      .Value("Empty", GraphShape::Empty, "Draws nothing.")
+      .Value("Rect", GraphShape::Rect, "A rectangle of its size.")
+      .Value("Ellipse", GraphShape::Ellipse, "An ellipse in its size.");
   lua::Enum<ScreenMatchMode>(L, "uitk.ScreenMatchMode")
       .Value("MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight)
       .Value("MatchWidth", ScreenMatchMode::MatchWidth)

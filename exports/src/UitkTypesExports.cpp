@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "luabind/Luabind.h"
@@ -29,11 +31,13 @@
 #include "uitk/Filter.h"
 #include "uitk/Fonts.h"
 #include "uitk/GComponent.h"
+#include "uitk/GGraph.h"
 #include "uitk/GImage.h"
 #include "uitk/GLoader.h"
 #include "uitk/GObject.h"
 #include "uitk/LongPressGesture.h"
 #include "uitk/ScrollPane.h"
+#include "uitk/Transition.h"
 #include "uitk/Types.h"
 #include "uitk/UIPackage.h"
 #include "uitk/UITexture.h"
@@ -291,6 +295,52 @@ std::optional<int> GestureOn(uitk::LongPressGesture& g, int type, ScriptEventCal
 }
 bool GestureOff(uitk::LongPressGesture& g, int type, std::optional<int> id) { return RemoveListener(g, type, id); }
 
+// ---- transition items: copies of a transition's timeline, read through its handle
+
+std::vector<float> ItemStart(const uitk::TransitionItem& i) { return {i.start.begin(), i.start.end()}; }
+std::vector<float> ItemEnd(const uitk::TransitionItem& i) { return {i.end.begin(), i.end.end()}; }
+int ItemAction(const uitk::TransitionItem& i) { return static_cast<int>(i.action); }
+int ItemEase(const uitk::TransitionItem& i) { return static_cast<int>(i.ease); }
+
+int ItemCount(const TransitionHandle& h) {
+  const uitk::Transition* t = h.Resolve();
+  return t ? static_cast<int>(t->items().size()) : 0;
+}
+std::optional<uitk::TransitionItem> ItemAt(const TransitionHandle& h, int index) {
+  const uitk::Transition* t = h.Resolve();
+  if (t == nullptr || index < 0 || index >= static_cast<int>(t->items().size())) return std::nullopt;
+  return t->items()[static_cast<std::size_t>(index)];
+}
+// Each label once, in timeline order.
+std::vector<std::string> ItemLabels(const TransitionHandle& h) {
+  std::vector<std::string> out;
+  if (const uitk::Transition* t = h.Resolve())
+    for (const auto& i : t->items())
+      if (!i.label.empty() && std::find(out.begin(), out.end(), i.label) == out.end()) out.push_back(i.label);
+  return out;
+}
+
+// ---- graphs: shapes drawn by the scripts, and engine objects shown inside the UI
+
+using uitk::GameObjectWrapper;
+using uitk::GGraph;
+
+int GraphShapeOf(const GGraph& g) { return static_cast<int>(g.shape()); }
+// The script's proxy owns a new wrapper (engine objects are otherwise held weakly); the graph
+// it is shown in shares it.
+lua::Owned<GameObjectWrapper> NewWrapper(std::optional<std::shared_ptr<engine::GameObject>> target) {
+  return {std::make_shared<GameObjectWrapper>(target.value_or(nullptr))};
+}
+void SetWrapperTarget(GameObjectWrapper& w, std::shared_ptr<engine::GameObject> target,
+                      std::optional<bool> cloneMaterial) {
+  w.SetTarget(std::move(target), cloneMaterial.value_or(false));
+}
+std::shared_ptr<GGraph> WrapperHost(const GameObjectWrapper& w) {
+  GGraph* g = w.host();
+  return g != nullptr ? std::static_pointer_cast<GGraph>(g->SharedThis()) : nullptr;
+}
+void SetGraphEngineObject(GGraph& g, std::shared_ptr<GameObjectWrapper> w) { g.SetEngineObject(std::move(w)); }
+
 }  // namespace
 
 void RegisterUitkTypes(lua_State* L) {
@@ -443,6 +493,55 @@ void RegisterUitkTypes(lua_State* L) {
       .Method("Dispose", &G::Dispose, "Unbinds it from its host.")
       .Method("On", &GestureOn, "(eventType, callback) Adds a GestureBegin, GestureAction or GestureEnd listener.")
       .Method("Off", &GestureOff, "(eventType, id) Removes a listener, or all of the kind.");
+
+  // A transition's timeline as copies of its items, for scripts that look up what a
+  // designed transition does (its labels, targets and values) before changing it.
+  using TI = uitk::TransitionItem;
+  lua::Class<TI>(L, "uitk.TransitionItem", "A copy of one item of a transition's timeline, read only.")
+      .ReadOnlyField("time", &TI::time, "Seconds into the timeline where it starts.")
+      .ReadOnlyField("targetName", &TI::targetName, "The child it acts on; empty for the transition's component.")
+      .Property("action", &ItemAction, "What it changes: a uitk.TransitionAction value.")
+      .ReadOnlyField("label", &TI::label, "Its label (what SetValue, SetHook and SetTarget name), or empty.")
+      .ReadOnlyField("tween", &TI::tween,
+                     "It tweens from startValue to endValue over duration; else it sets startValue.")
+      .ReadOnlyField("duration", &TI::duration, "Seconds of its tween (0 for an instant item).")
+      .Property("ease", &ItemEase, "Its tween's curve: a tween.Ease value.")
+      .Property("startValue", &ItemStart,
+                "Its four numbers at the start: x, y / width, height / scale / pivot / alpha / degrees / r, g, b, a.")
+      .Property("endValue", &ItemEnd, "Its four numbers at the end of its tween.")
+      .ReadOnlyField("boolValue", &TI::boolValue, "What a Visible item sets.")
+      .ReadOnlyField("textValue", &TI::textValue, "What a Text item sets.");
+  lua::Class<TransitionHandle>(L)
+      .Property("numItems", &ItemCount, "How many items its timeline has (0 once gone).")
+      .Method("GetItemAt", &ItemAt, "(index) A copy of its item at a place (0-based, timeline order), or nil.")
+      .Method("GetLabels", &ItemLabels, "The labels of its items, each once, in timeline order.");
+
+  lua::Class<GGraph>(L)
+      .Method("DrawRect", &GGraph::DrawRect,
+              "(lineSize, lineColor, fillColor) A rectangle of its size: an outline lineSize pixels wide and a fill "
+              "(engine.Vector4 colours, 0 to 1).")
+      .Method("DrawEllipse", &GGraph::DrawEllipse, "(lineSize, lineColor, fillColor) An ellipse in its size.")
+      .Method("DrawPolygon", &GGraph::DrawPolygon,
+              "(points, lineSize, lineColor, fillColor) A closed polygon through engine.Vector2 points of its own "
+              "pixels.")
+      .Property("shape", &GraphShapeOf, "What it draws: a uitk.GraphShape value.")
+      .Property("lineSize", &GGraph::lineSize, "Pixels of its outline.")
+      .Property("lineColor", &GGraph::lineColor, "Its outline's colour.")
+      .Property("polygonPoints", &GGraph::polygonPoints,
+                "The points of its last polygon (Clear empties them; only a Polygon shape draws them).")
+      .Property("engineObject", &GGraph::engineObject, &SetGraphEngineObject,
+                "The wrapper whose scene object it shows, or nil (a replaced wrapper leaves it undisposed).");
+  lua::Class<GameObjectWrapper, engine::Object>(L, "uitk.GameObjectWrapper",
+                                                "Shows a scene object inside a UI graph (set as its engineObject).")
+      .Static("New", &NewWrapper, "(target) A wrapper of a scene object (or of none).")
+      .Property("target", &GameObjectWrapper::target, "The scene object it shows, or nil.")
+      .Method("SetTarget", &SetWrapperTarget,
+              "(target, cloneMaterial) Shows another object; the old one is moved to its scene's root, not destroyed.")
+      .Property("cloneMaterial", &GameObjectWrapper::cloneMaterial, "Its target is drawn with copies of its materials.")
+      .Property("host", &WrapperHost, "The graph it is shown in, or nil.")
+      .Method("Dispose", &GameObjectWrapper::Dispose,
+              "Leaves its graph and is destroyed (its proxy goes dead); a target still wrapped is destroyed with it "
+              "(SetTarget(nil) first keeps it).");
 }
 
 }  // namespace client

@@ -17,6 +17,7 @@
 #include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "testsupport/LuaMembers.h"
+#include "tween/Tween.h"
 #include "uitk/Filter.h"
 #include "uitk/Fonts.h"
 #include "uitk/GComponent.h"
@@ -434,6 +435,64 @@ TEST_F(UitkExports, FiltersTexturesItemsFontsAndGestures) {
   EXPECT_EQ(Run("return tostring(beganAt) .. ' ' .. tostring(g.began)"), "130.0 true");
   uitk::Stage::InjectTouch(0, 130, 110, uitk::TouchPhase::Up);
   Frames(1);
+  EXPECT_EQ(errors, "");
+}
+
+// A designed transition's timeline read by a script, shapes drawn by a script into a graph,
+// and a scene object shown in one through a wrapper.
+TEST_F(UitkExports, TransitionItemsGraphShapesAndWrappedSceneObjects) {
+  auto panel = MakePanel();
+  auto box = std::dynamic_pointer_cast<uitk::GGraph>(panel->GetChild("box"));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(Run(R"(
+    move = panel:GetTransition("move")
+    local it = move:GetItemAt(0)
+    local readOnly = not pcall(function() it.label = "changed" end)
+    return table.concat({tostring(readOnly), move.numItems, it.targetName, tostring(it.action == uitk.TransitionAction.XY),
+        move:GetItemAt(0).label, tostring(it.tween), it.duration, it.ease, it.startValue[1], it.endValue[1],
+        #it.endValue, tostring(move:GetItemAt(1)), tostring(move:GetItemAt(-1)), table.concat(move:GetLabels(), ",")},
+        " "))"),
+            "true 1 box true slide true 0.5 " + std::to_string(static_cast<int>(tween::Ease::Linear)) +
+                " 0.0 100.0 4 nil nil slide");
+
+  EXPECT_EQ(Run(R"(
+    local box = panel:GetChild("box")
+    box:DrawPolygon({engine.Vector2.New(0, 0), engine.Vector2.New(10, 0), engine.Vector2.New(0, 10)}, 2,
+        engine.Vector4.New(1, 0, 0, 1), engine.Vector4.New(0, 1, 0, 1))
+    local poly = tostring(box.shape == uitk.GraphShape.Polygon) .. " " .. #box.polygonPoints .. " " ..
+        box.polygonPoints[2].x .. " " .. box.lineSize .. " " .. box.lineColor.r
+    box:DrawEllipse(1, engine.Vector4.New(0, 0, 0, 1), engine.Vector4.New(0, 0, 1, 0.5))
+    return poly .. " " .. tostring(box.shape == uitk.GraphShape.Ellipse))"),
+            "true 3 10.0 2.0 1.0 true");
+  EXPECT_EQ(box->shape(), uitk::GraphShape::Ellipse);
+  EXPECT_FLOAT_EQ(box->color().b, 1.0f);
+  EXPECT_FLOAT_EQ(box->color().a, 0.5f);
+
+  EXPECT_EQ(Run(R"(
+    model = engine.GameObject.New("model")
+    w = uitk.GameObjectWrapper.New(model)
+    panel:GetChild("box").engineObject = w
+    return table.concat({tostring(w.host == panel:GetChild("box")), tostring(w.target == model),
+        tostring(panel:GetChild("box").engineObject == w)}, " "))"),
+            "true true true");
+  ASSERT_TRUE(box->engineObject()) << errors;
+  EXPECT_EQ(box->engineObject()->target()->GetName(), "model");
+  // Detached first, the scene object outlives the wrapper, whose proxy goes dead.
+  EXPECT_EQ(Run(R"(
+    w:SetTarget(nil)
+    local detached = tostring(w.target)
+    w:Dispose()
+    return table.concat({detached, tostring(pcall(function() return w.host end)),
+        tostring(engine.GameObject.Find("model") == model)}, " "))"),
+            "nil false true");
+  EXPECT_FALSE(box->engineObject());
+
+  // Once the component has gone the handle reads an empty timeline.
+  panel->Dispose();
+  panel.reset();
+  box.reset();
+  lua_gc(state.GetState(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(Run("return move.numItems .. ' ' .. tostring(move:GetItemAt(0)) .. ' ' .. #move:GetLabels()"), "0 nil 0");
   EXPECT_EQ(errors, "");
 }
 
