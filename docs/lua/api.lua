@@ -145,8 +145,11 @@ tween.LoopType = {
 
 ---@enum uitk.AlignType
 uitk.AlignType = {
+  ---Against the left edge.
   Left = 0,
+  ---In the middle across.
   Center = 1,
+  ---Against the right edge.
   Right = 2,
 }
 
@@ -181,60 +184,99 @@ uitk.BlendMode = {
 
 ---@enum uitk.ButtonMode
 uitk.ButtonMode = {
+  ---A push button.
   Common = 0,
+  ---Toggles its selected state on each click.
   Check = 1,
+  ---Selected by a click; a click does not deselect it.
   Radio = 2,
 }
 
 ---@enum uitk.EventType
 uitk.EventType = {
+  ---A tap or click on the object.
   Click = 0,
+  ---A click on a link of a text (data: the link).
   ClickLink = 1,
+  ---A touch starts on it.
   TouchBegin = 2,
+  ---A touch on it moves.
   TouchMove = 3,
+  ---A touch on it ends.
   TouchEnd = 4,
+  ---A drag of it starts.
   DragStart = 5,
+  ---It is dragged.
   DragMove = 6,
+  ---A drag of it ends.
   DragEnd = 7,
+  ---Something is dropped on it (dataObject: what).
   Drop = 8,
+  ---Its value or selection changed.
   Changed = 9,
+  ---It gains the keyboard focus.
   FocusIn = 10,
+  ---It loses the keyboard focus.
   FocusOut = 11,
+  ---Its content scrolls.
   Scroll = 12,
+  ---A scroll settles.
   ScrollEnd = 13,
+  ---An item of a list is clicked (dataObject: the item).
   ClickItem = 14,
+  ---It comes on the stage.
   AddedToStage = 15,
+  ---It leaves the stage.
   RemovedFromStage = 16,
+  ---A long press begins.
   GestureBegin = 17,
+  ---A long press goes on (every interval).
   GestureAction = 18,
+  ---A long press ends.
   GestureEnd = 19,
+  ---It moved.
   PositionChanged = 20,
+  ---It was resized.
   SizeChanged = 21,
 }
 
 ---@enum uitk.FillMethod
 uitk.FillMethod = {
+  ---No fill: the whole picture shows.
   None = 0,
+  ---Fills across.
   Horizontal = 1,
+  ---Fills down or up.
   Vertical = 2,
+  ---Fills a quarter turn about a corner.
   Radial90 = 3,
+  ---Fills a half turn about an edge's middle.
   Radial180 = 4,
+  ---Fills a full turn about the centre.
   Radial360 = 5,
 }
 
 ---@enum uitk.FitScreen
 uitk.FitScreen = {
+  ---The component keeps its size (0).
   None = 0,
+  ---Sized to the screen (1).
   FitSize = 1,
+  ---Fits the screen's width, centred vertically (2).
   FitWidthAndSetMiddle = 2,
+  ---Fits the screen's height, centred horizontally (3).
   FitHeightAndSetCenter = 3,
 }
 
 ---@enum uitk.FlipType
 uitk.FlipType = {
+  ---As drawn.
   None = 0,
+  ---Mirrored left to right.
   Horizontal = 1,
+  ---Mirrored top to bottom.
   Vertical = 2,
+  ---Mirrored both ways.
   Both = 3,
 }
 
@@ -252,130 +294,197 @@ uitk.GraphShape = {
 
 ---@enum uitk.ListLayoutType
 uitk.ListLayoutType = {
+  ---One item a row.
   SingleColumn = 0,
+  ---One row of items.
   SingleRow = 1,
+  ---Rows filled left to right, then down.
   FlowHorizontal = 2,
+  ---Columns filled top to bottom, then across.
   FlowVertical = 3,
 }
 
 ---@enum uitk.ListSelectionMode
 uitk.ListSelectionMode = {
+  ---A click selects one item.
   Single = 0,
+  ---A click toggles an item, several may be selected.
   Multiple = 1,
+  ---Clicks select nothing.
   None = 2,
 }
 
 ---@enum uitk.LoaderFillType
 uitk.LoaderFillType = {
+  ---At its own size.
   None = 0,
+  ---Scaled to fit, keeping its proportions.
   Scale = 1,
+  ---Scaled to the loader's height.
   ScaleMatchHeight = 2,
+  ---Scaled to the loader's width.
   ScaleMatchWidth = 3,
+  ---Stretched to the loader's size.
   ScaleFree = 4,
 }
 
 ---@enum uitk.ObjectKind
 uitk.ObjectKind = {
+  ---A plain object (uitk.GObject).
   Object = 0,
+  ---A picture (uitk.GImage).
   Image = 1,
+  ---A text (uitk.GTextField).
   Text = 2,
+  ---An editable text (uitk.GTextInput).
   TextInput = 3,
+  ---A shape (uitk.GGraph).
   Graph = 4,
+  ---A loader (uitk.GLoader).
   Loader = 5,
+  ---A group (uitk.GGroup).
   Group = 6,
+  ---A component (uitk.GComponent).
   Component = 7,
+  ---A button (uitk.GButton).
   Button = 8,
+  ---A progress bar (uitk.GProgressBar).
   ProgressBar = 9,
+  ---A slider (uitk.GSlider).
   Slider = 10,
+  ---A drop-down list (uitk.GComboBox).
   ComboBox = 11,
+  ---A list (uitk.GList).
   List = 12,
+  ---The root view (uitk.RootView).
   Root = 13,
+  ---A panel's container (uitk.PanelContainer).
   Container = 14,
 }
 
 ---@enum uitk.OverflowType
 uitk.OverflowType = {
+  ---Children show beyond its bounds.
   Visible = 0,
+  ---Children are clipped to its bounds.
   Hidden = 1,
+  ---Children are clipped and scroll (it has a scroll pane).
   Scroll = 2,
 }
 
 ---@enum uitk.PackageItemType
 uitk.PackageItemType = {
+  ---A designed component.
   Component = 0,
+  ---A sprite.
   Image = 1,
 }
 
 ---@enum uitk.ProgressTitleType
 uitk.ProgressTitleType = {
+  ---The title shows the percent.
   Percent = 0,
+  ---The title shows value/max.
   ValueAndMax = 1,
+  ---The title shows the value.
   Value = 2,
+  ---The title shows the maximum.
   Max = 3,
 }
 
 ---What removing a package does with a resource it loaded.
 ---@enum uitk.ReleaseMode
 uitk.ReleaseMode = {
+  ---The package destroys the resource's object.
   Destroy = 0,
+  ---The package only lets the resource go; its loader unloads it.
   Unload = 1,
+  ---The package only lets the resource go.
   None = 2,
 }
 
 ---@enum uitk.RenderMode
 uitk.RenderMode = {
+  ---Drawn over the screen by the stage camera.
   ScreenSpaceOverlay = 0,
+  ---Drawn on the screen through a camera.
   ScreenSpaceCamera = 1,
+  ---Drawn in the scene at its object's place.
   WorldSpace = 2,
 }
 
 ---The kinds of resource a package asks its loader for.
 ---@enum uitk.ResourceType
 uitk.ResourceType = {
+  ---The package's description text.
   Description = 0,
+  ---An atlas texture.
   Texture = 1,
+  ---A sound of its components.
   Sound = 2,
+  ---Anything else.
   Other = 3,
 }
 
 ---@enum uitk.ScreenMatchMode
 uitk.ScreenMatchMode = {
+  ---Scales by the smaller of the width and height ratios.
   MatchWidthOrHeight = 0,
+  ---Scales by the width ratio.
   MatchWidth = 1,
+  ---Scales by the height ratio.
   MatchHeight = 2,
 }
 
 ---@enum uitk.ScrollType
 uitk.ScrollType = {
+  ---Scrolls across only.
   Horizontal = 0,
+  ---Scrolls down only.
   Vertical = 1,
+  ---Scrolls both ways.
   Both = 2,
 }
 
 ---@enum uitk.TouchPhase
 uitk.TouchPhase = {
+  ---A touch starts.
   Down = 0,
+  ---A touch moves.
   Move = 1,
+  ---A touch ends.
   Up = 2,
 }
 
 ---@enum uitk.TransitionAction
 uitk.TransitionAction = {
+  ---Moves the target (x, y).
   XY = 0,
+  ---Sizes it (width, height).
   Size = 1,
+  ---Scales it (x, y).
   Scale = 2,
+  ---Moves its pivot (x, y).
   Pivot = 3,
+  ---Fades it.
   Alpha = 4,
+  ---Turns it (degrees).
   Rotation = 5,
+  ---Tints it (r, g, b, a).
   Color = 6,
+  ---Shows or hides it.
   Visible = 7,
+  ---Sets its text.
   Text = 8,
 }
 
 ---@enum uitk.VertAlignType
 uitk.VertAlignType = {
+  ---Against the top edge.
   Top = 0,
+  ---In the middle down.
   Middle = 1,
+  ---Against the bottom edge.
   Bottom = 2,
 }
 

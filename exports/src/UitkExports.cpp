@@ -348,33 +348,33 @@ void CancelDrag() { uitk::DragDropManager::inst().Cancel(); }
 void RegisterUitkEnums(lua_State* L) {
   using namespace uitk;
   lua::Enum<ObjectKind>(L, "uitk.ObjectKind")
-      .Value("Object", ObjectKind::Object)
-      .Value("Image", ObjectKind::Image)
-      .Value("Text", ObjectKind::Text)
-      .Value("TextInput", ObjectKind::TextInput)
-      .Value("Graph", ObjectKind::Graph)
-      .Value("Loader", ObjectKind::Loader)
-      .Value("Group", ObjectKind::Group)
-      .Value("Component", ObjectKind::Component)
-      .Value("Button", ObjectKind::Button)
-      .Value("ProgressBar", ObjectKind::ProgressBar)
-      .Value("Slider", ObjectKind::Slider)
-      .Value("ComboBox", ObjectKind::ComboBox)
-      .Value("List", ObjectKind::List)
-      .Value("Root", ObjectKind::Root)
-      .Value("Container", ObjectKind::Container);
+      .Value("Object", ObjectKind::Object, "A plain object (uitk.GObject).")
+      .Value("Image", ObjectKind::Image, "A picture (uitk.GImage).")
+      .Value("Text", ObjectKind::Text, "A text (uitk.GTextField).")
+      .Value("TextInput", ObjectKind::TextInput, "An editable text (uitk.GTextInput).")
+      .Value("Graph", ObjectKind::Graph, "A shape (uitk.GGraph).")
+      .Value("Loader", ObjectKind::Loader, "A loader (uitk.GLoader).")
+      .Value("Group", ObjectKind::Group, "A group (uitk.GGroup).")
+      .Value("Component", ObjectKind::Component, "A component (uitk.GComponent).")
+      .Value("Button", ObjectKind::Button, "A button (uitk.GButton).")
+      .Value("ProgressBar", ObjectKind::ProgressBar, "A progress bar (uitk.GProgressBar).")
+      .Value("Slider", ObjectKind::Slider, "A slider (uitk.GSlider).")
+      .Value("ComboBox", ObjectKind::ComboBox, "A drop-down list (uitk.GComboBox).")
+      .Value("List", ObjectKind::List, "A list (uitk.GList).")
+      .Value("Root", ObjectKind::Root, "The root view (uitk.RootView).")
+      .Value("Container", ObjectKind::Container, "A panel's container (uitk.PanelContainer).");
   lua::Enum<FlipType>(L, "uitk.FlipType")
-      .Value("None", FlipType::None)
-      .Value("Horizontal", FlipType::Horizontal)
-      .Value("Vertical", FlipType::Vertical)
-      .Value("Both", FlipType::Both);
+      .Value("None", FlipType::None, "As drawn.")
+      .Value("Horizontal", FlipType::Horizontal, "Mirrored left to right.")
+      .Value("Vertical", FlipType::Vertical, "Mirrored top to bottom.")
+      .Value("Both", FlipType::Both, "Mirrored both ways.");
   lua::Enum<FillMethod>(L, "uitk.FillMethod")
-      .Value("None", FillMethod::None)
-      .Value("Horizontal", FillMethod::Horizontal)
-      .Value("Vertical", FillMethod::Vertical)
-      .Value("Radial90", FillMethod::Radial90)
-      .Value("Radial180", FillMethod::Radial180)
-      .Value("Radial360", FillMethod::Radial360);
+      .Value("None", FillMethod::None, "No fill: the whole picture shows.")
+      .Value("Horizontal", FillMethod::Horizontal, "Fills across.")
+      .Value("Vertical", FillMethod::Vertical, "Fills down or up.")
+      .Value("Radial90", FillMethod::Radial90, "Fills a quarter turn about a corner.")
+      .Value("Radial180", FillMethod::Radial180, "Fills a half turn about an edge's middle.")
+      .Value("Radial360", FillMethod::Radial360, "Fills a full turn about the centre.");
   lua::Enum<BlendMode>(L, "uitk.BlendMode")
       .Value("Normal", BlendMode::Normal)
       .Value("None", BlendMode::None)
@@ -389,104 +389,107 @@ void RegisterUitkEnums(lua_State* L) {
       .Value("Custom2", BlendMode::Custom2)
       .Value("Custom3", BlendMode::Custom3);
   lua::Enum<AlignType>(L, "uitk.AlignType")
-      .Value("Left", AlignType::Left)
-      .Value("Center", AlignType::Center)
-      .Value("Right", AlignType::Right);
+      .Value("Left", AlignType::Left, "Against the left edge.")
+      .Value("Center", AlignType::Center, "In the middle across.")
+      .Value("Right", AlignType::Right, "Against the right edge.");
   lua::Enum<VertAlignType>(L, "uitk.VertAlignType")
-      .Value("Top", VertAlignType::Top)
-      .Value("Middle", VertAlignType::Middle)
-      .Value("Bottom", VertAlignType::Bottom);
+      .Value("Top", VertAlignType::Top, "Against the top edge.")
+      .Value("Middle", VertAlignType::Middle, "In the middle down.")
+      .Value("Bottom", VertAlignType::Bottom, "Against the bottom edge.");
   lua::Enum<OverflowType>(L, "uitk.OverflowType")
-      .Value("Visible", OverflowType::Visible)
-      .Value("Hidden", OverflowType::Hidden)
-      .Value("Scroll", OverflowType::Scroll);
+      .Value("Visible", OverflowType::Visible, "Children show beyond its bounds.")
+      .Value("Hidden", OverflowType::Hidden, "Children are clipped to its bounds.")
+      .Value("Scroll", OverflowType::Scroll, "Children are clipped and scroll (it has a scroll pane).");
   lua::Enum<ScrollType>(L, "uitk.ScrollType")
-      .Value("Horizontal", ScrollType::Horizontal)
-      .Value("Vertical", ScrollType::Vertical)
-      .Value("Both", ScrollType::Both);
+      .Value("Horizontal", ScrollType::Horizontal, "Scrolls across only.")
+      .Value("Vertical", ScrollType::Vertical, "Scrolls down only.")
+      .Value("Both", ScrollType::Both, "Scrolls both ways.");
   lua::Enum<ButtonMode>(L, "uitk.ButtonMode")
-      .Value("Common", ButtonMode::Common)
-      .Value("Check", ButtonMode::Check)
-      .Value("Radio", ButtonMode::Radio);
+      .Value("Common", ButtonMode::Common, "A push button.")
+      .Value("Check", ButtonMode::Check, "Toggles its selected state on each click.")
+      .Value("Radio", ButtonMode::Radio, "Selected by a click; a click does not deselect it.");
   lua::Enum<ProgressTitleType>(L, "uitk.ProgressTitleType")
-      .Value("Percent", ProgressTitleType::Percent)
-      .Value("ValueAndMax", ProgressTitleType::ValueAndMax)
-      .Value("Value", ProgressTitleType::Value)
-      .Value("Max", ProgressTitleType::Max);
+      .Value("Percent", ProgressTitleType::Percent, "The title shows the percent.")
+      .Value("ValueAndMax", ProgressTitleType::ValueAndMax, "The title shows value/max.")
+      .Value("Value", ProgressTitleType::Value, "The title shows the value.")
+      .Value("Max", ProgressTitleType::Max, "The title shows the maximum.");
   lua::Enum<ListLayoutType>(L, "uitk.ListLayoutType")
-      .Value("SingleColumn", ListLayoutType::SingleColumn)
-      .Value("SingleRow", ListLayoutType::SingleRow)
-      .Value("FlowHorizontal", ListLayoutType::FlowHorizontal)
-      .Value("FlowVertical", ListLayoutType::FlowVertical);
+      .Value("SingleColumn", ListLayoutType::SingleColumn, "One item a row.")
+      .Value("SingleRow", ListLayoutType::SingleRow, "One row of items.")
+      .Value("FlowHorizontal", ListLayoutType::FlowHorizontal, "Rows filled left to right, then down.")
+      .Value("FlowVertical", ListLayoutType::FlowVertical, "Columns filled top to bottom, then across.");
   lua::Enum<ListSelectionMode>(L, "uitk.ListSelectionMode")
-      .Value("Single", ListSelectionMode::Single)
-      .Value("Multiple", ListSelectionMode::Multiple)
-      .Value("None", ListSelectionMode::None);
+      .Value("Single", ListSelectionMode::Single, "A click selects one item.")
+      .Value("Multiple", ListSelectionMode::Multiple, "A click toggles an item, several may be selected.")
+      .Value("None", ListSelectionMode::None, "Clicks select nothing.");
   lua::Enum<LoaderFillType>(L, "uitk.LoaderFillType")
-      .Value("None", LoaderFillType::None)
-      .Value("Scale", LoaderFillType::Scale)
-      .Value("ScaleMatchHeight", LoaderFillType::ScaleMatchHeight)
-      .Value("ScaleMatchWidth", LoaderFillType::ScaleMatchWidth)
-      .Value("ScaleFree", LoaderFillType::ScaleFree);
+      .Value("None", LoaderFillType::None, "At its own size.")
+      .Value("Scale", LoaderFillType::Scale, "Scaled to fit, keeping its proportions.")
+      .Value("ScaleMatchHeight", LoaderFillType::ScaleMatchHeight, "Scaled to the loader's height.")
+      .Value("ScaleMatchWidth", LoaderFillType::ScaleMatchWidth, "Scaled to the loader's width.")
+      .Value("ScaleFree", LoaderFillType::ScaleFree, "Stretched to the loader's size.");
   lua::Enum<GraphShape>(L, "uitk.GraphShape")
       .Value("Empty", GraphShape::Empty, "Draws nothing.")
       .Value("Rect", GraphShape::Rect, "A rectangle of its size.")
       .Value("Ellipse", GraphShape::Ellipse, "An ellipse in its size.");
   lua::Enum<ScreenMatchMode>(L, "uitk.ScreenMatchMode")
-      .Value("MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight)
-      .Value("MatchWidth", ScreenMatchMode::MatchWidth)
-      .Value("MatchHeight", ScreenMatchMode::MatchHeight);
+      .Value("MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight,
+             "Scales by the smaller of the width and height ratios.")
+      .Value("MatchWidth", ScreenMatchMode::MatchWidth, "Scales by the width ratio.")
+      .Value("MatchHeight", ScreenMatchMode::MatchHeight, "Scales by the height ratio.");
   lua::Enum<FitScreen>(L, "uitk.FitScreen")
-      .Value("None", FitScreen::None)
-      .Value("FitSize", FitScreen::FitSize)
-      .Value("FitWidthAndSetMiddle", FitScreen::FitWidthAndSetMiddle)
-      .Value("FitHeightAndSetCenter", FitScreen::FitHeightAndSetCenter);
+      .Value("None", FitScreen::None, "The component keeps its size (0).")
+      .Value("FitSize", FitScreen::FitSize, "Sized to the screen (1).")
+      .Value("FitWidthAndSetMiddle", FitScreen::FitWidthAndSetMiddle,
+             "Fits the screen's width, centred vertically (2).")
+      .Value("FitHeightAndSetCenter", FitScreen::FitHeightAndSetCenter,
+             "Fits the screen's height, centred horizontally (3).");
   lua::Enum<RenderMode>(L, "uitk.RenderMode")
-      .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
-      .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
-      .Value("WorldSpace", RenderMode::WorldSpace);
+      .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay, "Drawn over the screen by the stage camera.")
+      .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera, "Drawn on the screen through a camera.")
+      .Value("WorldSpace", RenderMode::WorldSpace, "Drawn in the scene at its object's place.");
   lua::Enum<TouchPhase>(L, "uitk.TouchPhase")
-      .Value("Down", TouchPhase::Down)
-      .Value("Move", TouchPhase::Move)
-      .Value("Up", TouchPhase::Up);
+      .Value("Down", TouchPhase::Down, "A touch starts.")
+      .Value("Move", TouchPhase::Move, "A touch moves.")
+      .Value("Up", TouchPhase::Up, "A touch ends.");
   lua::Enum<TransitionAction>(L, "uitk.TransitionAction")
-      .Value("XY", TransitionAction::XY)
-      .Value("Size", TransitionAction::Size)
-      .Value("Scale", TransitionAction::Scale)
-      .Value("Pivot", TransitionAction::Pivot)
-      .Value("Alpha", TransitionAction::Alpha)
-      .Value("Rotation", TransitionAction::Rotation)
-      .Value("Color", TransitionAction::Color)
-      .Value("Visible", TransitionAction::Visible)
-      .Value("Text", TransitionAction::Text);
+      .Value("XY", TransitionAction::XY, "Moves the target (x, y).")
+      .Value("Size", TransitionAction::Size, "Sizes it (width, height).")
+      .Value("Scale", TransitionAction::Scale, "Scales it (x, y).")
+      .Value("Pivot", TransitionAction::Pivot, "Moves its pivot (x, y).")
+      .Value("Alpha", TransitionAction::Alpha, "Fades it.")
+      .Value("Rotation", TransitionAction::Rotation, "Turns it (degrees).")
+      .Value("Color", TransitionAction::Color, "Tints it (r, g, b, a).")
+      .Value("Visible", TransitionAction::Visible, "Shows or hides it.")
+      .Value("Text", TransitionAction::Text, "Sets its text.");
   lua::Enum<PackageItemType>(L, "uitk.PackageItemType")
-      .Value("Component", PackageItemType::Component)
-      .Value("Image", PackageItemType::Image);
+      .Value("Component", PackageItemType::Component, "A designed component.")
+      .Value("Image", PackageItemType::Image, "A sprite.");
   // The kinds of events the toolkit sends. Scripts receive no event objects (their
   // listeners take plain numbers); the names are there for code that compares kinds.
   lua::Enum<EventType>(L, "uitk.EventType")
-      .Value("Click", EventType::Click)
-      .Value("ClickLink", EventType::ClickLink)
-      .Value("TouchBegin", EventType::TouchBegin)
-      .Value("TouchMove", EventType::TouchMove)
-      .Value("TouchEnd", EventType::TouchEnd)
-      .Value("DragStart", EventType::DragStart)
-      .Value("DragMove", EventType::DragMove)
-      .Value("DragEnd", EventType::DragEnd)
-      .Value("Drop", EventType::Drop)
-      .Value("Changed", EventType::Changed)
-      .Value("FocusIn", EventType::FocusIn)
-      .Value("FocusOut", EventType::FocusOut)
-      .Value("Scroll", EventType::Scroll)
-      .Value("ScrollEnd", EventType::ScrollEnd)
-      .Value("ClickItem", EventType::ClickItem)
-      .Value("AddedToStage", EventType::AddedToStage)
-      .Value("RemovedFromStage", EventType::RemovedFromStage)
-      .Value("GestureBegin", EventType::GestureBegin)
-      .Value("GestureAction", EventType::GestureAction)
-      .Value("GestureEnd", EventType::GestureEnd)
-      .Value("PositionChanged", EventType::PositionChanged)
-      .Value("SizeChanged", EventType::SizeChanged);
+      .Value("Click", EventType::Click, "A tap or click on the object.")
+      .Value("ClickLink", EventType::ClickLink, "A click on a link of a text (data: the link).")
+      .Value("TouchBegin", EventType::TouchBegin, "A touch starts on it.")
+      .Value("TouchMove", EventType::TouchMove, "A touch on it moves.")
+      .Value("TouchEnd", EventType::TouchEnd, "A touch on it ends.")
+      .Value("DragStart", EventType::DragStart, "A drag of it starts.")
+      .Value("DragMove", EventType::DragMove, "It is dragged.")
+      .Value("DragEnd", EventType::DragEnd, "A drag of it ends.")
+      .Value("Drop", EventType::Drop, "Something is dropped on it (dataObject: what).")
+      .Value("Changed", EventType::Changed, "Its value or selection changed.")
+      .Value("FocusIn", EventType::FocusIn, "It gains the keyboard focus.")
+      .Value("FocusOut", EventType::FocusOut, "It loses the keyboard focus.")
+      .Value("Scroll", EventType::Scroll, "Its content scrolls.")
+      .Value("ScrollEnd", EventType::ScrollEnd, "A scroll settles.")
+      .Value("ClickItem", EventType::ClickItem, "An item of a list is clicked (dataObject: the item).")
+      .Value("AddedToStage", EventType::AddedToStage, "It comes on the stage.")
+      .Value("RemovedFromStage", EventType::RemovedFromStage, "It leaves the stage.")
+      .Value("GestureBegin", EventType::GestureBegin, "A long press begins.")
+      .Value("GestureAction", EventType::GestureAction, "A long press goes on (every interval).")
+      .Value("GestureEnd", EventType::GestureEnd, "A long press ends.")
+      .Value("PositionChanged", EventType::PositionChanged, "It moved.")
+      .Value("SizeChanged", EventType::SizeChanged, "It was resized.");
 }
 
 void RegisterUitkPackages(lua_State* L) {

@@ -351,14 +351,14 @@ void RegisterUitkTypes(lua_State* L) {
       .Value("Height", AutoSizeType::Height, "The height follows the wrapped text.")
       .Value("Shrink", AutoSizeType::Shrink, "The text shrinks to fit.");
   lua::Enum<ReleaseMode>(L, "uitk.ReleaseMode", "What removing a package does with a resource it loaded.")
-      .Value("Destroy", ReleaseMode::Destroy)
-      .Value("Unload", ReleaseMode::Unload)
-      .Value("None", ReleaseMode::None);
+      .Value("Destroy", ReleaseMode::Destroy, "The package destroys the resource's object.")
+      .Value("Unload", ReleaseMode::Unload, "The package only lets the resource go; its loader unloads it.")
+      .Value("None", ReleaseMode::None, "The package only lets the resource go.");
   lua::Enum<ResourceType>(L, "uitk.ResourceType", "The kinds of resource a package asks its loader for.")
-      .Value("Description", ResourceType::Description)
-      .Value("Texture", ResourceType::Texture)
-      .Value("Sound", ResourceType::Sound)
-      .Value("Other", ResourceType::Other);
+      .Value("Description", ResourceType::Description, "The package's description text.")
+      .Value("Texture", ResourceType::Texture, "An atlas texture.")
+      .Value("Sound", ResourceType::Sound, "A sound of its components.")
+      .Value("Other", ResourceType::Other, "Anything else.");
   lua::Enum<GraphShape>(L, "uitk.GraphShape").Value("Polygon", GraphShape::Polygon, "A polygon of its points.");
 
   lua::Class<Rect>(L, "uitk.Rect", "A rectangle of the toolkit (x, y from the top-left, width, height).")
