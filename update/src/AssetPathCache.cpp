@@ -240,13 +240,13 @@ bool AssetPathCache::EndRecordBatch() {
   return ok;
 }
 
-std::optional<std::string_view> InstalledCrcs::Find(const std::string& bundleName) const {
-  if (const auto row = _rows.Find(bundleName)) {
+std::optional<std::string_view> InstalledCrcs::Find(std::string_view bundleName, std::size_t hash) const {
+  if (const auto row = _rows.Find(bundleName, hash)) {
     if (row->flag == kNullCrc) return std::nullopt;
     return row->text;
   }
   if (_packaged != nullptr) {
-    if (const auto packaged = _packaged->Find(bundleName)) return packaged->text;
+    if (const auto packaged = _packaged->Find(bundleName, hash)) return packaged->text;
   }
   return std::nullopt;
 }

@@ -38,9 +38,10 @@ std::optional<T> ParseDecimal(std::string_view text) {
     std::uint64_t v = 0;
     for (char c : text) {
       if (c < '0' || c > '9') return std::nullopt;
-      const auto d = static_cast<std::uint64_t>(c - '0');
-      if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
-      v = v * 10 + d;
+      // The overflow checks of the processor's flags: a division per digit cost more than
+      // the rest of the parse.
+      if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, static_cast<std::uint64_t>(c - '0'), &v))
+        return std::nullopt;
     }
     if (negative && v != 0) return std::nullopt;
     if (v > std::numeric_limits<T>::max()) return std::nullopt;
@@ -49,9 +50,8 @@ std::optional<T> ParseDecimal(std::string_view text) {
     std::int64_t v = 0;
     for (char c : text) {
       if (c < '0' || c > '9') return std::nullopt;
-      const int d = c - '0';
-      if (v < (kLimit + d) / 10) return std::nullopt;
-      v = v * 10 - d;
+      if (__builtin_mul_overflow(v, 10, &v) || __builtin_sub_overflow(v, static_cast<std::int64_t>(c - '0'), &v))
+        return std::nullopt;
     }
     if (!negative) {
       if (v == kLimit) return std::nullopt;

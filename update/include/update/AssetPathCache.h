@@ -37,7 +37,15 @@ class AssetPathCache;
 class InstalledCrcs {
  public:
   // As GetFileCrc: the row's CRC (none for a NULL one), else the packaged one, else none.
-  std::optional<std::string_view> Find(const std::string& bundleName) const;
+  std::optional<std::string_view> Find(const std::string& bundleName) const {
+    return Find(bundleName, FlatStringMap::Hash(bundleName));
+  }
+  // With the name's FlatStringMap::Hash given; Prefetch asks for the tables' first slots.
+  std::optional<std::string_view> Find(std::string_view bundleName, std::size_t hash) const;
+  void Prefetch(std::size_t hash) const {
+    _rows.Prefetch(hash);
+    if (_packaged != nullptr) _packaged->Prefetch(hash);
+  }
   bool IsComplete() const { return _complete; }
   std::size_t RowCount() const { return _rows.size(); }
   // Empties the reading (it is over). The rows sit in flat arrays, so this frees no block

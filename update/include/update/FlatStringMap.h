@@ -47,14 +47,25 @@ class FlatStringMap {
     std::fill(_slots.begin(), _slots.end(), kEmptySlot);
   }
 
-  std::optional<Value> Find(std::string_view key) const {
+  std::optional<Value> Find(std::string_view key) const { return Find(key, Hash(key)); }
+  // The same with the key's Hash computed by the caller, who may need it elsewhere too.
+  std::optional<Value> Find(std::string_view key, std::size_t h) const {
     if (_entries.empty()) return std::nullopt;
-    const std::uint32_t i = Lookup(key, Hash(key));
+    const std::uint32_t i = Lookup(key, h);
     if (i == kEmpty) return std::nullopt;
     const Entry& e = _entries[i];
     return Value{std::string_view(_text.data() + e.valueAt, e.valueSize), e.flag};
   }
   bool Contains(std::string_view key) const { return Find(key).has_value(); }
+
+  // Asks the cache for the slot where a lookup of a key of hash h starts. A loop over many
+  // keys issues it a few keys ahead, so that the tables' cache misses overlap instead of
+  // each stalling its own lookup.
+  void Prefetch(std::size_t h) const {
+    if (!_slots.empty()) __builtin_prefetch(_slots.data() + (h & (_slots.size() - 1)));
+  }
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   // Adds the entry unless the key is there; false (and no change) when it was.
   bool Insert(std::string_view key, std::string_view value, std::uint8_t flag = 0) {
@@ -105,8 +116,6 @@ class FlatStringMap {
   };
   // A slot: the entry's position in the low half, the upper half of its hash in the high.
   static std::uint64_t Tag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
-
-  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   std::uint32_t Lookup(std::string_view key, std::size_t h) const {
     const std::size_t mask = _slots.size() - 1;
