@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -260,6 +260,10 @@ void ResDownloadMgr::TaskMap::Remove(std::string_view name) {
 std::size_t ResDownloadMgr::TaskMap::TakeSome(std::size_t n, std::vector<ResDownloadTaskPtr>& out) {
   std::size_t done = 0;
   while (done < n && !_order.empty()) {
+    // The caller reads each task's use count: the tasks a few ahead are asked for (the
+    // count sits just before a task made by make_shared).
+    if (_order.size() > 8 && _order[_order.size() - 9])
+      __builtin_prefetch(reinterpret_cast<const char*>(_order[_order.size() - 9].get()) - 16);
     if (_order.back()) {
       out.push_back(std::move(_order.back()));
       --_live;
@@ -617,6 +621,18 @@ bool ResDownloadMgr::SweepPartials(PartialSweep& sweep, std::chrono::steady_cloc
 
 ResDownloadTaskPtr ResDownloadMgr::NewTask() {
   if (_spareTasks.empty()) return std::make_shared<ResDownloadTask>();
+  // The kept tasks lie wherever their comparison left them, so each one reused is a few
+  // cache misses (the task and its strings' blocks): the ones a few calls ahead are asked
+  // for now, the task further ahead than its strings, whose addresses it holds.
+  constexpr std::size_t kAhead = 8;
+  if (const std::size_t n = _spareTasks.size(); n > 2 * kAhead) {
+    const auto* far = reinterpret_cast<const char*>(_spareTasks[n - 1 - 2 * kAhead].get());
+    for (std::size_t line = 0; line < sizeof(ResDownloadTask); line += 64) __builtin_prefetch(far + line, 1);
+    const ResDownloadTask* near = _spareTasks[n - 1 - kAhead].get();
+    __builtin_prefetch(near->bundleName.data(), 1);
+    __builtin_prefetch(near->filePath.data(), 1);
+    __builtin_prefetch(near->url.data(), 1);
+  }
   ResDownloadTaskPtr task = std::move(_spareTasks.back());
   _spareTasks.pop_back();
   // Back to a new task's state, the strings keeping their storage.
@@ -741,6 +757,10 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
         _taskMap.Prefetch(l.hash);
       }
       ++n;
+    }
+    for (int step = 1; step <= 2; ++step) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (batch[k].ascii && batch[k].fields == 5) installed->Prefetch(batch[k].hash, step);
     }
     bool waited = false;
     for (std::size_t k = 0; k < n; ++k) {
