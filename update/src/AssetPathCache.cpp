@@ -306,12 +306,13 @@ bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_
     buffer.clear();
     std::size_t n = 0;
     while (n < kBatch && (more = reader->Read())) {
-      crcs._afterRowId = reader->GetInt64(0);
       // The row as the query has it: a row recorded after it was read arrives through
-      // UpdateDBCache, and a later slice that reads it again has the same row.
-      const std::uint8_t flag = reader->IsDBNull(2) ? InstalledCrcs::kNullCrc : 0;  // before the text conversion
+      // UpdateDBCache, and a later slice that reads it again has the same row. Its rowid
+      // is read only where the slice may end (below), one call fewer per row.
       const std::string_view key = reader->GetText(1);
-      const std::string_view value = reader->GetText(2);
+      const std::optional<std::string_view> crc = reader->GetTextOrNull(2);
+      const std::uint8_t flag = crc ? 0 : InstalledCrcs::kNullCrc;
+      const std::string_view value = crc.value_or(std::string_view());
       pending[n] = {static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size()), flag,
                     FlatStringMap::Hash(key)};
       crcs._rows.Prefetch(pending[n].hash);
@@ -329,7 +330,8 @@ bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_
     }
     rows += n;
     if (more && rows % kCrcClockRows == 0 && std::chrono::steady_clock::now() >= deadline) {
-      reader->Close();  // the next slice goes on past the last row read
+      crcs._afterRowId = reader->GetInt64(0);  // still the batch's last row
+      reader->Close();                         // the next slice goes on past it
       return false;
     }
   }

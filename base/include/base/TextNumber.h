@@ -25,6 +25,21 @@ inline std::string_view Trim(std::string_view s) {
 // not fit T (for an unsigned T, "-0" is 0 and any other negative is none).
 template <class T>
 std::optional<T> ParseDecimal(std::string_view text) {
+  // The usual case first (the file lists hold hundreds of thousands of them): up to 18
+  // digits and nothing else, which cannot overflow 64 bits, so no check per digit.
+  if (!text.empty() && text.size() <= 18) {
+    std::uint64_t v = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+      if (d > 9) break;
+      v = v * 10 + d;
+    }
+    if (i == text.size()) {
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+      return static_cast<T>(v);
+    }
+  }
   text = Trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
