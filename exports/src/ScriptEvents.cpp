@@ -7,8 +7,8 @@
 
 #include "ModuleLua.h"
 #include "exports/ExportSurface.h"
-#include "net/AoiManager.h"
 #include "input/InputEvents.h"
+#include "net/AoiManager.h"
 #include "net/NetManager.h"
 #include "script/ScriptManager.h"
 #include "sdk/SdkHelper.h"
