@@ -4,7 +4,7 @@
 //              [--network wifi|carrier|none] [--platform android|iphone] [--host FILE]
 //              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--press FRAME:X,Y:FRAMES]...
 //              [--drag FRAME:X1,Y1:X2,Y2[:FRAMES]]... [--ui-dump FILE] [--log FILE] [--force-log]
-//              [--render gl|none] [--size WxH] [--screenshot FRAME:FILE]...
+//              [--render gl|none] [--size WxH] [--screenshot FRAME:FILE]... [--scripts DIR] [--watch]
 //
 // Runs frames until the scripts quit the application, SIGINT or SIGTERM asks it to, or a
 // limit is reached. Exit status: see docs/gameclient.md.
@@ -36,6 +36,7 @@
 #include "input/EventCollider.h"
 #include "input/StageTouchBridge.h"
 #include "render/Renderer.h"
+#include "script/LuaProfile.h"
 #include "script/ScriptManager.h"
 #include "sdk/GameToolScreenshot.h"
 #include "uitk/Dump.h"
@@ -216,8 +217,17 @@ int main(int argc, char** argv) {
   cli.add_option("--press", presses, "FRAME:X,Y:FRAMES, a touch held at a screen point for FRAMES frames");
   cli.add_option("--drag", drags, "FRAME:X1,Y1:X2,Y2[:FRAMES], a touch dragged from one point to another over FRAMES frames (10)");
   cli.add_option("--ui-dump", uiDump, "write the open UI panels as JSON to this file at exit");
+  std::string profileFile;
+  cli.add_option("--profile", profileFile,
+                 "profile the run from its first frame: a Chrome trace (JSON) of the frame phases and Lua calls, "
+                 "written to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
+  std::string scriptsDir;
+  bool watch = false;
+  cli.add_option("--scripts", scriptsDir,
+                 "read the scripts as loose files from this folder (raw mode), whatever the configuration says");
+  cli.add_flag("--watch", watch, "reload a changed Lua module while the game runs (loose scripts only)");
   std::string renderer = "none";
   std::string size = "1280x720";
   std::vector<std::string> screenshots;
@@ -242,6 +252,13 @@ int main(int argc, char** argv) {
     return Fail("the application package '" + app + "' is not a readable directory");
   if (std::filesystem::directory_iterator it(app, ec); ec)
     return Fail("the application package '" + app + "' cannot be read: " + ec.message());
+
+  if (!scriptsDir.empty()) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(scriptsDir) / "main.lua", ec))
+      return Fail("--scripts wants the folder that holds main.lua, got '" + scriptsDir + "'");
+    client::ScriptManager::Instance().SetRawScripts(std::filesystem::absolute(scriptsDir).lexically_normal().string());
+  }
+  client::ScriptManager::Instance().SetWatch(watch);
 
   std::vector<TimedMessage> timed;
   for (const auto& m : messages) {
@@ -375,7 +392,12 @@ int main(int argc, char** argv) {
                         options.persistentDataPath, clock, network, platform);
       engine.RemoveFrameHook(startHook);
     });
+    if (!profileFile.empty()) client::LuaProfile::Instance().StartRun(profileFile);
     const auto ran = engine.Run(frames, seconds);
+    if (!profileFile.empty() && !client::LuaProfile::Instance().FinishRun()) {
+      std::fprintf(stderr, "gameclient: cannot write the profile '%s'\n", profileFile.c_str());
+      status = 1;
+    }
     engine::Log::Info("gameclient: stopped after {} frames, {:.2f} s of game time", ran, engine::Time::timeAsDouble());
     // A content build with a broken script must not pass automation: when the frame or
     // time limit ran out with the scripts failed, the run fails too.

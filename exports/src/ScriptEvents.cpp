@@ -25,16 +25,17 @@ void ConnectScriptEvents() {
   NetManager::scriptHooks = [] { return NetManagerLua::Hooks(&ScriptLuaHost); };
   // The grid takes its state when it is made (the scripts make it, after the VM started).
   AoiManager::scriptAttach = [](RavelinAoi* aoi) { AoiManagerLua::Attach(ScriptLuaHost())(aoi); };
-  InputEvents::widgetClicked = [](float x, float y) { ScriptManager::Instance().CallFunction("OnWidgetClicked", x, y); };
+  InputEvents::widgetClicked = [](float x, float y) {
+    ScriptManager::Instance().CallFunction("OnWidgetClicked", x, y);
+  };
   InputEvents::eventIdleTooLong = [] { ScriptManager::Instance().CallFunction("OnEventIdleTooLong"); };
   VoiceManager::Instance().SetAnswerSink(
       [](const std::string& line) { ScriptManager::Instance().CallFunction("ImVoiceCallback", line); });
-  SdkHelper::Instance().SetEventSink(
-      {[] { return ScriptManager::Instance().IsLoadFinish(); },
-       [](const std::string& ev, const std::map<std::string, std::string>& params) {
-         // The map converts to a fresh table.
-         ScriptManager::Instance().CallFunction("OnSdkEvent", ev, params);
-       }});
+  SdkHelper::Instance().SetEventSink({[] { return ScriptManager::Instance().IsLoadFinish(); },
+                                      [](const std::string& ev, const std::map<std::string, std::string>& params) {
+                                        // The map converts to a fresh table.
+                                        ScriptManager::Instance().CallFunction("OnSdkEvent", ev, params);
+                                      }});
 }
 
 }  // namespace client
