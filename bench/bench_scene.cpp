@@ -54,7 +54,6 @@
 #include <utility>
 #include <vector>
 
-#include "NavFixture.h"
 #include "NavMeshExports.h"
 #include "RoutineExports.h"
 #include "SceneExtensionExports.h"
@@ -69,6 +68,7 @@
 #include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "luabind/MainState.h"
+#include "nav_fixture.h"
 #include "testsupport/AllocationCounter.h"
 
 namespace {

@@ -5,9 +5,22 @@
 // raises the Lua error once their frames are gone.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 struct lua_State;
+typedef struct RavelinAoi RavelinAoi;
 
 namespace client {
+
+struct NetManagerHooks;
+
+// A Lua state that a native library calls into, and the registry reference of its error
+// handler (the library runs the handlers protected under it).
+struct LuaHost {
+  lua_State* L = nullptr;
+  int errorRef = -2;  // LUA_NOREF
+};
 
 // AssetManagerLua.cpp
 struct AssetManagerLua {
@@ -46,6 +59,21 @@ struct JsonConverterLua {
 // scripts are written against.
 void RegisterNetManager(lua_State* L);
 void RegisterAoiManager(lua_State* L);
+
+struct NetManagerLua {
+  // A NetManager's hooks for the state that `host` gives when Start makes the native
+  // object: the state and its error handler are registered with the object, and the pump
+  // steps that state's collector by what the library's update allocated.
+  static NetManagerHooks Hooks(std::function<LuaHost()> host);
+};
+
+struct AoiManagerLua {
+  // Registers `host`'s state and error handler with a new grid.
+  static std::function<void(RavelinAoi*)> Attach(LuaHost host);
+};
+
+// The script manager's main state and its "__G__TRACEBACK__" handler (ScriptEvents.cpp).
+LuaHost ScriptLuaHost();
 
 // SdkHelperLua.cpp
 void RegisterSdkHelper(lua_State* L);

@@ -1,5 +1,12 @@
-// NetManager as the scripts see it: exactly the members they are written against.
+// NetManager as the scripts see it: exactly the members they are written against, and
+// what ties it to a Lua state (the state registered with the native object, the
+// handlers' references, the collector step around the pump).
 #include <lua.hpp>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "ModuleLua.h"
 #include "luabind/Luabind.h"
@@ -28,6 +35,27 @@ struct Stack<RavelinNetwork*> {
 namespace client {
 
 namespace {
+
+void RequireFunction(const lua::Ref& fn, const char* what) {
+  if (fn.Type() != LUA_TFUNCTION) throw std::invalid_argument(std::string(what) + " must be a function");
+}
+
+// net:RegisterLuaHandler(connect, disconnect, recv): the three functions (all required)
+// that receive the library's events.
+void RegisterLuaHandler(NetManager& self, lua::Ref connectFunc, lua::Ref disconnectFunc, lua::Ref recvFunc) {
+  RequireFunction(connectFunc, "the connect handler");
+  RequireFunction(disconnectFunc, "the disconnect handler");
+  RequireFunction(recvFunc, "the receive handler");
+  NetManager::Handlers handlers{connectFunc.id(), disconnectFunc.id(), recvFunc.id(), nullptr};
+  // The references live as long as the manager holds the owner; the manager releases the
+  // old owner only after the library has the new numbers.
+  struct Owner {
+    lua::Ref connect, disconnect, recv;
+  };
+  handlers.owner =
+      std::make_shared<const Owner>(Owner{std::move(connectFunc), std::move(disconnectFunc), std::move(recvFunc)});
+  self.SetHandlers(std::move(handlers));
+}
 
 // This frame owns nothing with a destructor: the library raises Lua errors (a longjmp)
 // for a definition or a table that does not fit.
@@ -59,6 +87,34 @@ int SendProtocal(lua_State* L) { return CallProtocol(L, 3, &NetWork_SendLuaProto
 
 }  // namespace
 
+NetManagerHooks NetManagerLua::Hooks(std::function<LuaHost()> host) {
+  // The state taken when the native object is made is the one the pump steps.
+  auto state = std::make_shared<lua_State*>(nullptr);
+  NetManagerHooks hooks;
+  hooks.attach = [host = std::move(host), state](RavelinNetwork* net) {
+    const LuaHost h = host ? host() : LuaHost{};
+    *state = h.L;
+    NetWork_RegisterLuaState(net, h.L, h.errorRef);
+  };
+  hooks.pump = [state](RavelinNetwork* net) {
+    lua_State* L = *state;
+    if (L == nullptr) {
+      NetWork_Update(net);
+      return;
+    }
+    // Play runs with Lua's automatic collector stopped, and every message the library
+    // hands over is a new string or table. The pump pays for what it allocated with a step
+    // of the collector of the same size (the collector stays stopped): garbage from the
+    // network is then collected as fast as it is made, whatever a server sends, and a
+    // quiet frame costs nothing.
+    const int before = lua_gc(L, LUA_GCCOUNT, 0);
+    NetWork_Update(net);
+    const int grown = lua_gc(L, LUA_GCCOUNT, 0) - before;
+    if (grown > 0) lua_gc(L, LUA_GCSTEP, grown);
+  };
+  return hooks;
+}
+
 void RegisterNetManager(lua_State* L) {
   lua::Class<NetManager>(
       L, "NetManager", "The bridge to the game server through ravelin: connections, protocol messages, the heart beat.")
@@ -76,7 +132,7 @@ void RegisterNetManager(lua_State* L) {
               "(isEnable, duration, durationTimeSec) Switches the heart beat on or off, with its period.")
       .Method("SetHeartBeatInfo", &NetManager::SetHeartBeatInfo,
               "(netId, cmdId) The connection and command the heart beat sends.")
-      .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler,
+      .Method("RegisterLuaHandler", &RegisterLuaHandler,
               "(onConnect, onDisconnect, onReceive) The Lua functions the network calls.")
       .Property("NetPtr", &NetManager::NetPtr, "The native library's network handle.")
       .Raw("RegisterLuaProtocal", &RegisterLuaProtocal,

@@ -1,39 +1,34 @@
 #include "net/AoiManager.h"
 
-#include <stdexcept>
 #include <utility>
-
-#include <lua.hpp>
 
 namespace client {
 
 namespace {
 
-void RequireFunction(const lua::Ref& fn, const char* what) {
-  if (fn.Type() != LUA_TFUNCTION) throw std::invalid_argument(std::string(what) + " must be a function");
-}
+// The library's "no reference" (Lua's LUA_NOREF): the error handler of a missing state.
+constexpr std::int32_t kNoRef = -2;
 
 }  // namespace
 
-AoiManager::AoiManager() : AoiManager(ScriptLuaHost()) {}
+AoiManager::AoiManager() : AoiManager(scriptAttach) {}
 
-AoiManager::AoiManager(LuaHost host) : _aoiPtr(AoiManager_Create()) {
-  AoiManager_RegisterLuaState(_aoiPtr, host.L, host.errorRef);
+AoiManager::AoiManager(const Attach& attach) : _aoiPtr(AoiManager_Create()) {
+  if (attach)
+    attach(_aoiPtr);
+  else
+    AoiManager_RegisterLuaState(_aoiPtr, nullptr, kNoRef);
 }
 
 void AoiManager::InitAoiInfo(std::int32_t width, std::int32_t height, std::int32_t zoneWidth, std::int32_t zoneHeight) {
   AoiManager_InitAoiInfo(_aoiPtr, width, height, zoneWidth, zoneHeight);
 }
 
-void AoiManager::RegisterLuaHandler(lua::Ref enterFunc, lua::Ref leaveFunc) {
-  // A handler that is not a function would only fail, once per event, deep in an Update;
-  // the script is told here instead.
-  RequireFunction(enterFunc, "the enter handler");
-  RequireFunction(leaveFunc, "the leave handler");
-  // The library takes the new references before the old ones are released.
-  std::swap(_enterFunc, enterFunc);
-  std::swap(_leaveFunc, leaveFunc);
-  AoiManager_RegisterLuaHandler(_aoiPtr, _enterFunc.id(), _leaveFunc.id());
+void AoiManager::SetHandlers(Handlers handlers) {
+  // The library takes the new references before the old ones are released (with the
+  // argument, on return).
+  std::swap(_handlers, handlers);
+  AoiManager_RegisterLuaHandler(_aoiPtr, _handlers.enter, _handlers.leave);
 }
 
 std::int32_t AoiManager::AddObj(std::int32_t x, std::int32_t y, std::int32_t type, std::int32_t userData) {
@@ -54,11 +49,8 @@ void AoiManager::UpdateWatcher(std::int32_t id, std::int32_t x, std::int32_t y) 
 
 void AoiManager::DelWatcher(std::int32_t id) { AoiManager_DelWatcher(_aoiPtr, id); }
 
-void AoiManager::GetAoiZoneObjs(std::int32_t id, const lua::Ref& luaFunc) {
-  RequireFunction(luaFunc, "the zone-object handler");
-  // The library calls the function before it returns, so the reference only has to live
-  // for this call; it goes with the argument.
-  AoiManager_GetAoiZoneObjs(_aoiPtr, id, luaFunc.id());
+void AoiManager::GetAoiZoneObjs(std::int32_t id, std::int32_t funcRef) {
+  AoiManager_GetAoiZoneObjs(_aoiPtr, id, funcRef);
 }
 
 void AoiManager::Update() { AoiManager_Update(_aoiPtr); }

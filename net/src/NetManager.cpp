@@ -4,10 +4,7 @@
 
 #include <chrono>
 #include <ctime>
-#include <stdexcept>
 #include <utility>
-
-#include <lua.hpp>
 
 #include "engine/Log.h"
 
@@ -15,15 +12,14 @@ namespace client {
 
 namespace {
 
-void RequireFunction(const lua::Ref& fn, const char* what) {
-  if (fn.Type() != LUA_TFUNCTION) throw std::invalid_argument(std::string(what) + " must be a function");
-}
+// The library's "no reference" (Lua's LUA_NOREF): the error handler of a missing state.
+constexpr std::int32_t kNoRef = -2;
 
 }  // namespace
 
-NetManager::NetManager() : NetManager(&ScriptLuaHost) {}
+NetManager::NetManager() : _takeScriptHooks(true) {}
 
-NetManager::NetManager(std::function<LuaHost()> host) : _host(std::move(host)) {}
+NetManager::NetManager(NetManagerHooks hooks) : _hooks(std::move(hooks)) {}
 
 NetManager::~NetManager() {
   // Only instances made by the scripts or the suites get here (the singleton lives until
@@ -38,9 +34,11 @@ void NetManager::Start() {
   // manager as working; the library does not start again after it has been stopped.
   if (_netPtr.load() != nullptr) return;
   RavelinNetwork* net = NetWork_Create();
-  const LuaHost host = _host ? _host() : LuaHost{};
-  _luaState = host.L;
-  NetWork_RegisterLuaState(net, host.L, host.errorRef);
+  if (_takeScriptHooks && scriptHooks) _hooks = scriptHooks();
+  if (_hooks.attach)
+    _hooks.attach(net);
+  else
+    NetWork_RegisterLuaState(net, nullptr, kNoRef);
   NetWork_Start(net);
   _netPtr.store(net, std::memory_order_release);
   if (!_thread.joinable()) _thread = std::thread([net] { NetWork_UpdateThread(net); });
@@ -51,20 +49,10 @@ void NetManager::Start() {
 void NetManager::Update() {
   RavelinNetwork* net = NetPtr();
   if (net == nullptr) return;
-  lua_State* L = _luaState;
-  if (L == nullptr) {
+  if (_hooks.pump)
+    _hooks.pump(net);
+  else
     NetWork_Update(net);
-    return;
-  }
-  // Play runs with Lua's automatic collector stopped, and every message the library hands
-  // over is a new string or table. The pump pays for what it allocated with a step of the
-  // collector of the same size (the collector stays stopped): garbage from the network is
-  // then collected as fast as it is made, whatever a server sends, and a quiet frame costs
-  // nothing.
-  const int before = lua_gc(L, LUA_GCCOUNT, 0);
-  NetWork_Update(net);
-  const int grown = lua_gc(L, LUA_GCCOUNT, 0) - before;
-  if (grown > 0) lua_gc(L, LUA_GCSTEP, grown);
 }
 
 void NetManager::Stop() {
@@ -118,22 +106,17 @@ void NetManager::SetHeartBeatInfo(std::int32_t netId, std::int32_t cmdId) {
   _heartBeatCmdId.store(cmdId);
 }
 
-void NetManager::RegisterLuaHandler(lua::Ref connectFunc, lua::Ref disconnectFunc, lua::Ref recvFunc) {
-  RequireFunction(connectFunc, "the connect handler");
-  RequireFunction(disconnectFunc, "the disconnect handler");
-  RequireFunction(recvFunc, "the receive handler");
-  // The new references reach the library before the old ones are released, so a handler
-  // is valid for as long as the library may call it.
-  std::swap(_connectFunc, connectFunc);
-  std::swap(_disconnectFunc, disconnectFunc);
-  std::swap(_recvFunc, recvFunc);
+void NetManager::SetHandlers(Handlers handlers) {
+  // The new references reach the library before the old ones are released (with the
+  // argument, on return), so a handler is valid for as long as the library may call it.
+  std::swap(_handlers, handlers);
   PassHandlersToLibrary();
 }
 
 void NetManager::PassHandlersToLibrary() {
   RavelinNetwork* net = NetPtr();
-  if (net == nullptr || !_connectFunc.IsValid()) return;
-  NetWork_RegisterLuaHandler(net, _connectFunc.id(), _disconnectFunc.id(), _recvFunc.id());
+  if (net == nullptr || _handlers.owner == nullptr) return;
+  NetWork_RegisterLuaHandler(net, _handlers.connect, _handlers.disconnect, _handlers.recv);
 }
 
 void NetManager::WakeHeartBeat() {

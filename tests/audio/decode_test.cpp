@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "AudioTestUtil.h"
+#include "audio_test_util.h"
 #include "engine/AssetBundle.h"
 #include "engine/AudioMixer.h"
 #include "engine/BundleWriter.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "AudioTestUtil.h"
+#include "audio_test_util.h"
 #include "engine/Application.h"
 #include "engine/AudioMixer.h"
 #include "engine/Engine.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "AudioTestUtil.h"
+#include "audio_test_util.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "../ui/UiWorld.h"
-#include "AudioTestUtil.h"
+#include "../ui/ui_world.h"
+#include "audio_test_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <numbers>
 
-#include "AudioTestUtil.h"
+#include "audio_test_util.h"
 #include "engine/Engine.h"
 #include "uitk/Stage.h"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../ui/UiWorld.h"
+#include "../ui/ui_world.h"
 #include "assets/AssetDesc.h"
 #include "assets/ShaderDesc.h"
 #include "base/AppInterface.h"

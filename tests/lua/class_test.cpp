@@ -2,7 +2,7 @@
 // functions, inheritance, extensions, proxies of engine objects and failures in calls.
 #include <gmock/gmock.h>
 
-#include "Sample.h"
+#include "sample.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "Sample.h"
+#include "sample.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "Sample.h"
 #include "engine/Log.h"
+#include "sample.h"
 
 namespace {
 

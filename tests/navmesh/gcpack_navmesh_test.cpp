@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "TileCorruption.h"
 #include "engine/AssetBundle.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/NavMesh.h"
 #include "testsupport/TestSupport.h"
+#include "tile_corruption.h"
 
 using namespace engine;
 using testsupport::RunTool;

@@ -9,10 +9,10 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <zlib.h>
 
-#include "NavFixture.h"
 #include "NavMeshRaycast.h"
-#include "TileCorruption.h"
 #include "engine/Engine.h"
+#include "nav_fixture.h"
+#include "tile_corruption.h"
 
 using namespace engine;
 using navtest::Build;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "NavFixture.h"
 #include "NavMeshExports.h"
 #include "RoutineExports.h"
 #include "engine/Application.h"
@@ -16,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "luabind/Luabind.h"
+#include "nav_fixture.h"
 
 using namespace engine;
 

@@ -25,7 +25,7 @@ class AoiManagerTest : public nativetest::LuaBridgeFixture {
  protected:
   AoiManagerTest() {
     client::RegisterAoiManager(L());
-    aoi = std::make_unique<AoiManager>(Host());
+    aoi = std::make_unique<AoiManager>(client::AoiManagerLua::Attach(Host()));
     lua::Push(L(), aoi.get());
     lua_setglobal(L(), "aoi");
     EXPECT_TRUE(Run(kHandlers));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ModuleLua.h"
 #include "engine/Log.h"
 #include "luabind/Luabind.h"
-#include "net/NetManager.h"
 
 namespace nativetest {
 

@@ -20,6 +20,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "ModuleLua.h"
 #include "GameServer.h"
 #include "lua_bridge_fixture.h"
+#include "net/NetManager.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class NetManagerTest : public nativetest::LuaBridgeFixture {
  protected:
   NetManagerTest() {
     client::RegisterNetManager(L());
-    net = std::make_unique<NetManager>([this] { return Host(); });
+    net = std::make_unique<NetManager>(client::NetManagerLua::Hooks([this] { return Host(); }));
     lua::Push(L(), net.get());
     lua_setglobal(L(), "net");
     EXPECT_TRUE(Run(kHandlers));

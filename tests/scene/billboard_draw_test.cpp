@@ -6,7 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "DrawFixture.h"
+#include "draw_fixture.h"
 #include "engine/ParticleSystem.h"
 #include "scene/Followers.h"
 

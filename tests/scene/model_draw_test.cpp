@@ -8,7 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "DrawFixture.h"
+#include "draw_fixture.h"
 #include "engine/AssetBundle.h"
 #include "engine/BundleWriter.h"
 #include "engine/SkinnedMeshRenderer.h"

@@ -8,7 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "DrawFixture.h"
+#include "draw_fixture.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/RenderSettings.h"

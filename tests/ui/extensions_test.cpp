@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "UiWorld.h"
 #include "base/AppInterface.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -23,6 +22,7 @@
 #include "ui/GObjectExtension.h"
 #include "ui/GSliderExtension.h"
 #include "ui/GTextExtension.h"
+#include "ui_world.h"
 #include "uitk/DragDropManager.h"
 #include "uitk/Filter.h"
 #include "uitk/GButton.h"

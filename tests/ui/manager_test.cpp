@@ -2,16 +2,16 @@
 // the panel pool, packages that fail, shaders and the default font.
 #include <gtest/gtest.h>
 
-#include "UiWorld.h"
 #include "assets/AssetDesc.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/MeshRenderer.h"
+#include "ui_world.h"
 #include "uitk/Fonts.h"
-#include "uitk/StageCamera.h"
 #include "uitk/GComponent.h"
+#include "uitk/StageCamera.h"
 #include "uitk/UIPackage.h"
 #include "uitk/UIPanel.h"
 #include "uitk/UISettings.h"

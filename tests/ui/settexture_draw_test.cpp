@@ -5,13 +5,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "UiWorld.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Transform.h"
 #include "render/Renderer.h"
 #include "testsupport/Golden.h"
+#include "ui_world.h"
 
 namespace {
 

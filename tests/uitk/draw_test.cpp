@@ -1,17 +1,16 @@
 // The stage drawn: what the toolkit puts into draw lists, checked by looking. Each
 // picture is drawn by the OpenGL backend offscreen and compared with a golden PNG in
-// tests/goldens/uitk with a tolerance (GLPictures.h).
+// tests/goldens/uitk with a tolerance (gl_pictures.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include "GLPictures.h"
-#include "UitkTest.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/RenderTexture.h"
+#include "gl_pictures.h"
 #include "render/Renderer.h"
 #include "testsupport/AllocationCounter.h"
 #include "uitk/Filter.h"
@@ -21,6 +20,7 @@
 #include "uitk/StageCamera.h"
 #include "uitk/StageDraw.h"
 #include "uitk/UIPanel.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 

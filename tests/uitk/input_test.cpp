@@ -2,7 +2,6 @@
 // drags, monitoring, drag and drop, scrolling, focus, listener lists, and that handling
 // touches allocates nothing once warm.
 #include "testsupport/AllocationCounter.h"
-#include "UitkTest.h"
 #include "uitk/DragDropManager.h"
 #include "uitk/GGraph.h"
 #include "uitk/GImage.h"
@@ -10,6 +9,7 @@
 #include "uitk/GTextField.h"
 #include "uitk/LongPressGesture.h"
 #include "uitk/UIPanel.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 using uitktest::UitkTest;

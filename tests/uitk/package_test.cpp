@@ -1,7 +1,6 @@
 // Packages from descriptions (good and bad), panels in scene objects, fonts, the stage
 // camera, one-shot sounds, the shader hook and engine objects shown in graphs.
 
-#include "UitkTest.h"
 #include "engine/Camera.h"
 #include "engine/Json.h"
 #include "engine/Scene.h"
@@ -17,6 +16,7 @@
 #include "uitk/StageCamera.h"
 #include "uitk/UIPanel.h"
 #include "uitk/UISettings.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 using uitktest::UitkTest;

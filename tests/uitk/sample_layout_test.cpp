@@ -8,15 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "GLPictures.h"
-#include "UitkTest.h"
 #include "engine/Json.h"
+#include "gl_pictures.h"
 #include "render/Renderer.h"
 #include "uitk/GImage.h"
 #include "uitk/GProgressBar.h"
 #include "uitk/GTextField.h"
 #include "uitk/StageDraw.h"
 #include "uitk/UIPanel.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 

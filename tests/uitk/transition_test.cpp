@@ -1,7 +1,7 @@
 // Transitions over frames, and the tweening underneath them.
-#include "UitkTest.h"
 #include "tween/Tween.h"
 #include "uitk/GImage.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 using uitktest::UitkTest;

@@ -1,7 +1,6 @@
 // The object tree: order, disposal, content scaling, coordinates, centring, groups,
 // controllers with display gears, and the JSON dump.
 
-#include "UitkTest.h"
 #include "engine/Json.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -10,6 +9,7 @@
 #include "uitk/GGroup.h"
 #include "uitk/GImage.h"
 #include "uitk/GProgressBar.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 using uitktest::UitkTest;

@@ -1,9 +1,9 @@
 // The kinds made of parts: progress bars, sliders, buttons, lists and combo boxes.
-#include "UitkTest.h"
 #include "uitk/GButton.h"
 #include "uitk/GComboBox.h"
 #include "uitk/GList.h"
 #include "uitk/GProgressBar.h"
+#include "uitk_test.h"
 
 using namespace uitk;
 using uitktest::UitkTest;

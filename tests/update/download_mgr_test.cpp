@@ -551,6 +551,30 @@ TEST_F(DownloadMgrTest, AComparisonSeesRowsRecordedMeanwhileAndReusesTheOldTasks
   EXPECT_EQ(held->url, server.Url("/r/android/o.ab"));
 }
 
+// The lines are split a batch ahead, but a wait falls inside a batch: the line right after
+// it must see the row recorded during the wait, and none may be skipped or read twice.
+TEST_F(DownloadMgrTest, ALineSplitBeforeAWaitIsLookedUpAfterIt) {
+  BudgetGuard guard;
+  ResDownloadMgr::CompareFrameBudgetMs = 0;  // only the wait after 1001 counted lines
+  std::string list;
+  for (int i = 0; i < 1001; ++i) list += "w" + std::to_string(i) + ".ab|w.ab|1|5|0\n";
+  list += "next.ab|next.ab|1|77|0\n";  // in the batch of line 1001, looked up after the wait
+  for (int i = 1001; i < 1010; ++i) list += "w" + std::to_string(i) + ".ab|w.ab|1|5|0\n";
+  server.Put("/r/android/filelist_0.db", updatetest::Compress(list));
+  mgr.StartGetFileList();
+  RunUntil([&] { return mgr.IsGetFileListFinish(); });
+  mgr.StartCompareFileList();  // its first slice runs at once
+  ASSERT_FALSE(mgr.IsCompareFileListFinish());
+  ASSERT_EQ(mgr.TaskCount(), 1001u);  // waiting after line 1001, next.ab not yet read
+  ASSERT_TRUE(AssetPathCache::Instance().UpdateDBCache("next.ab", "next.ab", "77", 1));
+  RunUntil([&] { return mgr.IsCompareFileListFinish(); });
+  EXPECT_EQ(mgr.TaskCount(), 1010u);
+  EXPECT_FALSE(mgr.NeedDownload("next.ab"));
+  const auto keys = mgr.TaskKeys().value();
+  ASSERT_EQ(keys.size(), 1010u);
+  for (int i = 0; i < 1010; ++i) EXPECT_EQ(keys[i], "w" + std::to_string(i) + ".ab");
+}
+
 // Frames that go on while a transfer stalls, as under the real clock.
 class RealPaceDownloadMgrTest : public DownloadMgrTest {
  protected:

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -240,13 +241,13 @@ bool AssetPathCache::EndRecordBatch() {
   return ok;
 }
 
-std::optional<std::string_view> InstalledCrcs::Find(const std::string& bundleName) const {
-  if (const auto row = _rows.Find(bundleName)) {
+std::optional<std::string_view> InstalledCrcs::Find(std::string_view bundleName, std::size_t hash) const {
+  if (const auto row = _rows.Find(bundleName, hash)) {
     if (row->flag == kNullCrc) return std::nullopt;
     return row->text;
   }
   if (_packaged != nullptr) {
-    if (const auto packaged = _packaged->Find(bundleName)) return packaged->text;
+    if (const auto packaged = _packaged->Find(bundleName, hash)) return packaged->text;
   }
   return std::nullopt;
 }
@@ -287,15 +288,50 @@ bool AssetPathCache::ReadInstalledCrcs(InstalledCrcs& crcs, std::chrono::steady_
     crcs._complete = true;
     return true;
   }
+  // The rows go into the map in batches: a batch is copied out of SQLite's row (its texts
+  // last only until the next step) and hashed, the table's slots for its names asked for,
+  // and only then added, so that the additions' cache misses overlap instead of each
+  // stalling its own row. kCrcClockRows is a multiple of the batch.
+  struct Pending {
+    std::uint32_t keySize, valueSize;
+    std::uint8_t flag;
+    std::size_t hash;
+  };
+  constexpr std::size_t kBatch = 16;
+  static_assert(kCrcClockRows % kBatch == 0);
+  std::array<Pending, kBatch> pending;
+  std::string& buffer = crcs._batch;
   std::size_t rows = 0;
-  while (reader->Read()) {
-    crcs._afterRowId = reader->GetInt64(0);
-    // The row as the query has it: a row recorded after it was read arrives through
-    // UpdateDBCache, and a later slice that reads it again has the same row.
-    const std::uint8_t flag = reader->IsDBNull(2) ? InstalledCrcs::kNullCrc : 0;  // before the text conversion
-    crcs._rows.Assign(reader->GetText(1), reader->GetText(2), flag);
-    if (++rows % kCrcClockRows == 0 && std::chrono::steady_clock::now() >= deadline) {
-      reader->Close();  // the next slice goes on past the last row read
+  for (bool more = true; more;) {
+    buffer.clear();
+    std::size_t n = 0;
+    while (n < kBatch && (more = reader->Read())) {
+      // The row as the query has it: a row recorded after it was read arrives through
+      // UpdateDBCache, and a later slice that reads it again has the same row. Its rowid
+      // is read only where the slice may end (below), one call fewer per row.
+      const std::string_view key = reader->GetText(1);
+      const std::optional<std::string_view> crc = reader->GetTextOrNull(2);
+      const std::uint8_t flag = crc ? 0 : InstalledCrcs::kNullCrc;
+      const std::string_view value = crc.value_or(std::string_view());
+      pending[n] = {static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size()), flag,
+                    FlatStringMap::Hash(key)};
+      crcs._rows.Prefetch(pending[n].hash);
+      buffer.append(key);
+      buffer.append(value);
+      ++n;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Pending& p = pending[i];
+      const std::string_view key(buffer.data() + at, p.keySize);
+      const std::string_view value(buffer.data() + at + p.keySize, p.valueSize);
+      crcs._rows.Assign(key, value, p.flag, p.hash);
+      at += p.keySize + p.valueSize;
+    }
+    rows += n;
+    if (more && rows % kCrcClockRows == 0 && std::chrono::steady_clock::now() >= deadline) {
+      crcs._afterRowId = reader->GetInt64(0);  // still the batch's last row
+      reader->Close();                         // the next slice goes on past it
       return false;
     }
   }

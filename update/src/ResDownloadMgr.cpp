@@ -1,8 +1,10 @@
 #include "update/ResDownloadMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -44,10 +46,78 @@ std::string LocalMillisText() {
   return fmt::format("{}", utcMs + static_cast<double>(local.tm_gmtoff) * 1000.0);
 }
 
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// The number of LF bytes, eight at a time: a byte of the word XORed with LF is zero exactly
+// where the text has one, and the sum below sets a byte's high bit unless it is zero (no
+// carry crosses bytes). Several times std::count's speed, which widens every byte.
+std::size_t CountLineFeeds(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t n = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    v ^= kOnes * '\n';
+    // One high bit per LF; the multiplication sums the eight bytes into the top one
+    // (a popcount would be a library call on the baseline instruction set).
+    const std::uint64_t found = ~(((v & kLow7) + kLow7) | v | kLow7) >> 7;
+    n += static_cast<std::size_t>((found * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) n += text[i] == '\n' ? 1 : 0;
+  return n;
+}
+
+// One line of a file list as the comparison reads it: the text up to its end (LF, CR LF
+// or CR), the place after that end, and, for a line of ASCII only, its '|'-separated
+// fields (the first five; `fields` counts them all). A line with other bytes is decoded
+// and split by the caller.
+struct ListLine {
+  std::string_view text;
+  std::size_t next = 0;
+  std::array<std::string_view, 5> f;
+  std::size_t fields = 0;
+  bool ascii = true;
+  std::size_t hash = 0;  // of f[0], for a line of five fields
+};
+
+// What each byte means to SplitLine: 0 nothing, 1 a field's end, 2 the line's end, 3 not
+// ASCII.
+constexpr std::array<std::uint8_t, 256> kLineBytes = [] {
+  std::array<std::uint8_t, 256> t{};
+  t['|'] = 1;
+  t['\n'] = 2;
+  t['\r'] = 2;
+  for (std::size_t c = 0x80; c < 256; ++c) t[c] = 3;
+  return t;
+}();
+
+// Reads the line at pos in one pass over its bytes (the line's end, its fields and whether
+// it is ASCII at once, where separate scans each read it again).
+void SplitLine(std::string_view text, std::size_t pos, ListLine& out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = pos;
+  std::size_t start = pos;
+  out.fields = 0;
+  out.ascii = true;
+  for (;;) {
+    std::uint8_t kind = 0;
+    while (i < size && (kind = kLineBytes[bytes[i]]) == 0) ++i;
+    if (i == size || kind == 2) break;
+    if (kind == 1) {
+      if (out.fields < out.f.size()) out.f[out.fields] = text.substr(start, i - start);
+      ++out.fields;
+      start = ++i;
+    } else {
+      out.ascii = false;
+      ++i;
+    }
+  }
+  if (out.fields < out.f.size()) out.f[out.fields] = text.substr(start, i - start);
+  ++out.fields;
+  out.text = text.substr(pos, i - pos);
+  if (i < size) i += (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') ? 2 : 1;
+  out.next = i;
 }
 
 std::string_view StripBom(std::string_view s) {
@@ -102,10 +172,11 @@ namespace {
 std::uint64_t HashTag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
 }  // namespace
 
-std::size_t ResDownloadMgr::TaskMap::Slot(std::string_view name) const {
+std::size_t ResDownloadMgr::TaskMap::Slot(std::string_view name) const { return Slot(name, NameHash(name)); }
+
+std::size_t ResDownloadMgr::TaskMap::Slot(std::string_view name, std::size_t h) const {
   if (_slots.empty()) return kNone;
   const std::size_t mask = _slots.size() - 1;
-  const std::size_t h = NameHash(name);
   const std::uint64_t tag = HashTag(h);
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = _slots[i];
@@ -151,9 +222,13 @@ bool ResDownloadMgr::TaskMap::Add(ResDownloadTaskPtr task) {
 }
 
 void ResDownloadMgr::TaskMap::AddAbsent(ResDownloadTaskPtr task) {
+  const std::size_t h = NameHash(task->bundleName);
+  AddAbsent(std::move(task), h);
+}
+
+void ResDownloadMgr::TaskMap::AddAbsent(ResDownloadTaskPtr task, std::size_t h) {
   if (2 * (_used + 1) > _slots.size() || _order.size() + 1 >= kRemoved) Rebuild(std::max(_live + 1, 2 * _live));
   const std::size_t mask = _slots.size() - 1;
-  const std::size_t h = NameHash(task->bundleName);
   std::size_t i = h & mask;
   for (;;) {
     const auto at = static_cast<std::uint32_t>(_slots[i]);
@@ -185,6 +260,10 @@ void ResDownloadMgr::TaskMap::Remove(std::string_view name) {
 std::size_t ResDownloadMgr::TaskMap::TakeSome(std::size_t n, std::vector<ResDownloadTaskPtr>& out) {
   std::size_t done = 0;
   while (done < n && !_order.empty()) {
+    // The caller reads each task's use count: the tasks a few ahead are asked for (the
+    // count sits just before a task made by make_shared).
+    if (_order.size() > 8 && _order[_order.size() - 9])
+      __builtin_prefetch(reinterpret_cast<const char*>(_order[_order.size() - 9].get()) - 16);
     if (_order.back()) {
       out.push_back(std::move(_order.back()));
       --_live;
@@ -542,6 +621,18 @@ bool ResDownloadMgr::SweepPartials(PartialSweep& sweep, std::chrono::steady_cloc
 
 ResDownloadTaskPtr ResDownloadMgr::NewTask() {
   if (_spareTasks.empty()) return std::make_shared<ResDownloadTask>();
+  // The kept tasks lie wherever their comparison left them, so each one reused is a few
+  // cache misses (the task and its strings' blocks): the ones a few calls ahead are asked
+  // for now, the task further ahead than its strings, whose addresses it holds.
+  constexpr std::size_t kAhead = 8;
+  if (const std::size_t n = _spareTasks.size(); n > 2 * kAhead) {
+    const auto* far = reinterpret_cast<const char*>(_spareTasks[n - 1 - 2 * kAhead].get());
+    for (std::size_t line = 0; line < sizeof(ResDownloadTask); line += 64) __builtin_prefetch(far + line, 1);
+    const ResDownloadTask* near = _spareTasks[n - 1 - kAhead].get();
+    __builtin_prefetch(near->bundleName.data(), 1);
+    __builtin_prefetch(near->filePath.data(), 1);
+    __builtin_prefetch(near->url.data(), 1);
+  }
   ResDownloadTaskPtr task = std::move(_spareTasks.back());
   _spareTasks.pop_back();
   // Back to a new task's state, the strings keeping their storage.
@@ -635,78 +726,102 @@ engine::Routine ResDownloadMgr::CompareFileListCoroutine(std::uint64_t generatio
   std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
   text = StripBom(text);
   std::string decoded;  // a line with bytes that are not UTF-8, read as the text decoder would
-  std::string name;     // reused for the lookups
   std::string escaped;  // reused for the escaped path
   {
     // Sized for every line at once (a count of line ends, far below the budget), so that
     // neither the map nor the names grow, and move everything, in the middle of a slice.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const auto lines = CountLineFeeds(text) + 1;
     _taskMap.Reserve(lines);
     keys.reserve(lines);
   }
+  // The lines go in batches: each batch is split and its names hashed first, and the
+  // tables' slots for them asked for, so that the lookups that follow find them in the
+  // cache (a lookup's miss otherwise stalls the whole line; the tables far exceed the
+  // core's cache). A batch never spans a frame: after a wait the next line is read again,
+  // and its lookups see what was recorded meanwhile. One hash per name serves both tables.
+  constexpr std::size_t kBatch = 16;
+  std::array<ListLine, kBatch> batch;
   int counter = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // A plain scan: find_first_of calls memchr on its set once per character.
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end;
-    if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
-    if (line.empty()) continue;
-    if (!IsAscii(line)) {
-      decoded = HttpRequest::DecodeUtf8(std::vector<std::uint8_t>(line.begin(), line.end()));
-      line = decoded;
+    std::size_t n = 0;
+    std::size_t filled = pos;
+    while (n < kBatch && filled < text.size()) {
+      ListLine& l = batch[n];
+      SplitLine(text, filled, l);
+      filled = l.next;
+      if (l.text.empty()) continue;
+      if (l.ascii && l.fields == 5) {
+        l.hash = FlatStringMap::Hash(l.f[0]);
+        installed->Prefetch(l.hash);
+        _taskMap.Prefetch(l.hash);
+      }
+      ++n;
     }
-
-    std::array<std::string_view, 5> f;
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t bar = line.find('|', start);
-      const std::string_view field = line.substr(start, bar == std::string_view::npos ? line.npos : bar - start);
-      if (count < f.size()) f[count] = field;
-      ++count;
-      if (bar == std::string_view::npos) break;
-      start = bar + 1;
+    for (int step = 1; step <= 2; ++step) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (batch[k].ascii && batch[k].fields == 5) installed->Prefetch(batch[k].hash, step);
     }
-    if (count == 5) {
-      name.assign(f[0]);
-      const auto current = installed->Find(name);
-      if (current && *current == f[3]) continue;  // current: neither a task nor counted
-      if (!_taskMap.Contains(f[0])) {             // then AddAbsent below: one lookup, not two
-        ResDownloadTaskPtr task = NewTask();
-        task->bundleName.assign(f[0]);
-        task->filePath.assign(f[1]);
-        task->url.assign(baseUrl);
-        if (IsPlainPath(f[1])) {
-          task->url.append(f[1]);
-        } else {
-          escaped = HttpRequest::EscapeUrlPath(f[1]);
-          task->url.append(escaped);
+    bool waited = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      ListLine& l = batch[k];
+      pos = l.next;
+      if (!l.ascii) {
+        decoded = HttpRequest::DecodeUtf8(std::vector<std::uint8_t>(l.text.begin(), l.text.end()));
+        const std::string_view line = decoded;
+        l.fields = 0;
+        std::size_t start = 0;
+        for (;;) {
+          const std::size_t bar = line.find('|', start);
+          const std::string_view field = line.substr(start, bar == std::string_view::npos ? line.npos : bar - start);
+          if (l.fields < l.f.size()) l.f[l.fields] = field;
+          ++l.fields;
+          if (bar == std::string_view::npos) break;
+          start = bar + 1;
         }
-        task->mirrors = mirrors;
-        task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
-        task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
-        task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
-        keys.push_back(task);
-        _taskMap.AddAbsent(std::move(task));
+        if (l.fields == 5) l.hash = FlatStringMap::Hash(l.f[0]);
+      }
+      if (l.fields == 5) {
+        const auto& f = l.f;
+        const auto current = installed->Find(f[0], l.hash);
+        if (current && *current == f[3]) continue;  // current: neither a task nor counted
+        if (!_taskMap.Contains(f[0], l.hash)) {     // then AddAbsent below: one lookup, not two
+          ResDownloadTaskPtr task = NewTask();
+          task->bundleName.assign(f[0]);
+          task->filePath.assign(f[1]);
+          task->url.assign(baseUrl);
+          if (IsPlainPath(f[1])) {
+            task->url.append(f[1]);
+          } else {
+            escaped = HttpRequest::EscapeUrlPath(f[1]);
+            task->url.append(escaped);
+          }
+          task->mirrors = mirrors;
+          task->fileSize = ParseDecimal<std::int32_t>(f[2]).value_or(0);
+          task->crc32 = ParseDecimal<std::uint64_t>(f[3]).value_or(0);
+          task->priority = ParseDecimal<std::int32_t>(f[4]).value_or(0);
+          keys.push_back(task);
+          _taskMap.AddAbsent(std::move(task), l.hash);
+        }
+      }
+      ++counter;
+      // The clock is read every 64 counted lines: often enough for the budget, rarely
+      // enough to cost nothing.
+      const bool overBudget = budget > 0 && (counter & 63) == 0 && Clock::now() >= deadline;
+      if (counter > 1000 || overBudget) {
+        counter = 0;
+        co_await engine::NextFrame{};
+        if (generation != _compareGeneration) {
+          retire();
+          co_return;
+        }
+        nextSlice();
+        ReleaseRetired(sliceStart + (deadline - sliceStart) / 4);
+        waited = true;
+        break;
       }
     }
-    ++counter;
-    // The clock is read every 64 counted lines: often enough for the budget, rarely enough
-    // to cost nothing.
-    const bool overBudget = budget > 0 && (counter & 63) == 0 && Clock::now() >= deadline;
-    if (counter > 1000 || overBudget) {
-      counter = 0;
-      co_await engine::NextFrame{};
-      if (generation != _compareGeneration) {
-        retire();
-        co_return;
-      }
-      nextSlice();
-      ReleaseRetired(sliceStart + (deadline - sliceStart) / 4);
-    }
+    if (!waited) pos = filled;
   }
   co_await engine::NextFrame{};
   if (generation != _compareGeneration) {

@@ -250,6 +250,16 @@ std::string_view SqliteRowReader::GetText(int i) const {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, i))};
 }
 
+std::optional<std::string_view> SqliteRowReader::GetTextOrNull(int i) const {
+  sqlite3_stmt* s = Column(i);
+  if (s == nullptr) return std::nullopt;
+  // Null only for a NULL value (or when SQLite runs out of memory converting it): an empty
+  // text comes back as a pointer to "".
+  const auto* text = sqlite3_column_text(s, i);
+  if (text == nullptr) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+}
+
 SqlValue SqliteRowReader::GetValue(int i) const {
   sqlite3_stmt* s = Column(i);
   if (s == nullptr) return nullptr;

@@ -25,6 +25,21 @@ inline std::string_view Trim(std::string_view s) {
 // not fit T (for an unsigned T, "-0" is 0 and any other negative is none).
 template <class T>
 std::optional<T> ParseDecimal(std::string_view text) {
+  // The usual case first (the file lists hold hundreds of thousands of them): up to 18
+  // digits and nothing else, which cannot overflow 64 bits, so no check per digit.
+  if (!text.empty() && text.size() <= 18) {
+    std::uint64_t v = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+      if (d > 9) break;
+      v = v * 10 + d;
+    }
+    if (i == text.size()) {
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+      return static_cast<T>(v);
+    }
+  }
   text = Trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -38,9 +53,10 @@ std::optional<T> ParseDecimal(std::string_view text) {
     std::uint64_t v = 0;
     for (char c : text) {
       if (c < '0' || c > '9') return std::nullopt;
-      const auto d = static_cast<std::uint64_t>(c - '0');
-      if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
-      v = v * 10 + d;
+      // The overflow checks of the processor's flags: a division per digit cost more than
+      // the rest of the parse.
+      if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, static_cast<std::uint64_t>(c - '0'), &v))
+        return std::nullopt;
     }
     if (negative && v != 0) return std::nullopt;
     if (v > std::numeric_limits<T>::max()) return std::nullopt;
@@ -49,9 +65,8 @@ std::optional<T> ParseDecimal(std::string_view text) {
     std::int64_t v = 0;
     for (char c : text) {
       if (c < '0' || c > '9') return std::nullopt;
-      const int d = c - '0';
-      if (v < (kLimit + d) / 10) return std::nullopt;
-      v = v * 10 - d;
+      if (__builtin_mul_overflow(v, 10, &v) || __builtin_sub_overflow(v, static_cast<std::int64_t>(c - '0'), &v))
+        return std::nullopt;
     }
     if (!negative) {
       if (v == kLimit) return std::nullopt;

@@ -1,8 +1,10 @@
 // The bridge between the scripts and the game server: it owns the process's one native
 // network object, runs the library's blocking I/O loop on a thread of its own, lets the
-// library hand its events to Lua once a frame, and can send a heart beat on a second
-// thread. Framing, protocol and the handlers' arguments belong to ravelin and the scripts;
-// this class only moves handles and numbers.
+// library hand its events to the scripts once a frame, and can send a heart beat on a
+// second thread. Framing, protocol and the handlers' arguments belong to ravelin and the
+// scripts; this class only moves handles and numbers. It knows nothing of Lua: the binding
+// side (exports/src/NetManagerLua.cpp) registers the script state with the native object
+// and runs its pump through the hooks below.
 #pragma once
 
 #include <array>
@@ -10,39 +12,45 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "base/Singleton.h"
-#include "luabind/Ref.h"
 #include "ravelin/ravelin.h"
-
-struct lua_State;
 
 namespace client {
 
-// The Lua state the native libraries call into, and the registry reference of its error
-// handler (the handlers run protected under it).
-struct LuaHost {
-  lua_State* L = nullptr;
-  int errorRef = -2;  // LUA_NOREF
+// What the binding side installs in a NetManager. Either may be empty.
+struct NetManagerHooks {
+  // Called once, on the main thread, when Start creates the native object and before it
+  // starts: registers the script state with it. Without it the object gets no state.
+  std::function<void(RavelinNetwork*)> attach;
+  // Runs the library's update (NetWork_Update) for Update, with whatever the script side
+  // does around it. Without it Update calls NetWork_Update alone.
+  std::function<void(RavelinNetwork*)> pump;
 };
-
-// The script manager's main state and its "__G__TRACEBACK__" handler: what the product
-// bridges register with the library. The bridges know nothing of the script manager: the
-// binding side (exports, ConnectScriptEvents) sets the source; unset, there is no state.
-struct ScriptLuaHostSource {
-  static inline std::function<LuaHost()> get;
-};
-inline LuaHost ScriptLuaHost() { return ScriptLuaHostSource::get ? ScriptLuaHostSource::get() : LuaHost{}; }
 
 class NetManager : public Singleton<NetManager> {
  public:
-  // Takes the Lua state from the script manager when Start first needs it.
+  // The hooks of the script manager's state, made for each manager when its Start first
+  // needs them; set by the binding side (ConnectScriptEvents), unset there is no state.
+  static inline std::function<NetManagerHooks()> scriptHooks;
+
+  // The script handlers as the library takes them: three registry references, and the
+  // binding side's owner that keeps them valid until it is released.
+  struct Handlers {
+    std::int32_t connect = 0;
+    std::int32_t disconnect = 0;
+    std::int32_t recv = 0;
+    std::shared_ptr<const void> owner;
+  };
+
+  // Takes the script manager's hooks (scriptHooks) when Start first needs them.
   NetManager();
-  // Takes it from `host` instead (suites, tools without a script manager).
-  explicit NetManager(std::function<LuaHost()> host);
+  // Takes `hooks` instead (suites, tools without a script manager).
+  explicit NetManager(NetManagerHooks hooks);
   // Ends the threads if a Stop is still owed; the native object is never released.
   ~NetManager();
   NetManager(const NetManager&) = delete;
@@ -64,8 +72,11 @@ class NetManager : public Singleton<NetManager> {
   void SetHeartBeatEnable(bool isEnable, std::int32_t duration, std::int32_t durationTimeSec);
   void SetHeartBeatInfo(std::int32_t netId, std::int32_t cmdId);
 
-  // The three Lua functions (all required) that receive the library's events.
-  void RegisterLuaHandler(lua::Ref connectFunc, lua::Ref disconnectFunc, lua::Ref recvFunc);
+  // Replaces the handlers that receive the library's events (the binding side checks that
+  // they are functions). The new references reach the library before the old owner is
+  // released, so a handler is valid for as long as the library may call it; handlers set
+  // before Start reach it when the native object is made.
+  void SetHandlers(Handlers handlers);
 
   // For the suites: what runs now.
   bool IsWorking() const { return _isWorking.load(); }
@@ -81,9 +92,7 @@ class NetManager : public Singleton<NetManager> {
   void PassHandlersToLibrary();
 
   std::atomic<RavelinNetwork*> _netPtr{nullptr};
-  lua::Ref _connectFunc;
-  lua::Ref _disconnectFunc;
-  lua::Ref _recvFunc;
+  Handlers _handlers;
   std::thread _thread;
   std::thread _heartBeatThread;
   std::atomic<std::int32_t> _heartBeatDur{0};
@@ -93,8 +102,8 @@ class NetManager : public Singleton<NetManager> {
   std::atomic<bool> _heartBeatEnable{false};
   std::atomic<bool> _isWorking{false};
 
-  std::function<LuaHost()> _host;
-  lua_State* _luaState = nullptr;  // the state registered with the library (main thread only)
+  NetManagerHooks _hooks;
+  bool _takeScriptHooks = false;  // made by the parameterless constructor: scriptHooks at Start
   // The heart beat sleeps on this until its next beat is due or a flag changes.
   std::mutex _beatMutex;
   std::condition_variable _beatWake;

@@ -37,7 +37,24 @@ class AssetPathCache;
 class InstalledCrcs {
  public:
   // As GetFileCrc: the row's CRC (none for a NULL one), else the packaged one, else none.
-  std::optional<std::string_view> Find(const std::string& bundleName) const;
+  std::optional<std::string_view> Find(const std::string& bundleName) const {
+    return Find(bundleName, FlatStringMap::Hash(bundleName));
+  }
+  // With the name's FlatStringMap::Hash given; Prefetch asks for the tables' first slots.
+  std::optional<std::string_view> Find(std::string_view bundleName, std::size_t hash) const;
+  // Step 0 asks for the tables' slots, 1 for the entries they name, 2 for those entries'
+  // texts (see FlatStringMap::PrefetchEntry).
+  void Prefetch(std::size_t hash, int step = 0) const {
+    for (const FlatStringMap* map : {&_rows, _packaged}) {
+      if (map == nullptr || map->empty()) continue;
+      if (step == 0)
+        map->Prefetch(hash);
+      else if (step == 1)
+        map->PrefetchEntry(hash);
+      else
+        map->PrefetchText(hash);
+    }
+  }
   bool IsComplete() const { return _complete; }
   std::size_t RowCount() const { return _rows.size(); }
   // Empties the reading (it is over). The rows sit in flat arrays, so this frees no block
@@ -49,6 +66,7 @@ class InstalledCrcs {
   static constexpr std::uint8_t kNullCrc = 1;  // the flag of a row whose Crc is NULL
   FlatStringMap _rows;
   const FlatStringMap* _packaged = nullptr;
+  std::string _batch;            // the rows of one batch of the reading, copied out of SQLite's row
   std::int64_t _afterRowId = 0;  // the last row read: the next page starts past it
   bool _started = false;
   bool _complete = false;

@@ -47,14 +47,36 @@ class FlatStringMap {
     std::fill(_slots.begin(), _slots.end(), kEmptySlot);
   }
 
-  std::optional<Value> Find(std::string_view key) const {
+  std::optional<Value> Find(std::string_view key) const { return Find(key, Hash(key)); }
+  // The same with the key's Hash computed by the caller, who may need it elsewhere too.
+  std::optional<Value> Find(std::string_view key, std::size_t h) const {
     if (_entries.empty()) return std::nullopt;
-    const std::uint32_t i = Lookup(key, Hash(key));
+    const std::uint32_t i = Lookup(key, h);
     if (i == kEmpty) return std::nullopt;
     const Entry& e = _entries[i];
     return Value{std::string_view(_text.data() + e.valueAt, e.valueSize), e.flag};
   }
   bool Contains(std::string_view key) const { return Find(key).has_value(); }
+
+  // Asks the cache for the slot where a lookup of a key of hash h starts. A loop over many
+  // keys issues it a few keys ahead, so that the tables' cache misses overlap instead of
+  // each stalling its own lookup.
+  void Prefetch(std::size_t h) const {
+    if (!_slots.empty()) __builtin_prefetch(_slots.data() + (h & (_slots.size() - 1)));
+  }
+
+  // The later steps of the same, once the slot has arrived: the entry that the slot names
+  // (when its hash half matches), then, once that has arrived, the entry's texts. Issued
+  // for a whole batch of keys a step at a time, a lookup's three dependent misses become
+  // three rounds of misses that overlap across the batch.
+  void PrefetchEntry(std::size_t h) const {
+    if (const Entry* e = FirstCandidate(h, false)) __builtin_prefetch(e);
+  }
+  void PrefetchText(std::size_t h) const {
+    if (const Entry* e = FirstCandidate(h, true)) __builtin_prefetch(_text.data() + e->keyAt);
+  }
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   // Adds the entry unless the key is there; false (and no change) when it was.
   bool Insert(std::string_view key, std::string_view value, std::uint8_t flag = 0) {
@@ -66,7 +88,10 @@ class FlatStringMap {
 
   // Adds the entry or replaces the text and flag of the one there.
   void Assign(std::string_view key, std::string_view value, std::uint8_t flag = 0) {
-    const std::size_t h = Hash(key);
+    Assign(key, value, flag, Hash(key));
+  }
+  // The same with the key's Hash given.
+  void Assign(std::string_view key, std::string_view value, std::uint8_t flag, std::size_t h) {
     const std::uint32_t i = _entries.empty() ? kEmpty : Lookup(key, h);
     if (i == kEmpty) {
       Add(key, value, flag, h);
@@ -106,7 +131,16 @@ class FlatStringMap {
   // A slot: the entry's position in the low half, the upper half of its hash in the high.
   static std::uint64_t Tag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
 
-  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  // The entry in the first slot of hash h, when that slot's hash half is h's (and, with
+  // fullHash, the entry's whole hash too); only a hint for the prefetches.
+  const Entry* FirstCandidate(std::size_t h, bool fullHash) const {
+    if (_slots.empty()) return nullptr;
+    const std::uint64_t slot = _slots[h & (_slots.size() - 1)];
+    const auto i = static_cast<std::uint32_t>(slot);
+    if (i == kEmpty || (slot & 0xFFFFFFFF00000000ull) != Tag(h)) return nullptr;
+    const Entry* e = &_entries[i];
+    return !fullHash || e->hash == h ? e : nullptr;
+  }
 
   std::uint32_t Lookup(std::string_view key, std::size_t h) const {
     const std::size_t mask = _slots.size() - 1;

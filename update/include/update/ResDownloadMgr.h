@@ -180,11 +180,18 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
       return *this;
     }
     bool Contains(std::string_view name) const { return Slot(name) != kNone; }
+    // The same with the name's hash (std::hash of the view, as FlatStringMap::Hash) given.
+    bool Contains(std::string_view name, std::size_t hash) const { return Slot(name, hash) != kNone; }
+    // Asks the cache for the slot where a lookup of that hash starts (see FlatStringMap).
+    void Prefetch(std::size_t hash) const {
+      if (!_slots.empty()) __builtin_prefetch(_slots.data() + (hash & (_slots.size() - 1)));
+    }
     ResDownloadTaskPtr Find(std::string_view name) const;
     // Adds unless the name is there (the first one wins); false when it was.
     bool Add(ResDownloadTaskPtr task);
     // Adds a task whose name the caller has just found absent (no second lookup).
     void AddAbsent(ResDownloadTaskPtr task);
+    void AddAbsent(ResDownloadTaskPtr task, std::size_t hash);
     void Remove(std::string_view name);
     std::size_t size() const { return _live; }
     bool empty() const { return _live == 0; }
@@ -222,6 +229,7 @@ class ResDownloadMgr : public Singleton<ResDownloadMgr> {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // The table slot holding name, or kNone.
     std::size_t Slot(std::string_view name) const;
+    std::size_t Slot(std::string_view name, std::size_t hash) const;
     void Forget() {
       _order.clear();
       _slots.clear();

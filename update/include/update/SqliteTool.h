@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -62,6 +63,8 @@ class SqliteRowReader {
   std::string GetString(int i) const;  // SQLite's text form of the value; "" for NULL
   // The same without a copy: valid until the next Read or Close.
   std::string_view GetText(int i) const;
+  // The same, none for NULL: one conversion where IsDBNull then GetText ask SQLite thrice.
+  std::optional<std::string_view> GetTextOrNull(int i) const;
   SqlValue GetValue(int i) const;      // the value in its stored type (blobs as bytes)
 
  private:

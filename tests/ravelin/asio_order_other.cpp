@@ -1,4 +1,4 @@
-// The other half of AsioOrderTest.cpp: a standard header first, then Asio.
+// The other half of asio_order_test.cpp: a standard header first, then Asio.
 #include <vector>
 
 #include <asio.hpp>

@@ -1,4 +1,4 @@
-#include "Sample.h"
+#include "sample.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // Asio picks how it allocates handler memory by what was included before it. Two sources
 // of one program that disagree free each other's recycled blocks with the wrong function
 // (seen as an alloc-dealloc mismatch under AddressSanitizer in an optimised client). This
-// source includes Asio before anything else; AsioOrderOther.cpp includes a standard header
+// source includes Asio before anything else; asio_order_other.cpp includes a standard header
 // first.
 #include <asio.hpp>
 
