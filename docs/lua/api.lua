@@ -397,7 +397,7 @@ uitk.ProgressTitleType = {
 uitk.ReleaseMode = {
   ---The package destroys the resource's object.
   Destroy = 0,
-  ---The package only lets the resource go; its loader unloads it.
+  ---The package lets the resource go without destroying it (as None does here).
   Unload = 1,
   ---The package only lets the resource go.
   None = 2,

@@ -352,7 +352,8 @@ void RegisterUitkTypes(lua_State* L) {
       .Value("Shrink", AutoSizeType::Shrink, "The text shrinks to fit.");
   lua::Enum<ReleaseMode>(L, "uitk.ReleaseMode", "What removing a package does with a resource it loaded.")
       .Value("Destroy", ReleaseMode::Destroy, "The package destroys the resource's object.")
-      .Value("Unload", ReleaseMode::Unload, "The package only lets the resource go; its loader unloads it.")
+      .Value("Unload", ReleaseMode::Unload,
+             "The package lets the resource go without destroying it (as None does here).")
       .Value("None", ReleaseMode::None, "The package only lets the resource go.");
   lua::Enum<ResourceType>(L, "uitk.ResourceType", "The kinds of resource a package asks its loader for.")
       .Value("Description", ResourceType::Description, "The package's description text.")
