@@ -30,31 +30,45 @@ engine.BlendMode = {
 
 ---@enum engine.CameraClearFlags
 engine.CameraClearFlags = {
+  ---Clears to the sky (colour and depth).
   Skybox = 1,
+  ---Clears to the background colour (colour and depth).
   SolidColor = 2,
+  ---Clears depth only: the image below shows through.
   Depth = 3,
+  ---Clears nothing.
   Nothing = 4,
 }
 
 ---@enum engine.CullMode
 engine.CullMode = {
+  ---Both faces are drawn.
   Off = 0,
+  ---Front faces are not drawn.
   Front = 1,
+  ---Back faces are not drawn.
   Back = 2,
 }
 
 ---@enum engine.LoadSceneMode
 engine.LoadSceneMode = {
+  ---The loaded scenes (but the persistent one) are unloaded; the new one becomes active.
   Single = 0,
+  ---The new scene joins the loaded ones; the active scene stays.
   Additive = 1,
 }
 
 ---@enum engine.MoveDirection
 engine.MoveDirection = {
+  ---A move to the left.
   Left = 0,
+  ---A move up.
   Up = 1,
+  ---A move to the right.
   Right = 2,
+  ---A move down.
   Down = 3,
+  ---No move.
   None = 4,
 }
 
@@ -67,32 +81,47 @@ engine.NetworkReachability = {
 
 ---@enum engine.RenderMode
 engine.RenderMode = {
+  ---Drawn over the screen, without a camera.
   ScreenSpaceOverlay = 0,
+  ---Drawn on the screen through its world camera.
   ScreenSpaceCamera = 1,
+  ---Drawn in the scene, through its world camera.
   WorldSpace = 2,
 }
 
 ---@enum engine.RuntimePlatform
 engine.RuntimePlatform = {
+  ---An Android device.
   Android = 0,
+  ---An iOS device.
   IPhonePlayer = 1,
+  ---A Linux desktop (this build's own).
   LinuxPlayer = 2,
 }
 
 ---@enum engine.ShadowCastingMode
 engine.ShadowCastingMode = {
+  ---Casts no shadow.
   Off = 0,
+  ---Casts a shadow (recorded for the materials that read it: no shadow maps are drawn).
   On = 1,
+  ---Casts a shadow from both faces (recorded likewise).
   TwoSided = 2,
+  ---Meant to draw only its shadow (recorded likewise).
   ShadowsOnly = 3,
 }
 
 ---@enum engine.TouchPhase
 engine.TouchPhase = {
+  ---The finger touched the screen this frame.
   Began = 0,
+  ---The finger moved.
   Moved = 1,
+  ---The finger is down and did not move.
   Stationary = 2,
+  ---The finger left the screen.
   Ended = 3,
+  ---The system cancelled the touch.
   Canceled = 4,
 }
 

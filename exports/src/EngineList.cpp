@@ -485,9 +485,9 @@ void RegisterObject(lua_State* L) {
 
 void RegisterApplication(lua_State* L) {
   lua::Enum<engine::RuntimePlatform>(L, "engine.RuntimePlatform")
-      .Value("Android", engine::RuntimePlatform::Android)
-      .Value("IPhonePlayer", engine::RuntimePlatform::IPhonePlayer)
-      .Value("LinuxPlayer", engine::RuntimePlatform::LinuxPlayer);
+      .Value("Android", engine::RuntimePlatform::Android, "An Android device.")
+      .Value("IPhonePlayer", engine::RuntimePlatform::IPhonePlayer, "An iOS device.")
+      .Value("LinuxPlayer", engine::RuntimePlatform::LinuxPlayer, "A Linux desktop (this build's own).");
   lua::Enum<engine::NetworkReachability>(L, "engine.NetworkReachability")
       .Value("NotReachable", engine::NetworkReachability::NotReachable)
       .Value("ReachableViaCarrierDataNetwork", engine::NetworkReachability::ReachableViaCarrierDataNetwork)
@@ -707,11 +707,11 @@ void RegisterScreen(lua_State* L) {
 void RegisterInput(lua_State* L) {
   using engine::TouchPhase;
   lua::Enum<TouchPhase>(L, "engine.TouchPhase")
-      .Value("Began", TouchPhase::Began)
-      .Value("Moved", TouchPhase::Moved)
-      .Value("Stationary", TouchPhase::Stationary)
-      .Value("Ended", TouchPhase::Ended)
-      .Value("Canceled", TouchPhase::Canceled);
+      .Value("Began", TouchPhase::Began, "The finger touched the screen this frame.")
+      .Value("Moved", TouchPhase::Moved, "The finger moved.")
+      .Value("Stationary", TouchPhase::Stationary, "The finger is down and did not move.")
+      .Value("Ended", TouchPhase::Ended, "The finger left the screen.")
+      .Value("Canceled", TouchPhase::Canceled, "The system cancelled the touch.");
   lua::Class<engine::Touch>(L, "engine.Touch")
       .ReadOnlyField("fingerId", &engine::Touch::fingerId, "Names the finger for as long as it touches.")
       .ReadOnlyField("position", &engine::Touch::position, "In screen pixels from the bottom left.")
@@ -756,10 +756,10 @@ void RegisterPhysics(lua_State* L) {
 void RegisterCamera(lua_State* L) {
   using engine::CameraClearFlags;
   lua::Enum<CameraClearFlags>(L, "engine.CameraClearFlags")
-      .Value("Skybox", CameraClearFlags::Skybox)
-      .Value("SolidColor", CameraClearFlags::SolidColor)
-      .Value("Depth", CameraClearFlags::Depth)
-      .Value("Nothing", CameraClearFlags::Nothing);
+      .Value("Skybox", CameraClearFlags::Skybox, "Clears to the sky (colour and depth).")
+      .Value("SolidColor", CameraClearFlags::SolidColor, "Clears to the background colour (colour and depth).")
+      .Value("Depth", CameraClearFlags::Depth, "Clears depth only: the image below shows through.")
+      .Value("Nothing", CameraClearFlags::Nothing, "Clears nothing.");
   using C = engine::Camera;
   lua::Class<C, Component>(L, "engine.Camera")
       .Property("clearFlags", &C::clearFlags, &C::SetClearFlags, "A engine.CameraClearFlags value.")
@@ -936,10 +936,11 @@ void RegisterMeshComponents(lua_State* L) {
       .Property("mesh", &MeshFilter::mesh, &MeshFilter::SetMesh, "Its own copy of the mesh.");
   using engine::ShadowCastingMode;
   lua::Enum<ShadowCastingMode>(L, "engine.ShadowCastingMode")
-      .Value("Off", ShadowCastingMode::Off)
-      .Value("On", ShadowCastingMode::On)
-      .Value("TwoSided", ShadowCastingMode::TwoSided)
-      .Value("ShadowsOnly", ShadowCastingMode::ShadowsOnly);
+      .Value("Off", ShadowCastingMode::Off, "Casts no shadow.")
+      .Value("On", ShadowCastingMode::On,
+             "Casts a shadow (recorded for the materials that read it: no shadow maps are drawn).")
+      .Value("TwoSided", ShadowCastingMode::TwoSided, "Casts a shadow from both faces (recorded likewise).")
+      .Value("ShadowsOnly", ShadowCastingMode::ShadowsOnly, "Meant to draw only its shadow (recorded likewise).");
   // The blend factors and cull modes that materials keep in "_ColorSrc", "_Cull" and the like.
   using render::BlendFactor;
   lua::Enum<BlendFactor>(L, "engine.BlendMode")
@@ -956,9 +957,9 @@ void RegisterMeshComponents(lua_State* L) {
       .Value("OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha);
   using render::CullMode;
   lua::Enum<CullMode>(L, "engine.CullMode")
-      .Value("Off", CullMode::Off)
-      .Value("Front", CullMode::Front)
-      .Value("Back", CullMode::Back);
+      .Value("Off", CullMode::Off, "Both faces are drawn.")
+      .Value("Front", CullMode::Front, "Front faces are not drawn.")
+      .Value("Back", CullMode::Back, "Back faces are not drawn.");
   using engine::Renderer;
   lua::Class<Renderer, Component>(L, "engine.Renderer")
       .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials,
@@ -1130,8 +1131,9 @@ void RegisterAsyncOperations(lua_State* L) {
 void RegisterSceneManager(lua_State* L) {
   using engine::LoadSceneMode;
   lua::Enum<LoadSceneMode>(L, "engine.LoadSceneMode")
-      .Value("Single", LoadSceneMode::Single)
-      .Value("Additive", LoadSceneMode::Additive);
+      .Value("Single", LoadSceneMode::Single,
+             "The loaded scenes (but the persistent one) are unloaded; the new one becomes active.")
+      .Value("Additive", LoadSceneMode::Additive, "The new scene joins the loaded ones; the active scene stays.");
   using S = engine::SceneManager;
   lua::Class<S>(L, "engine.SceneManager")
       .Static("LoadSceneAsync", &LoadSceneAsync,
@@ -1162,11 +1164,11 @@ void RegisterResources(lua_State* L) {
 void RegisterEventSystem(lua_State* L) {
   using engine::MoveDirection;
   lua::Enum<MoveDirection>(L, "engine.MoveDirection")
-      .Value("Left", MoveDirection::Left)
-      .Value("Up", MoveDirection::Up)
-      .Value("Right", MoveDirection::Right)
-      .Value("Down", MoveDirection::Down)
-      .Value("None", MoveDirection::None);
+      .Value("Left", MoveDirection::Left, "A move to the left.")
+      .Value("Up", MoveDirection::Up, "A move up.")
+      .Value("Right", MoveDirection::Right, "A move to the right.")
+      .Value("Down", MoveDirection::Down, "A move down.")
+      .Value("None", MoveDirection::None, "No move.");
   using E = engine::EventSystem;
   lua::Class<E, Component>(L, "engine.EventSystem")
       .StaticProperty("current", &E::current, "The event system.")
@@ -1182,9 +1184,9 @@ void RegisterEventSystem(lua_State* L) {
 void RegisterUIRectangles(lua_State* L) {
   using engine::RenderMode;
   lua::Enum<RenderMode>(L, "engine.RenderMode")
-      .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
-      .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
-      .Value("WorldSpace", RenderMode::WorldSpace);
+      .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay, "Drawn over the screen, without a camera.")
+      .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera, "Drawn on the screen through its world camera.")
+      .Value("WorldSpace", RenderMode::WorldSpace, "Drawn in the scene, through its world camera.");
   using RT = engine::RectTransform;
   lua::Class<RT, Component>(L, "engine.RectTransform")
       .Field("pivot", &RT::pivot,
