@@ -8,8 +8,11 @@ uitk = {}
 
 ---@enum engine.AnimatorCullingMode
 engine.AnimatorCullingMode = {
+  ---Animates whether seen or not (what every animator does: the mode is only recorded).
   AlwaysAnimate = 0,
+  ---Recorded only: the animator still animates when unseen.
   CullUpdateTransforms = 1,
+  ---Recorded only: the animator still animates when unseen.
   CullCompletely = 2,
 }
 
@@ -74,8 +77,11 @@ engine.MoveDirection = {
 
 ---@enum engine.NetworkReachability
 engine.NetworkReachability = {
+  ---No network.
   NotReachable = 0,
+  ---Through the mobile data network.
   ReachableViaCarrierDataNetwork = 1,
+  ---Through a local network (Wi-Fi or a cable).
   ReachableViaLocalAreaNetwork = 2,
 }
 

@@ -489,9 +489,11 @@ void RegisterApplication(lua_State* L) {
       .Value("IPhonePlayer", engine::RuntimePlatform::IPhonePlayer, "An iOS device.")
       .Value("LinuxPlayer", engine::RuntimePlatform::LinuxPlayer, "A Linux desktop (this build's own).");
   lua::Enum<engine::NetworkReachability>(L, "engine.NetworkReachability")
-      .Value("NotReachable", engine::NetworkReachability::NotReachable)
-      .Value("ReachableViaCarrierDataNetwork", engine::NetworkReachability::ReachableViaCarrierDataNetwork)
-      .Value("ReachableViaLocalAreaNetwork", engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+      .Value("NotReachable", engine::NetworkReachability::NotReachable, "No network.")
+      .Value("ReachableViaCarrierDataNetwork", engine::NetworkReachability::ReachableViaCarrierDataNetwork,
+             "Through the mobile data network.")
+      .Value("ReachableViaLocalAreaNetwork", engine::NetworkReachability::ReachableViaLocalAreaNetwork,
+             "Through a local network (Wi-Fi or a cable).");
   lua::Class<engine::Application>(L, "engine.Application")
       .Static("Quit", &engine::Application::Quit, "Ends the run after this frame.")
       .StaticProperty("platform", &engine::Application::platform, "A engine.RuntimePlatform value.")
@@ -1010,9 +1012,12 @@ void RegisterReadOnlyAssets(lua_State* L) {
 void RegisterAnimator(lua_State* L) {
   using engine::AnimatorCullingMode;
   lua::Enum<AnimatorCullingMode>(L, "engine.AnimatorCullingMode")
-      .Value("AlwaysAnimate", AnimatorCullingMode::AlwaysAnimate)
-      .Value("CullUpdateTransforms", AnimatorCullingMode::CullUpdateTransforms)
-      .Value("CullCompletely", AnimatorCullingMode::CullCompletely);
+      .Value("AlwaysAnimate", AnimatorCullingMode::AlwaysAnimate,
+             "Animates whether seen or not (what every animator does: the mode is only recorded).")
+      .Value("CullUpdateTransforms", AnimatorCullingMode::CullUpdateTransforms,
+             "Recorded only: the animator still animates when unseen.")
+      .Value("CullCompletely", AnimatorCullingMode::CullCompletely,
+             "Recorded only: the animator still animates when unseen.");
   using A = engine::Animator;
   lua::Class<A, Component>(L, "engine.Animator")
       .Static("StringToHash", &StringToHash, "(name) The hash of a state name.")
