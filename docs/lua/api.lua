@@ -131,7 +131,7 @@ engine.TouchPhase = {
   Canceled = 4,
 }
 
----The easing curves (QuadOut is the default).
+---The easing curves (QuadOut is the default): Linear, and the Sine, Quad, Cubic, Quart, Quint, Expo and Circ curves (the higher powers steeper); In starts slowly, Out ends slowly, InOut does both; Elastic springs past its ends, Back overshoots, Bounce bounces.
 ---@enum tween.Ease
 tween.Ease = {
   Linear = 0,

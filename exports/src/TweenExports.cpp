@@ -440,7 +440,11 @@ std::size_t ActiveCount() { return tween::Tween::ActiveCount(); }
 void KillAll(std::optional<bool> complete) { tween::Tween::KillAll(complete.value_or(false)); }
 
 void RegisterEase(lua_State* L) {
-  lua::Enum<tween::Ease> e(L, "tween.Ease", "The easing curves (QuadOut is the default).");
+  lua::Enum<tween::Ease> e(
+      L, "tween.Ease",
+      "The easing curves (QuadOut is the default): Linear, and the Sine, Quad, Cubic, Quart, Quint, Expo and Circ "
+      "curves (the higher powers steeper); In starts slowly, Out ends slowly, InOut does both; Elastic springs past "
+      "its ends, Back overshoots, Bounce bounces.");
   for (const auto& [name, ease] : kEases) e.Value(name, ease);
 }
 
