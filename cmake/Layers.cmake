@@ -20,4 +20,4 @@ set(CLIENT_LIBRARY_FOLDERS
   # What the content build reads from content tools (gcpack, and the model fuzz target).
   modelimport)
 # The executables, on top of everything.
-set(CLIENT_APP_FOLDERS apps/gameclient apps/gcpack apps/gcserver)
+set(CLIENT_APP_FOLDERS apps/gameclient apps/gcpack apps/gcserver apps/gcapidoc)

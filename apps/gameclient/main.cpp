@@ -36,6 +36,7 @@
 #include "input/EventCollider.h"
 #include "input/StageTouchBridge.h"
 #include "render/Renderer.h"
+#include "script/LuaProfile.h"
 #include "script/ScriptManager.h"
 #include "sdk/GameToolScreenshot.h"
 #include "uitk/Dump.h"
@@ -216,6 +217,10 @@ int main(int argc, char** argv) {
   cli.add_option("--press", presses, "FRAME:X,Y:FRAMES, a touch held at a screen point for FRAMES frames");
   cli.add_option("--drag", drags, "FRAME:X1,Y1:X2,Y2[:FRAMES], a touch dragged from one point to another over FRAMES frames (10)");
   cli.add_option("--ui-dump", uiDump, "write the open UI panels as JSON to this file at exit");
+  std::string profileFile;
+  cli.add_option("--profile", profileFile,
+                 "profile the run from its first frame: a Chrome trace (JSON) of the frame phases and Lua calls, "
+                 "written to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
   std::string renderer = "none";
@@ -375,7 +380,12 @@ int main(int argc, char** argv) {
                         options.persistentDataPath, clock, network, platform);
       engine.RemoveFrameHook(startHook);
     });
+    if (!profileFile.empty()) client::LuaProfile::Instance().StartRun(profileFile);
     const auto ran = engine.Run(frames, seconds);
+    if (!profileFile.empty() && !client::LuaProfile::Instance().FinishRun()) {
+      std::fprintf(stderr, "gameclient: cannot write the profile '%s'\n", profileFile.c_str());
+      status = 1;
+    }
     engine::Log::Info("gameclient: stopped after {} frames, {:.2f} s of game time", ran, engine::Time::timeAsDouble());
     // A content build with a broken script must not pass automation: when the frame or
     // time limit ran out with the scripts failed, the run fails too.

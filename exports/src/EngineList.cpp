@@ -14,9 +14,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -480,7 +480,7 @@ std::tuple<bool, std::optional<glm::vec2>> ScreenPointToLocalPointInRectangle(co
 void RegisterObject(lua_State* L) {
   lua::Class<engine::Object>(L, "engine.Object")
       .Property("name", &engine::Object::GetName, &engine::Object::SetName)
-      .Method("GetInstanceID", &engine::Object::GetInstanceID);
+      .Method("GetInstanceID", &engine::Object::GetInstanceID, "A number that names the object for its life.");
 }
 
 void RegisterApplication(lua_State* L) {
@@ -493,24 +493,27 @@ void RegisterApplication(lua_State* L) {
       .Value("ReachableViaCarrierDataNetwork", engine::NetworkReachability::ReachableViaCarrierDataNetwork)
       .Value("ReachableViaLocalAreaNetwork", engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   lua::Class<engine::Application>(L, "engine.Application")
-      .Static("Quit", &engine::Application::Quit)
-      .StaticProperty("platform", &engine::Application::platform)
-      .StaticProperty("internetReachability", &engine::Application::internetReachability)
-      .StaticProperty("targetFrameRate", &engine::Application::targetFrameRate);
+      .Static("Quit", &engine::Application::Quit, "Ends the run after this frame.")
+      .StaticProperty("platform", &engine::Application::platform, "A engine.RuntimePlatform value.")
+      .StaticProperty("internetReachability", &engine::Application::internetReachability,
+                      "A engine.NetworkReachability value.")
+      .StaticProperty("targetFrameRate", &engine::Application::targetFrameRate, "Frames a second the clock aims at.");
 }
 
 // The 2D vector of the UI manager's sizes. A value: each read is a copy.
 void RegisterVector2(lua_State* L) {
   lua::Class<glm::vec2>(L, "engine.Vector2")
-      .Constructor<>()
-      .Constructor<float, float>()
+      .Constructor<>("A zero vector.")
+      .Constructor<float, float>("(x, y) A vector.")
       .Field("x", &glm::vec2::x)
       .Field("y", &glm::vec2::y);
 }
 
 // A form for HttpRequest.CreatePostRequest.
 void RegisterWebForm(lua_State* L) {
-  lua::Class<engine::WebForm>(L, "engine.WebForm").Constructor<>().Method("AddField", &engine::WebForm::AddField);
+  lua::Class<engine::WebForm>(L, "engine.WebForm")
+      .Constructor<>("An empty form.")
+      .Method("AddField", &engine::WebForm::AddField, "(name, value)");
 }
 
 // What the entry component's services pass: an unstarted frame routine, the handle of a
@@ -518,7 +521,7 @@ void RegisterWebForm(lua_State* L) {
 void RegisterRoutines(lua_State* L) {
   lua::Class<engine::Routine>(L, "engine.Routine").Method("IsValid", &engine::Routine::IsValid);
   lua::Class<engine::RoutineHandle>(L, "engine.RoutineHandle")
-      .Constructor<>()
+      .Constructor<>("A handle that names no routine.")
       .ReadOnlyField("id", &engine::RoutineHandle::id)
       .Method("IsValid", &engine::RoutineHandle::IsValid);
   lua::Class<engine::ComponentType>(L, "engine.ComponentType").ReadOnlyField("name", &engine::ComponentType::name);
@@ -528,17 +531,17 @@ void RegisterRoutines(lua_State* L) {
 // `t.position.x = 1` changes a copy; a script sets the whole vector.
 void RegisterVector3(lua_State* L) {
   lua::Class<glm::vec3>(L, "engine.Vector3")
-      .Constructor<>()
-      .Constructor<float, float, float>()
+      .Constructor<>("A zero vector.")
+      .Constructor<float, float, float>("(x, y, z) A vector.")
       .Field("x", &glm::vec3::x)
       .Field("y", &glm::vec3::y)
       .Field("z", &glm::vec3::z)
-      .Property("magnitude", &Magnitude)
-      .Property("normalized", &Normalized)
-      .Static("Distance", &Distance)
-      .Static("Dot", &Dot)
-      .Static("Cross", &Cross)
-      .Static("Lerp", &Lerp)
+      .Property("magnitude", &Magnitude, "Its length.")
+      .Property("normalized", &Normalized, "Of length 1 (zero stays zero).")
+      .Static("Distance", &Distance, "(a, b) The distance between two points.")
+      .Static("Dot", &Dot, "(a, b)")
+      .Static("Cross", &Cross, "(a, b)")
+      .Static("Lerp", &Lerp, "(a, b, t) Between a and b (t clamped to 0..1).")
       .StaticProperty("zero", &Zero)
       .StaticProperty("one", &One)
       .StaticProperty("up", &Up)
@@ -550,43 +553,43 @@ void RegisterVector3(lua_State* L) {
 // material's colours) and a material's vectors. r, g, b, a are x, y, z, w.
 void RegisterVector4(lua_State* L) {
   lua::Class<glm::vec4>(L, "engine.Vector4")
-      .Constructor<>()
-      .Constructor<float, float, float, float>()
+      .Constructor<>("A zero vector.")
+      .Constructor<float, float, float, float>("(x, y, z, w) A vector of those components.")
       .Field("x", &glm::vec4::x)
       .Field("y", &glm::vec4::y)
       .Field("z", &glm::vec4::z)
       .Field("w", &glm::vec4::w)
-      .Field("r", &glm::vec4::r)
-      .Field("g", &glm::vec4::g)
-      .Field("b", &glm::vec4::b)
-      .Field("a", &glm::vec4::a);
+      .Field("r", &glm::vec4::r, "x as a colour's red (0 to 1).")
+      .Field("g", &glm::vec4::g, "y as green.")
+      .Field("b", &glm::vec4::b, "z as blue.")
+      .Field("a", &glm::vec4::a, "w as alpha.");
 }
 
 void RegisterQuaternion(lua_State* L) {
   lua::Class<glm::quat>(L, "engine.Quaternion")
-      .Static("New", &NewQuaternion)
+      .Static("New", &NewQuaternion, "(x, y, z, w)")
       .Field("x", &glm::quat::x)
       .Field("y", &glm::quat::y)
       .Field("z", &glm::quat::z)
       .Field("w", &glm::quat::w)
-      .Property("eulerAngles", &EulerAngles)
-      .Static("Euler", &Euler)
-      .StaticProperty("identity", &Identity);
+      .Property("eulerAngles", &EulerAngles, "The rotation in Euler degrees.")
+      .Static("Euler", &Euler, "(x, y, z) The rotation of those Euler degrees.")
+      .StaticProperty("identity", &Identity, "No rotation.");
 }
 
 // The GUI's rectangle and colour (engine/GUI.h); UI rectangles give their rect as one.
 void RegisterRectAndColor(lua_State* L) {
   lua::Class<engine::Rect>(L, "engine.Rect")
-      .Constructor<>()
-      .Constructor<float, float, float, float>()
+      .Constructor<>("An empty rectangle.")
+      .Constructor<float, float, float, float>("(x, y, width, height)")
       .Field("x", &engine::Rect::x)
       .Field("y", &engine::Rect::y)
       .Field("width", &engine::Rect::width)
       .Field("height", &engine::Rect::height)
-      .Method("Contains", &engine::Contains);
+      .Method("Contains", &engine::Contains, "(point) The point lies inside.");
   lua::Class<engine::Color>(L, "engine.Color")
-      .Constructor<>()
-      .Constructor<float, float, float, float>()
+      .Constructor<>("Black, transparent.")
+      .Constructor<float, float, float, float>("(r, g, b, a) Components 0 to 1.")
       .Field("r", &engine::Color::r)
       .Field("g", &engine::Color::g)
       .Field("b", &engine::Color::b)
@@ -595,72 +598,72 @@ void RegisterRectAndColor(lua_State* L) {
 
 void RegisterRay(lua_State* L) {
   lua::Class<engine::Ray>(L, "engine.Ray")
-      .Constructor<glm::vec3, glm::vec3>()
+      .Constructor<glm::vec3, glm::vec3>("(origin, direction) A ray (the direction is normalised).")
       .Field("origin", &engine::Ray::origin)
-      .Field("direction", &engine::Ray::direction)
-      .Method("GetPoint", &engine::Ray::GetPoint);
+      .Field("direction", &engine::Ray::direction, "Of length 1.")
+      .Method("GetPoint", &engine::Ray::GetPoint, "(distance) The point at a distance along it.");
   lua::Class<engine::RaycastHit>(L, "engine.RaycastHit")
-      .Field("point", &engine::RaycastHit::point)
-      .Field("normal", &engine::RaycastHit::normal)
-      .Field("distance", &engine::RaycastHit::distance)
-      .Property("collider", &HitCollider)
-      .Property("transform", &HitTransform);
+      .Field("point", &engine::RaycastHit::point, "Where it hit, in the world.")
+      .Field("normal", &engine::RaycastHit::normal, "The surface normal there.")
+      .Field("distance", &engine::RaycastHit::distance, "From the ray's origin.")
+      .Property("collider", &HitCollider, "What it hit.")
+      .Property("transform", &HitTransform, "The transform of what it hit.");
 }
 
 void RegisterComponent(lua_State* L) {
   lua::Class<Component, engine::Object>(L, "engine.Component")
-      .Property("gameObject", &Component::gameObject)
-      .Property("transform", &Component::transform)
-      .Property("enabled", &Component::enabled, &Component::SetEnabled)
-      .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled)
-      .Method("GetComponent", &ComponentGetComponent)
-      .Method("GetComponents", &ComponentGetComponents)
-      .Method("StopCoroutine", &Component::StopCoroutine)
-      .Method("StopAllCoroutines", &Component::StopAllCoroutines);
+      .Property("gameObject", &Component::gameObject, "Its scene object.")
+      .Property("transform", &Component::transform, "Its object's transform.")
+      .Property("enabled", &Component::enabled, &Component::SetEnabled, "Updated and drawn while true.")
+      .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled, "Enabled and its object active.")
+      .Method("GetComponent", &ComponentGetComponent, "(type) A component of its object by type name, or nil.")
+      .Method("GetComponents", &ComponentGetComponents, "(type) Every component of that type.")
+      .Method("StopCoroutine", &Component::StopCoroutine, "(handle) Stops a frame routine.")
+      .Method("StopAllCoroutines", &Component::StopAllCoroutines, "Stops its frame routines.");
 }
 
 void RegisterTransform(lua_State* L) {
   using T = Transform;
   lua::Class<T, Component>(L, "engine.Transform")
-      .Property("localPosition", &T::localPosition, &T::SetLocalPosition)
+      .Property("localPosition", &T::localPosition, &T::SetLocalPosition, "The position in its parent.")
       .Property("localRotation", &T::localRotation, &T::SetLocalRotation)
       .Property("localScale", &T::localScale, &T::SetLocalScale)
-      .Property("position", &T::position, &T::SetPosition)
-      .Property("rotation", &T::rotation, &T::SetRotation)
-      .Property("eulerAngles", &T::eulerAngles, &T::SetEulerAngles)
-      .Property("forward", &T::forward)
+      .Property("position", &T::position, &T::SetPosition, "The world position.")
+      .Property("rotation", &T::rotation, &T::SetRotation, "The world rotation.")
+      .Property("eulerAngles", &T::eulerAngles, &T::SetEulerAngles, "The world rotation in Euler degrees.")
+      .Property("forward", &T::forward, "Its forward direction in the world.")
       .Property("up", &T::up)
       .Property("right", &T::right)
-      .Property("parent", &T::parent, &SetParentKeepingWorld)
+      .Property("parent", &T::parent, &SetParentKeepingWorld, "Its parent, or nil.")
       .Property("childCount", &T::childCount)
-      .Method("SetParent", &SetParentKeepingWorld)
-      .Method("SetParent", &T::SetParent)
-      .Method("GetChild", &T::GetChild)
-      .Method("Find", &T::Find)
-      .Method("TransformPoint", &T::TransformPoint)
-      .Method("InverseTransformPoint", &T::InverseTransformPoint);
+      .Method("SetParent", &SetParentKeepingWorld, "(parent) Parents it, keeping its world position.")
+      .Method("SetParent", &T::SetParent, "(parent, worldPositionStays)")
+      .Method("GetChild", &T::GetChild, "(index) Its child at a place (0-based).")
+      .Method("Find", &T::Find, "(path) A descendant by a path of names (\"arm/hand\"), or nil.")
+      .Method("TransformPoint", &T::TransformPoint, "(point) A local point in the world.")
+      .Method("InverseTransformPoint", &T::InverseTransformPoint, "(point) A world point in its own space.");
 }
 
 void RegisterGameObject(lua_State* L) {
   lua::Class<GameObject, engine::Object>(L, "engine.GameObject")
-      .Static("New", &NewGameObject)
-      .Static("Find", &FindGameObject)
+      .Static("New", &NewGameObject, "(name) A new, empty scene object in the active scene.")
+      .Static("Find", &FindGameObject, "(name) An active object by name, or nil.")
       .Property("transform", &GameObject::transform)
       .Property("layer", &GameObject::layer, &GameObject::SetLayer)
-      .Property("activeSelf", &GameObject::activeSelf)
-      .Property("activeInHierarchy", &GameObject::activeInHierarchy)
-      .Property("scene", &SceneOf)
-      .Method("SetActive", &GameObject::SetActive)
-      .Method("GetComponent", &GetComponentByName)
-      .Method("GetComponents", &GetComponentsByName)
-      .Method("AddComponent", &AddComponentByName)
-      .Method("AddComponent", &AddComponentOfType);
+      .Property("activeSelf", &GameObject::activeSelf, "Its own active flag.")
+      .Property("activeInHierarchy", &GameObject::activeInHierarchy, "Active with all its parents.")
+      .Property("scene", &SceneOf, "The scene it is in.")
+      .Method("SetActive", &GameObject::SetActive, "(value)")
+      .Method("GetComponent", &GetComponentByName, "(type) A component by type name, or nil.")
+      .Method("GetComponents", &GetComponentsByName, "(type) Every component of that type.")
+      .Method("AddComponent", &AddComponentByName, "(type) Adds a component by type name.")
+      .Method("AddComponent", &AddComponentOfType, "(type) Adds a component of a registered type.");
   lua::Class<engine::GameObjectTemplate, engine::Object>(L, "engine.GameObjectTemplate");
   // Instantiate and DontDestroyOnLoad are the engine's operations on objects in general.
   lua::Class<engine::Object>(L)
-      .Static("Instantiate", &InstantiateAtRoot)
-      .Static("Instantiate", &InstantiateUnder)
-      .Static("DontDestroyOnLoad", &DontDestroyOnLoad);
+      .Static("Instantiate", &InstantiateAtRoot, "(template) A new scene object from a template, in the active scene.")
+      .Static("Instantiate", &InstantiateUnder, "(template, parent) The same under a transform.")
+      .Static("DontDestroyOnLoad", &DontDestroyOnLoad, "(go) Keeps an object across scene loads.");
 }
 
 void RegisterScene(lua_State* L) {
@@ -668,33 +671,33 @@ void RegisterScene(lua_State* L) {
       .Property("path", &engine::Scene::path)
       .Property("isLoaded", &engine::Scene::isLoaded)
       .Property("rootCount", &RootCount)
-      .Method("GetRootGameObjects", &engine::Scene::roots);
+      .Method("GetRootGameObjects", &engine::Scene::roots, "Its objects without a parent.");
 }
 
 void RegisterTime(lua_State* L) {
   using engine::Time;
   lua::Class<Time>(L, "engine.Time")
-      .StaticProperty("time", &Time::time)
-      .StaticProperty("timeAsDouble", &Time::timeAsDouble)
-      .StaticProperty("deltaTime", &Time::deltaTime)
-      .StaticProperty("timeScale", &Time::timeScale, &Time::SetTimeScale)
+      .StaticProperty("time", &Time::time, "Seconds of game time since start.")
+      .StaticProperty("timeAsDouble", &Time::timeAsDouble, "The same as a double.")
+      .StaticProperty("deltaTime", &Time::deltaTime, "Seconds of game time of this frame.")
+      .StaticProperty("timeScale", &Time::timeScale, &Time::SetTimeScale, "How fast game time runs (0 holds it).")
       .StaticProperty("unscaledTime", &Time::unscaledTime)
-      .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
-      .StaticProperty("frameCount", &Time::frameCount)
-      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
+      .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime, "This frame's seconds without the time scale.")
+      .StaticProperty("frameCount", &Time::frameCount, "Frames since start.")
+      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup, "Seconds of the clock since start.");
 }
 
 void RegisterScreen(lua_State* L) {
   using engine::Screen;
   lua::Class<Screen>(L, "engine.Screen")
-      .StaticProperty("width", &Screen::width)
-      .StaticProperty("height", &Screen::height)
+      .StaticProperty("width", &Screen::width, "Pixels.")
+      .StaticProperty("height", &Screen::height, "Pixels.")
       .StaticProperty("dpi", &Screen::dpi)
-      .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout)
-      .StaticProperty("brightness", &Screen::brightness, &Screen::SetBrightness);
+      .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout, "A engine.SleepTimeout value.")
+      .StaticProperty("brightness", &Screen::brightness, &Screen::SetBrightness, "0 to 1.");
   lua::Class<engine::SleepTimeout>(L, "engine.SleepTimeout")
-      .StaticField("NeverSleep", &engine::SleepTimeout::NeverSleep)
-      .StaticField("SystemSetting", &engine::SleepTimeout::SystemSetting);
+      .StaticField("NeverSleep", &engine::SleepTimeout::NeverSleep, "The screen stays on.")
+      .StaticField("SystemSetting", &engine::SleepTimeout::SystemSetting, "The system decides.");
 }
 
 void RegisterInput(lua_State* L) {
@@ -707,22 +710,23 @@ void RegisterInput(lua_State* L) {
       .Value("Canceled", TouchPhase::Canceled);
   lua::Class<engine::Touch>(L, "engine.Touch")
       .ReadOnlyField("fingerId", &engine::Touch::fingerId)
-      .ReadOnlyField("position", &engine::Touch::position)
-      .ReadOnlyField("deltaPosition", &engine::Touch::deltaPosition)
-      .ReadOnlyField("phase", &engine::Touch::phase);
+      .ReadOnlyField("position", &engine::Touch::position, "In screen pixels from the bottom left.")
+      .ReadOnlyField("deltaPosition", &engine::Touch::deltaPosition, "Since the last frame.")
+      .ReadOnlyField("phase", &engine::Touch::phase, "A engine.TouchPhase value.");
   using engine::Input;
   lua::Class<Input>(L, "engine.Input")
-      .StaticProperty("touchCount", &Input::touchCount)
+      .StaticProperty("touchCount", &Input::touchCount, "Touches down now.")
       .StaticProperty("touchSupported", &Input::touchSupported)
-      .StaticProperty("mousePosition", &Input::mousePosition)
-      .Static("GetTouch", &Input::GetTouch)
-      .Static("GetMouseButton", &Input::GetMouseButton)
-      .Static("GetMouseButtonDown", &Input::GetMouseButtonDown)
-      .Static("GetMouseButtonUp", &Input::GetMouseButtonUp);
+      .StaticProperty("mousePosition", &Input::mousePosition, "In screen pixels from the bottom left.")
+      .Static("GetTouch", &Input::GetTouch, "(index) A touch of this frame.")
+      .Static("GetMouseButton", &Input::GetMouseButton, "(button) Held now.")
+      .Static("GetMouseButtonDown", &Input::GetMouseButtonDown, "(button) Pressed this frame.")
+      .Static("GetMouseButtonUp", &Input::GetMouseButtonUp, "(button) Released this frame.");
 }
 
 void RegisterColliders(lua_State* L) {
-  lua::Class<engine::Collider, Component>(L, "engine.Collider").Method("Raycast", &ColliderRaycast);
+  lua::Class<engine::Collider, Component>(L, "engine.Collider")
+      .Method("Raycast", &ColliderRaycast, "(ray, maxDistance) Whether the ray hits it, and where.");
   lua::Class<engine::SphereCollider, engine::Collider>(L, "engine.SphereCollider")
       .Field("center", &engine::SphereCollider::center)
       .Field("radius", &engine::SphereCollider::radius);
@@ -733,13 +737,13 @@ void RegisterColliders(lua_State* L) {
       .Field("center", &engine::CapsuleCollider::center)
       .Field("radius", &engine::CapsuleCollider::radius)
       .Field("height", &engine::CapsuleCollider::height)
-      .Field("direction", &engine::CapsuleCollider::direction);
+      .Field("direction", &engine::CapsuleCollider::direction, "0 x, 1 y, 2 z.");
 }
 
 void RegisterPhysics(lua_State* L) {
   lua::Class<engine::Physics>(L, "engine.Physics")
-      .Static("Raycast", &PhysicsRaycast)
-      .Static("RaycastAll", &PhysicsRaycastAll)
+      .Static("Raycast", &PhysicsRaycast, "(ray, maxDistance, layerMask) The nearest hit, if any: true and the hit.")
+      .Static("RaycastAll", &PhysicsRaycastAll, "(ray, maxDistance, layerMask) Every hit, nearest first.")
       .StaticField("DefaultRaycastLayers", &engine::Physics::kDefaultRaycastLayers)
       .StaticField("Infinity", &engine::Physics::kInfinity);
 }
@@ -753,25 +757,26 @@ void RegisterCamera(lua_State* L) {
       .Value("Nothing", CameraClearFlags::Nothing);
   using C = engine::Camera;
   lua::Class<C, Component>(L, "engine.Camera")
-      .Property("clearFlags", &C::clearFlags, &C::SetClearFlags)
+      .Property("clearFlags", &C::clearFlags, &C::SetClearFlags, "A engine.CameraClearFlags value.")
       .Property("backgroundColor", &C::backgroundColor, &C::SetBackgroundColor)
-      .Property("cullingMask", &C::cullingMask, &C::SetCullingMask)
+      .Property("cullingMask", &C::cullingMask, &C::SetCullingMask, "The layers it draws.")
       .Property("allowHDR", &C::allowHDR, &C::SetAllowHDR)
       .Property("allowMSAA", &C::allowMSAA, &C::SetAllowMSAA)
       .Property("orthographic", &C::orthographic, &C::SetOrthographic)
-      .Property("fieldOfView", &C::fieldOfView, &C::SetFieldOfView)
-      .Property("orthographicSize", &C::orthographicSize, &C::SetOrthographicSize)
+      .Property("fieldOfView", &C::fieldOfView, &C::SetFieldOfView, "Degrees.")
+      .Property("orthographicSize", &C::orthographicSize, &C::SetOrthographicSize,
+                "Half the view's height in world units.")
       .Property("nearClipPlane", &C::nearClipPlane, &C::SetNearClipPlane)
       .Property("farClipPlane", &C::farClipPlane, &C::SetFarClipPlane)
-      .Property("depth", &C::depth, &C::SetDepth)
-      .Property("targetTexture", &C::targetTexture, &C::SetTargetTexture)
+      .Property("depth", &C::depth, &C::SetDepth, "Cameras draw in order of depth.")
+      .Property("targetTexture", &C::targetTexture, &C::SetTargetTexture, "Where it draws (nil: the screen).")
       .Property("rect", &C::rect, &C::SetRect)
       .Property("pixelWidth", &C::pixelWidth)
       .Property("pixelHeight", &C::pixelHeight)
-      .Method("CullsLayer", &C::CullsLayer)
+      .Method("CullsLayer", &C::CullsLayer, "(layer) It draws that layer.")
       .Method("ScreenPointToRay", &C::ScreenPointToRay)
-      .Method("WorldToScreenPoint", &C::WorldToScreenPoint)
-      .Method("ScreenToWorldPoint", &C::ScreenToWorldPoint);
+      .Method("WorldToScreenPoint", &C::WorldToScreenPoint, "(point) A world point on the screen (z: distance).")
+      .Method("ScreenToWorldPoint", &C::ScreenToWorldPoint, "(point) A screen point (z: distance) in the world.");
   // The light of the built-in lit program.
   using engine::RenderSettings;
   lua::Class<RenderSettings>(L, "engine.RenderSettings")
@@ -786,24 +791,27 @@ void RegisterCamera(lua_State* L) {
 void RegisterTextures(lua_State* L) {
   using engine::Texture2D;
   lua::Class<Texture2D, engine::Object>(L, "engine.Texture2D")
-      .Static("New", &NewTexture2D)
+      .Static("New", &NewTexture2D, "(width, height) A new texture (transparent black).")
       .Property("width", &Texture2D::width)
       .Property("height", &Texture2D::height)
-      .Method("GetPixel", &GetPixel<Texture2D>)
-      .Method("SetPixel", &SetPixel<Texture2D>)
-      .Method("LoadImage", &LoadImage);
+      .Method("GetPixel", &GetPixel<Texture2D>, "(x, y) Its r, g, b, a (0 to 255).")
+      .Method("SetPixel", &SetPixel<Texture2D>, "(x, y, r, g, b, a)")
+      .Method("LoadImage", &LoadImage,
+              "(bytes) Decodes PNG or JPEG bytes into it; false and the reason when it cannot.");
   using engine::RenderTexture;
   lua::Class<RenderTexture, engine::Object>(L, "engine.RenderTexture")
-      .Static("New", &NewRenderTexture)
-      .StaticProperty("active", &RenderTexture::active, &RenderTexture::SetActive)
+      .Static("New", &NewRenderTexture, "(width, height)")
+      .StaticProperty("active", &RenderTexture::active, &RenderTexture::SetActive, "The render target read-backs read.")
       .Property("width", &RenderTexture::width)
       .Property("height", &RenderTexture::height)
-      .Method("GetPixel", &GetPixel<RenderTexture>)
-      .Method("SetPixel", &SetPixel<RenderTexture>)
-      .Method("Fill", &RenderTexture::Fill)
-      .Method("Resize", &RenderTexture::Resize);
+      .Method("GetPixel", &GetPixel<RenderTexture>, "(x, y) r, g, b, a.")
+      .Method("SetPixel", &SetPixel<RenderTexture>, "(x, y, r, g, b, a)")
+      .Method("Fill", &RenderTexture::Fill, "(color)")
+      .Method("Resize", &RenderTexture::Resize, "(width, height)");
   using BlitShared = bool (*)(const std::shared_ptr<RenderTexture>&, const std::shared_ptr<RenderTexture>&);
-  lua::Class<engine::Graphics>(L, "engine.Graphics").Static("Blit", static_cast<BlitShared>(&engine::Graphics::Blit));
+  lua::Class<engine::Graphics>(L, "engine.Graphics")
+      .Static("Blit", static_cast<BlitShared>(&engine::Graphics::Blit),
+              "(src, dst) Copies one render texture into another.");
 }
 
 void RegisterShader(lua_State* L) {
@@ -811,8 +819,8 @@ void RegisterShader(lua_State* L) {
   lua::Class<Shader, engine::Object>(L, "engine.Shader")
       .Property("renderQueue", &Shader::renderQueue)
       .Property("keywords", &Shader::keywords)
-      .Static("PropertyToID", &Shader::PropertyToID)
-      .Static("PropertyName", &Shader::PropertyName);
+      .Static("PropertyToID", &Shader::PropertyToID, "(name) The id of a property name.")
+      .Static("PropertyName", &Shader::PropertyName, "(id) The name of a property id.");
 }
 
 // Property setters and getters by name and by the number Shader.PropertyToID gives; an
@@ -822,59 +830,59 @@ void RegisterMaterial(lua_State* L) {
   using Tex = std::shared_ptr<engine::Texture2D>;
   using RT = std::shared_ptr<engine::RenderTexture>;
   lua::Class<M, engine::Object>(L, "engine.Material")
-      .Static("New", &NewMaterialWithShader)
-      .Static("New", &NewMaterialCopy)
+      .Static("New", &NewMaterialWithShader, "(shader) A material of a shader.")
+      .Static("New", &NewMaterialCopy, "(material) A copy of a material.")
       .Property("shader", &M::shader, &M::SetShader)
       .Property("shaderName", &M::shaderName, &M::SetShaderName)
       .Property("renderQueue", &M::renderQueue, &M::SetRenderQueue)
       .Property("mainTexture", &M::mainTexture, &M::SetMainTexture)
-      .Property("shaderKeywords", &M::shaderKeywords)
-      .Method("EnableKeyword", &M::EnableKeyword)
-      .Method("DisableKeyword", &M::DisableKeyword)
-      .Method("IsKeywordEnabled", &M::IsKeywordEnabled)
-      .Method("HasProperty", static_cast<bool (M::*)(int) const>(&M::HasProperty))
-      .Method("HasProperty", static_cast<bool (M::*)(std::string_view) const>(&M::HasProperty))
-      .Method("SetFloat", static_cast<void (M::*)(int, float)>(&M::SetFloat))
-      .Method("SetFloat", static_cast<void (M::*)(std::string_view, float)>(&M::SetFloat))
-      .Method("SetInt", static_cast<void (M::*)(int, int)>(&M::SetInt))
-      .Method("SetInt", static_cast<void (M::*)(std::string_view, int)>(&M::SetInt))
-      .Method("SetColor", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetColor))
-      .Method("SetColor", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetColor))
-      .Method("SetVector", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetVector))
-      .Method("SetVector", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetVector))
-      .Method("SetTexture", static_cast<void (M::*)(int, Tex)>(&M::SetTexture))
-      .Method("SetTexture", static_cast<void (M::*)(std::string_view, Tex)>(&M::SetTexture))
+      .Property("shaderKeywords", &M::shaderKeywords, "The keywords switched on.")
+      .Method("EnableKeyword", &M::EnableKeyword, "(keyword)")
+      .Method("DisableKeyword", &M::DisableKeyword, "(keyword)")
+      .Method("IsKeywordEnabled", &M::IsKeywordEnabled, "(keyword)")
+      .Method("HasProperty", static_cast<bool (M::*)(int) const>(&M::HasProperty), "(id)")
+      .Method("HasProperty", static_cast<bool (M::*)(std::string_view) const>(&M::HasProperty), "(name)")
+      .Method("SetFloat", static_cast<void (M::*)(int, float)>(&M::SetFloat), "(id, value)")
+      .Method("SetFloat", static_cast<void (M::*)(std::string_view, float)>(&M::SetFloat), "(name, value)")
+      .Method("SetInt", static_cast<void (M::*)(int, int)>(&M::SetInt), "(id, value)")
+      .Method("SetInt", static_cast<void (M::*)(std::string_view, int)>(&M::SetInt), "(name, value)")
+      .Method("SetColor", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetColor), "(id, color)")
+      .Method("SetColor", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetColor), "(name, color)")
+      .Method("SetVector", static_cast<void (M::*)(int, const glm::vec4&)>(&M::SetVector), "(id, value)")
+      .Method("SetVector", static_cast<void (M::*)(std::string_view, const glm::vec4&)>(&M::SetVector), "(name, value)")
+      .Method("SetTexture", static_cast<void (M::*)(int, Tex)>(&M::SetTexture), "(id, texture)")
+      .Method("SetTexture", static_cast<void (M::*)(std::string_view, Tex)>(&M::SetTexture), "(name, texture)")
       .Method("SetRenderTexture", static_cast<void (M::*)(int, RT)>(&M::SetRenderTexture))
       .Method("SetRenderTexture", static_cast<void (M::*)(std::string_view, RT)>(&M::SetRenderTexture))
       .Method("GetRenderTexture", &M::GetRenderTexture)
-      .Method("GetFloat", static_cast<float (M::*)(int) const>(&M::GetFloat))
-      .Method("GetFloat", static_cast<float (M::*)(std::string_view) const>(&M::GetFloat))
-      .Method("GetInt", static_cast<int (M::*)(int) const>(&M::GetInt))
-      .Method("GetInt", static_cast<int (M::*)(std::string_view) const>(&M::GetInt))
-      .Method("GetColor", static_cast<glm::vec4 (M::*)(int) const>(&M::GetColor))
-      .Method("GetColor", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetColor))
-      .Method("GetVector", static_cast<glm::vec4 (M::*)(int) const>(&M::GetVector))
-      .Method("GetVector", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetVector))
-      .Method("GetTexture", static_cast<Tex (M::*)(int) const>(&M::GetTexture))
-      .Method("GetTexture", static_cast<Tex (M::*)(std::string_view) const>(&M::GetTexture));
+      .Method("GetFloat", static_cast<float (M::*)(int) const>(&M::GetFloat), "(id)")
+      .Method("GetFloat", static_cast<float (M::*)(std::string_view) const>(&M::GetFloat), "(name)")
+      .Method("GetInt", static_cast<int (M::*)(int) const>(&M::GetInt), "(id)")
+      .Method("GetInt", static_cast<int (M::*)(std::string_view) const>(&M::GetInt), "(name)")
+      .Method("GetColor", static_cast<glm::vec4 (M::*)(int) const>(&M::GetColor), "(id)")
+      .Method("GetColor", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetColor), "(name)")
+      .Method("GetVector", static_cast<glm::vec4 (M::*)(int) const>(&M::GetVector), "(id)")
+      .Method("GetVector", static_cast<glm::vec4 (M::*)(std::string_view) const>(&M::GetVector), "(name)")
+      .Method("GetTexture", static_cast<Tex (M::*)(int) const>(&M::GetTexture), "(id)")
+      .Method("GetTexture", static_cast<Tex (M::*)(std::string_view) const>(&M::GetTexture), "(name)");
 }
 
 void RegisterMesh(lua_State* L) {
   using engine::Mesh;
   lua::Class<Mesh, engine::Object>(L, "engine.Mesh")
-      .Static("New", &NewMesh)
+      .Static("New", &NewMesh, "An empty mesh.")
       .ReadOnlyField("vertices", &Mesh::vertices)
       .ReadOnlyField("normals", &Mesh::normals)
       .ReadOnlyField("uv", &Mesh::uv)
-      .ReadOnlyField("triangles", &Mesh::triangles)
+      .ReadOnlyField("triangles", &Mesh::triangles, "Indices, three per triangle.")
       .ReadOnlyField("boundsMin", &Mesh::boundsMin)
       .ReadOnlyField("boundsMax", &Mesh::boundsMax)
       .Method("Clear", &Mesh::Clear)
       .Method("RecalculateBounds", &Mesh::RecalculateBounds)
-      .Method("SetVertices", &MeshSetVertices)
-      .Method("SetTriangles", &MeshSetTriangles)
-      .Method("SetUVs", &MeshSetUVs)
-      .Method("SetNormals", &MeshSetNormals)
+      .Method("SetVertices", &MeshSetVertices, "(vertices)")
+      .Method("SetTriangles", &MeshSetTriangles, "(triangles) Indices of existing vertices; false otherwise.")
+      .Method("SetUVs", &MeshSetUVs, "(uv) One per vertex; false otherwise.")
+      .Method("SetNormals", &MeshSetNormals, "(normals) One per vertex; false otherwise.")
       .Property("version", &Mesh::version)
       .Method("MarkChanged", &Mesh::MarkChanged);
 }
@@ -882,8 +890,8 @@ void RegisterMesh(lua_State* L) {
 void RegisterMeshComponents(lua_State* L) {
   using engine::MeshFilter;
   lua::Class<MeshFilter, Component>(L, "engine.MeshFilter")
-      .Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh)
-      .Property("mesh", &MeshFilter::mesh, &MeshFilter::SetMesh);
+      .Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh, "The mesh it shares.")
+      .Property("mesh", &MeshFilter::mesh, &MeshFilter::SetMesh, "Its own copy of the mesh.");
   using engine::ShadowCastingMode;
   lua::Enum<ShadowCastingMode>(L, "engine.ShadowCastingMode")
       .Value("Off", ShadowCastingMode::Off)
@@ -926,28 +934,28 @@ void RegisterReadOnlyAssets(lua_State* L) {
       .Property("descent", &Font::descent)
       .Property("lineGap", &Font::lineGap)
       .Property("unitsPerEm", &Font::unitsPerEm)
-      .Method("HasCharacter", &HasCharacter);
+      .Method("HasCharacter", &HasCharacter, "(codepoint)");
   lua::Class<engine::TextAsset, engine::Object>(L, "engine.TextAsset")
       .Property("text", &TextOf)
-      .Property("bytes", &engine::TextAsset::bytes);
+      .Property("bytes", &engine::TextAsset::bytes, "Its bytes.");
   using engine::AudioClip;
   lua::Class<AudioClip, engine::Object>(L, "engine.AudioClip")
-      .Property("length", &AudioClip::length)
+      .Property("length", &AudioClip::length, "Seconds.")
       .Property("frequency", &AudioClip::frequency)
       .Property("channels", &AudioClip::channels)
       .Property("samples", &AudioClip::samples);
   using engine::AnimationClip;
   lua::Class<AnimationClip, engine::Object>(L, "engine.AnimationClip")
-      .Property("length", &AnimationClip::length)
+      .Property("length", &AnimationClip::length, "Seconds.")
       .Property("frameRate", &AnimationClip::frameRate)
       .Property("isLooping", &AnimationClip::isLooping);
   lua::Class<engine::AnimatorController, engine::Object>(L, "engine.AnimatorController");
   using engine::AnimatorOverrideController;
   lua::Class<AnimatorOverrideController, engine::Object>(L, "engine.AnimatorOverrideController")
-      .Static("New", &NewOverrideController)
+      .Static("New", &NewOverrideController, "(controller) Overrides clips of a controller.")
       .Property("runtimeAnimatorController", &AnimatorOverrideController::runtimeAnimatorController)
-      .Method("SetClip", &AnimatorOverrideController::SetClip)
-      .Method("GetClip", &AnimatorOverrideController::GetClip);
+      .Method("SetClip", &AnimatorOverrideController::SetClip, "(name, clip)")
+      .Method("GetClip", &AnimatorOverrideController::GetClip, "(name)");
 }
 
 void RegisterAnimator(lua_State* L) {
@@ -958,34 +966,35 @@ void RegisterAnimator(lua_State* L) {
       .Value("CullCompletely", AnimatorCullingMode::CullCompletely);
   using A = engine::Animator;
   lua::Class<A, Component>(L, "engine.Animator")
-      .Static("StringToHash", &StringToHash)
+      .Static("StringToHash", &StringToHash, "(name) The hash of a state name.")
       .Property("avatar", &A::avatar, &A::SetAvatar)
       .Property("speed", &A::speed, &A::SetSpeed)
-      .Property("cullingMode", &A::cullingMode, &A::SetCullingMode)
+      .Property("cullingMode", &A::cullingMode, &A::SetCullingMode, "A engine.AnimatorCullingMode value.")
       .Property("controller", &A::controller, &A::SetController)
       .Property("overrideController", &A::overrideController, &A::SetOverrideController)
       .Property("currentStateHash", &A::currentStateHash)
-      .Property("currentNormalizedTime", &A::currentNormalizedTime)
+      .Property("currentNormalizedTime", &A::currentNormalizedTime, "Progress through the current state (1 per loop).")
       .Property("lastFadeDuration", &A::lastFadeDuration)
       .Property("currentClip", &A::currentClip)
-      .Method("Play", &PlayHash)
-      .Method("Play", &PlayName)
-      .Method("CrossFadeInFixedTime", &CrossFadeHash)
-      .Method("CrossFadeInFixedTime", &CrossFadeName);
+      .Method("Play", &PlayHash, "(stateHash, layer, normalizedTime) Plays a state now.")
+      .Method("Play", &PlayName, "(stateName, layer, normalizedTime)")
+      .Method("CrossFadeInFixedTime", &CrossFadeHash,
+              "(stateHash, duration, layer, fixedTime) Cross-fades to a state over seconds.")
+      .Method("CrossFadeInFixedTime", &CrossFadeName, "(stateName, duration, layer, fixedTime)");
 }
 
 void RegisterParticleSystem(lua_State* L) {
   using P = engine::ParticleSystem;
   lua::Class<P, Component>(L, "engine.ParticleSystem")
-      .Property("main", &MainOf)
+      .Property("main", &MainOf, "Its main settings.")
       .Property("isPlaying", &P::isPlaying)
       .Property("isPaused", &P::isPaused)
       .Property("isStopped", &P::isStopped)
       .Property("time", &P::time)
-      .Method("Play", &PsPlay)
-      .Method("Pause", &PsPause)
-      .Method("Stop", &PsStop)
-      .Method("Simulate", &PsSimulate);
+      .Method("Play", &PsPlay, "(withChildren)")
+      .Method("Pause", &PsPause, "(withChildren)")
+      .Method("Stop", &PsStop, "(withChildren)")
+      .Method("Simulate", &PsSimulate, "(t, withChildren, restart) Advances it by t seconds.");
   using Main = P::MainModule;
   lua::Class<Main>(L, "engine.ParticleSystem.MainModule", lua::Hidden{})
       .Field("duration", &Main::duration)
@@ -998,46 +1007,46 @@ void RegisterAudioSource(lua_State* L) {
   lua::Class<S, Component>(L, "engine.AudioSource")
       .Property("clip", &S::clip, &S::SetClip)
       .Property("loop", &S::loop, &S::SetLoop)
-      .Property("volume", &S::volume, &S::SetVolume)
+      .Property("volume", &S::volume, &S::SetVolume, "0 to 1.")
       .Field("playOnAwake", &S::playOnAwake)
       .Property("isPlaying", &S::isPlaying)
-      .Property("time", &S::time)
+      .Property("time", &S::time, "Seconds into the clip.")
       .Method("Play", &S::Play)
-      .Method("PlayDelayed", &S::PlayDelayed)
+      .Method("PlayDelayed", &S::PlayDelayed, "(delay) Plays after seconds.")
       .Method("Stop", &S::Stop);
 }
 
 void RegisterPlayerPrefs(lua_State* L) {
   using P = engine::PlayerPrefs;
   lua::Class<P>(L, "engine.PlayerPrefs")
-      .Static("SetInt", &P::SetInt)
-      .Static("GetInt", &PrefsGetInt)
-      .Static("SetFloat", &P::SetFloat)
-      .Static("GetFloat", &PrefsGetFloat)
-      .Static("SetString", &P::SetString)
-      .Static("GetString", &PrefsGetString)
-      .Static("HasKey", &P::HasKey)
-      .Static("DeleteKey", &P::DeleteKey)
+      .Static("SetInt", &P::SetInt, "(key, value)")
+      .Static("GetInt", &PrefsGetInt, "(key, default)")
+      .Static("SetFloat", &P::SetFloat, "(key, value)")
+      .Static("GetFloat", &PrefsGetFloat, "(key, default)")
+      .Static("SetString", &P::SetString, "(key, value)")
+      .Static("GetString", &PrefsGetString, "(key, default)")
+      .Static("HasKey", &P::HasKey, "(key)")
+      .Static("DeleteKey", &P::DeleteKey, "(key)")
       .Static("DeleteAll", &P::DeleteAll)
-      .Static("Save", &P::Save);
+      .Static("Save", &P::Save, "Writes the preferences now (also done at the end of each frame that changed them).");
 }
 
 // The engine log as the scripts know it: Log, LogWarning and LogError write its
 // information, warning and error lines.
 void RegisterDebug(lua_State* L) {
   lua::Class<engine::Log>(L, "engine.Debug")
-      .Raw("Log_s", &DebugLog)
-      .Raw("LogWarning_s", &DebugLogWarning)
-      .Raw("LogError_s", &DebugLogError);
+      .Raw("Log_s", &DebugLog, "Writes its argument to the log as information.", "message: any", "")
+      .Raw("LogWarning_s", &DebugLogWarning, "Writes a warning line.", "message: any", "")
+      .Raw("LogError_s", &DebugLogError, "Writes an error line.", "message: any", "");
 }
 
 void RegisterLayerMask(lua_State* L) {
   using engine::LayerMask;
   lua::Class<LayerMask>(L, "engine.LayerMask")
-      .Static("NameToLayer", &LayerMask::NameToLayer)
-      .Static("LayerToName", &LayerMask::LayerToName)
-      .Static("SetLayerName", &LayerMask::SetLayerName)
-      .Raw("GetMask_s", &GetMask);
+      .Static("NameToLayer", &LayerMask::NameToLayer, "(name) The layer of a name, -1 without one.")
+      .Static("LayerToName", &LayerMask::LayerToName, "(layer)")
+      .Static("SetLayerName", &LayerMask::SetLayerName, "(layer, name) Names a layer.")
+      .Raw("GetMask_s", &GetMask, "The mask of the layers of those names.", "...: string", "integer");
 }
 
 // Operations a routine (or a script's coroutine) waits for. They are shared values, not
@@ -1046,16 +1055,16 @@ void RegisterAsyncOperations(lua_State* L) {
   using Op = engine::AsyncOperation;
   lua::Class<Op>(L, "engine.AsyncOperation")
       .Property("isDone", &Op::IsDone)
-      .Property("progress", &Op::progress)
+      .Property("progress", &Op::progress, "0 to 1.")
       .Property("priority", &Op::priority, &Op::SetPriority)
       .Property("allowSceneActivation", &Op::allowSceneActivation, &Op::SetAllowSceneActivation);
   lua::Class<engine::AssetOperation, Op>(L, "engine.AssetOperation")
       .Property("isSuccess", &engine::AssetOperation::isSuccess)
-      .Property("error", &engine::AssetOperation::error);
+      .Property("error", &engine::AssetOperation::error, "Why it failed, or empty.");
   lua::Class<engine::AssetRequest, engine::AssetOperation>(L, "engine.AssetRequest")
-      .Property("asset", &engine::AssetRequest::asset);
+      .Property("asset", &engine::AssetRequest::asset, "The loaded object, once done.");
   lua::Class<engine::SceneOperation, engine::AssetOperation>(L, "engine.SceneOperation")
-      .Property("scene", &engine::SceneOperation::scene);
+      .Property("scene", &engine::SceneOperation::scene, "The scene it loads.");
 }
 
 void RegisterSceneManager(lua_State* L) {
@@ -1065,24 +1074,25 @@ void RegisterSceneManager(lua_State* L) {
       .Value("Additive", LoadSceneMode::Additive);
   using S = engine::SceneManager;
   lua::Class<S>(L, "engine.SceneManager")
-      .Static("LoadSceneAsync", &LoadSceneAsync)
-      .Static("UnloadSceneAsync", static_cast<UnloadByName>(&S::UnloadSceneAsync))
-      .Static("UnloadSceneAsync", static_cast<UnloadScene>(&S::UnloadSceneAsync))
-      .Static("GetSceneByPath", &S::GetSceneByPath)
-      .Static("GetSceneByName", &S::GetSceneByName)
+      .Static("LoadSceneAsync", &LoadSceneAsync,
+              "(name, mode) Loads a built-in scene (a engine.LoadSceneMode; Single by default).")
+      .Static("UnloadSceneAsync", static_cast<UnloadByName>(&S::UnloadSceneAsync), "(name)")
+      .Static("UnloadSceneAsync", static_cast<UnloadScene>(&S::UnloadSceneAsync), "(scene)")
+      .Static("GetSceneByPath", &S::GetSceneByPath, "(path)")
+      .Static("GetSceneByName", &S::GetSceneByName, "(name)")
       .Static("GetActiveScene", &S::GetActiveScene)
-      .Static("SetActiveScene", &S::SetActiveScene)
-      .Static("GetSceneAt", &S::GetSceneAt)
+      .Static("SetActiveScene", &S::SetActiveScene, "(scene)")
+      .Static("GetSceneAt", &S::GetSceneAt, "(index)")
       .StaticProperty("sceneCount", &S::sceneCount);
 }
 
 void RegisterResources(lua_State* L) {
   using R = engine::Resources;
   lua::Class<R>(L, "engine.Resources")
-      .Static("Load", &ResourcesLoad)
-      .Static("LoadAsync", &ResourcesLoadAsync)
-      .Static("Exists", &R::Exists)
-      .Static("UnloadUnusedAssets", &R::UnloadUnusedAssets);
+      .Static("Load", &ResourcesLoad, "(path, type) A built-in resource, or nil.")
+      .Static("LoadAsync", &ResourcesLoadAsync, "(path, type) Loads a built-in resource on a later frame.")
+      .Static("Exists", &R::Exists, "(path)")
+      .Static("UnloadUnusedAssets", &R::UnloadUnusedAssets, "Releases assets nothing refers to.");
 }
 
 void RegisterEventSystem(lua_State* L) {
@@ -1095,9 +1105,9 @@ void RegisterEventSystem(lua_State* L) {
       .Value("None", MoveDirection::None);
   using E = engine::EventSystem;
   lua::Class<E, Component>(L, "engine.EventSystem")
-      .StaticProperty("current", &E::current)
+      .StaticProperty("current", &E::current, "The event system.")
       .Property("currentSelectedGameObject", &E::currentSelectedGameObject, &E::SetSelectedGameObject)
-      .Method("SendMove", &E::SendMove);
+      .Method("SendMove", &E::SendMove, "(direction) Moves the selection.");
   using R = engine::PhysicsRaycaster;
   lua::Class<R, Component>(L, "engine.PhysicsRaycaster")
       .Field("eventMask", &R::eventMask)
@@ -1114,7 +1124,7 @@ void RegisterUIRectangles(lua_State* L) {
   lua::Class<RT, Component>(L, "engine.RectTransform")
       .Field("pivot", &RT::pivot)
       .Field("sizeDelta", &RT::sizeDelta)
-      .Property("rect", &RT::rect);
+      .Property("rect", &RT::rect, "Its rectangle in its own space.");
   using C = engine::Canvas;
   lua::Class<C, Component>(L, "engine.Canvas")
       .Field("renderMode", &C::renderMode)
@@ -1122,9 +1132,10 @@ void RegisterUIRectangles(lua_State* L) {
       .Method("GetWorldCamera", &C::GetWorldCamera);
   using U = engine::RectTransformUtility;
   lua::Class<U>(L, "engine.RectTransformUtility")
-      .Static("ScreenPointToLocalPointInRectangle", &ScreenPointToLocalPointInRectangle)
-      .Static("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint)
-      .Static("WorldToScreenPoint", &U::WorldToScreenPoint);
+      .Static("ScreenPointToLocalPointInRectangle", &ScreenPointToLocalPointInRectangle,
+              "(rect, screenPoint, camera) Whether the point is on its plane, and where.")
+      .Static("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint, "(rect, screenPoint, camera)")
+      .Static("WorldToScreenPoint", &U::WorldToScreenPoint, "(camera, point)");
   lua::Class<engine::Selectable, Component>(L, "engine.Selectable")
       .Field("interactable", &engine::Selectable::interactable);
   lua::Class<engine::Graphic, Component>(L, "engine.Graphic").Field("raycastTarget", &engine::Graphic::raycastTarget);
@@ -1136,8 +1147,9 @@ void RegisterGUI(lua_State* L) {
       .Constructor<>()
       .Field("fontSize", &engine::GUIStyle::fontSize)
       .Field("textColor", &engine::GUIStyle::textColor)
-      .Field("background", &engine::GUIStyle::background);
-  lua::Class<engine::GUI>(L, "engine.GUI").Static("Label", &engine::GUI::Label);
+      .Field("background", &engine::GUIStyle::background, "Draws a backing box.");
+  lua::Class<engine::GUI>(L, "engine.GUI")
+      .Static("Label", &engine::GUI::Label, "(rect, text, style) Draws a text this frame.");
 }
 
 }  // namespace

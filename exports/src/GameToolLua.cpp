@@ -51,7 +51,8 @@ Answer CallHost(lua_State* L, Want want) {
   Answer answer;
   const int n = lua_gettop(L);
   if (n != 1 && n != 2) return answer;
-  if (lua_type(L, 1) != LUA_TSTRING) throw std::invalid_argument("the first argument must be the method name (a string)");
+  if (lua_type(L, 1) != LUA_TSTRING)
+    throw std::invalid_argument("the first argument must be the method name (a string)");
   const host::StringMap* params = nullptr;
   if (n == 2) {
     FillScratchMap(L);
@@ -62,9 +63,15 @@ Answer CallHost(lua_State* L, Want want) {
   const std::string method(name, len);
   try {
     switch (want) {
-      case Want::None: GameTool::CallAndroidFunc(method, params); break;
-      case Want::Bool: answer.boolValue = GameTool::CallAndroidFunc<bool>(method, params); break;
-      case Want::String: answer.stringValue = GameTool::CallAndroidFunc<std::string>(method, params); break;
+      case Want::None:
+        GameTool::CallAndroidFunc(method, params);
+        break;
+      case Want::Bool:
+        answer.boolValue = GameTool::CallAndroidFunc<bool>(method, params);
+        break;
+      case Want::String:
+        answer.stringValue = GameTool::CallAndroidFunc<std::string>(method, params);
+        break;
     }
   } catch (const std::exception&) {
     throw;

@@ -43,26 +43,32 @@ int GetDependentBundleList(lua_State* L) {
 }  // namespace
 
 void RegisterModelDesc(lua_State* L) {
-  lua::Class<ModelDesc, engine::Object>(L, "ModelDesc")
-      .Constructor<>()
-      .Method("CheckInit", &ModelDesc::CheckInit)
-      .Method("CreateModelObj", &ModelDesc::CreateModelObj)
-      .Method("ChangeAvatar", &ModelDesc::ChangeAvatar)
-      .Method("CreateMaterial", &ModelDesc::CreateMaterial)
-      .Method("GetUIMaterial", &ModelDesc::GetUIMaterial)
-      .Method("GetModelObj", &ModelDesc::GetModelObj)
-      .Method("GetMeshObjPath", &ModelDesc::GetMeshObjPath)
-      .Method("GetAnimTime", &ModelDesc::GetAnimTime)
-      .Raw("GetDependentBundleList", &GetDependentBundleList<ModelDesc>);
+  lua::Class<ModelDesc, engine::Object>(
+      L, "ModelDesc", "A model's descriptor: its template, avatar parts, materials and animation lengths.")
+      .Constructor<>("Makes an empty descriptor.")
+      .Method("CheckInit", &ModelDesc::CheckInit, "Builds the descriptor's lookups (done on first use otherwise).")
+      .Method("CreateModelObj", &ModelDesc::CreateModelObj, "Instantiates the model; its transform.")
+      .Method("ChangeAvatar", &ModelDesc::ChangeAvatar,
+              "(model, part) Puts an avatar part on a model, sharing its skeleton.")
+      .Method("CreateMaterial", &ModelDesc::CreateMaterial, "A new copy of the model's material.")
+      .Method("GetUIMaterial", &ModelDesc::GetUIMaterial, "The material for showing the model in the UI.")
+      .Method("GetModelObj", &ModelDesc::GetModelObj, "The model's template.")
+      .Method("GetMeshObjPath", &ModelDesc::GetMeshObjPath, "The path of the mesh object inside the model.")
+      .Method("GetAnimTime", &ModelDesc::GetAnimTime,
+              "(hash) The length in seconds of the clip of that name hash, or 0.")
+      .Raw("GetDependentBundleList", &GetDependentBundleList<ModelDesc>, "The bundles the model needs.",
+           "self: ModelDesc", "boolean, string[]");
 }
 
 void RegisterEffectDesc(lua_State* L) {
-  lua::Class<EffectDesc, engine::Object>(L, "EffectDesc")
-      .Constructor<>()
-      .Method("CreateEffectObj", &EffectDesc::CreateEffectObj)
-      .Method("IsLoop", &EffectDesc::IsLoop)
-      .Method("GetLifeTime", &EffectDesc::GetLifeTime)
-      .Raw("GetDependentBundleList", &GetDependentBundleList<EffectDesc>);
+  lua::Class<EffectDesc, engine::Object>(L, "EffectDesc",
+                                         "An effect's descriptor: its template, loop flag and life time.")
+      .Constructor<>("Makes an empty descriptor.")
+      .Method("CreateEffectObj", &EffectDesc::CreateEffectObj, "Instantiates the effect; its transform.")
+      .Method("IsLoop", &EffectDesc::IsLoop, "The effect loops.")
+      .Method("GetLifeTime", &EffectDesc::GetLifeTime, "Seconds the effect lasts.")
+      .Raw("GetDependentBundleList", &GetDependentBundleList<EffectDesc>, "The bundles the effect needs.",
+           "self: EffectDesc", "boolean, string[]");
 }
 
 }  // namespace client

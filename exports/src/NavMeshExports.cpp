@@ -128,11 +128,19 @@ void RegisterNavMesh(lua_State* L) {
   lua::Class<engine::NavMesh>(L, "engine.NavMesh")
       .StaticProperty("AllAreas", &engine::NavMesh::AllAreas)
       // NavMesh.AddNavMeshData(data) -> instance, error text (empty on success).
-      .Static("AddNavMeshData", &engine::NavMesh::AddNavMeshData)
-      .Static("RemoveNavMeshData", &engine::NavMesh::RemoveNavMeshData)
-      .Raw("SamplePosition_s", &NavMeshExtension::SamplePosition_s)
-      .Raw("CalculatePath_s", &NavMeshExtension::CalculatePath_s)
-      .Raw("DirectlyReachable_s", &NavMeshExtension::DirectlyReachable_s);
+      .Static("AddNavMeshData", &engine::NavMesh::AddNavMeshData,
+              "(data) Loads navigation data: its instance, and an error text when it failed.")
+      .Static("RemoveNavMeshData", &engine::NavMesh::RemoveNavMeshData, "(instance)")
+      .Raw("SamplePosition_s", &NavMeshExtension::SamplePosition_s,
+           "The nearest point on the mesh within maxDistance of (x, 0, z): true, x, z; or false.",
+           "x: number, z: number, maxDistance: number, areaMask: integer", "boolean, number?, number?")
+      .Raw("CalculatePath_s", &NavMeshExtension::CalculatePath_s,
+           "The corners of a path: true and {{x=, y=, z=}, ...}; or false.",
+           "sx: number, sy: number, sz: number, dx: number, dy: number, dz: number, areaMask: integer",
+           "boolean, table?")
+      .Raw("DirectlyReachable_s", &NavMeshExtension::DirectlyReachable_s,
+           "Whether a mesh edge blocks the straight move.",
+           "sx: number, sy: number, sz: number, dx: number, dy: number, dz: number, areaMask: integer", "boolean");
 }
 
 }  // namespace client

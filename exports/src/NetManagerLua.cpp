@@ -52,27 +52,38 @@ int CallProtocol(lua_State* L, int argCount, bool (*call)(RavelinNetwork*), cons
 
 // net:RegisterLuaProtocal(defs) and net:SendProtocal(id, message, table). They push true
 // and the library's result.
-int RegisterLuaProtocal(lua_State* L) { return CallProtocol(L, 1, &NetWork_RegisterLuaProtocal, "RegisterLuaProtocal"); }
+int RegisterLuaProtocal(lua_State* L) {
+  return CallProtocol(L, 1, &NetWork_RegisterLuaProtocal, "RegisterLuaProtocal");
+}
 int SendProtocal(lua_State* L) { return CallProtocol(L, 3, &NetWork_SendLuaProtocal, "SendProtocal"); }
 
 }  // namespace
 
 void RegisterNetManager(lua_State* L) {
-  lua::Class<NetManager>(L, "NetManager")
+  lua::Class<NetManager>(
+      L, "NetManager", "The bridge to the game server through ravelin: connections, protocol messages, the heart beat.")
       .Constructor<>()
-      .Static("GetInstance", &NetManager::GetInstance)
-      .Method("Start", &NetManager::Start)
-      .Method("Update", &NetManager::Update)
-      .Method("Stop", &NetManager::Stop)
-      .Method("Connect", &NetManager::Connect)
-      .Method("ConnectAsyn", &NetManager::ConnectAsyn)
-      .Method("Disconnect", &NetManager::Disconnect)
-      .Method("SetHeartBeatEnable", &NetManager::SetHeartBeatEnable)
-      .Method("SetHeartBeatInfo", &NetManager::SetHeartBeatInfo)
-      .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler)
-      .Property("NetPtr", &NetManager::NetPtr)
-      .Raw("RegisterLuaProtocal", &RegisterLuaProtocal)
-      .Raw("SendProtocal", &SendProtocal);
+      .Static("GetInstance", &NetManager::GetInstance, "The one network bridge.")
+      .Method("Start", &NetManager::Start, "Starts the native network library and its update thread.")
+      .Method("Update", &NetManager::Update, "Pumps the network: runs the scripts' handlers of what arrived.")
+      .Method("Stop", &NetManager::Stop, "Stops the threads and the library.")
+      .Method("Connect", &NetManager::Connect,
+              "(ip, port) Connects and waits; the connection id (negative on failure).")
+      .Method("ConnectAsyn", &NetManager::ConnectAsyn,
+              "(ip, port, timeout) Starts a connection; its id, the connect handler reports the result.")
+      .Method("Disconnect", &NetManager::Disconnect, "(id) Closes a connection.")
+      .Method("SetHeartBeatEnable", &NetManager::SetHeartBeatEnable,
+              "(isEnable, duration, durationTimeSec) Switches the heart beat on or off, with its period.")
+      .Method("SetHeartBeatInfo", &NetManager::SetHeartBeatInfo,
+              "(netId, cmdId) The connection and command the heart beat sends.")
+      .Method("RegisterLuaHandler", &NetManager::RegisterLuaHandler,
+              "(onConnect, onDisconnect, onReceive) The Lua functions the network calls.")
+      .Property("NetPtr", &NetManager::NetPtr, "The native library's network handle.")
+      .Raw("RegisterLuaProtocal", &RegisterLuaProtocal,
+           "Registers protocol definitions with the native library (arguments as the library reads them).", "...: any",
+           "boolean")
+      .Raw("SendProtocal", &SendProtocal,
+           "Sends a protocol message over a connection (arguments as the library reads them).", "...: any", "boolean");
 }
 
 }  // namespace client

@@ -6,14 +6,18 @@
 namespace client {
 
 void RegisterLuaProfile(lua_State* L) {
-  lua::Class<LuaProfile>(L, "LuaProfile")
-      .Constructor<>()
-      .Static("GetInstance", &LuaProfile::GetInstance)
-      .Method("Start", &LuaProfile::Start)
-      .Method("Stop", &LuaProfile::Stop)
-      .Method("Save", &LuaProfile::Save)
-      .Method("AddUserData", &LuaProfile::AddUserData)
-      .Method("GetProfileTime", &LuaProfile::GetProfileTime);
+  lua::Class<LuaProfile>(
+      L, "LuaProfile",
+      "The Lua profiler of ravelin: time spent per Lua function, saved as a text table and a Chrome trace.")
+      .Constructor<>("Makes a profiler (use GetInstance).")
+      .Static("GetInstance", &LuaProfile::GetInstance, "The one profiler.")
+      .Method("Start", &LuaProfile::Start, "Starts profiling the main Lua state.")
+      .Method("Stop", &LuaProfile::Stop, "Stops profiling.")
+      .Method("Save", &LuaProfile::Save,
+              "Writes \"{PersistentDataPath}profile_{frame}.txt\" and its Chrome trace \"profile_{frame}.json\".")
+      .Method("AddUserData", &LuaProfile::AddUserData, "(key, value) Attaches a labelled value to the profile.")
+      .Method("GetProfileTime", &LuaProfile::GetProfileTime,
+              "The profiled time in milliseconds (0 without a profiler).");
 }
 
 }  // namespace client

@@ -291,20 +291,26 @@ engine::RoutineHandle EngineExtension::StartCoroutine(const std::shared_ptr<engi
 }
 
 void RegisterEngineObjectExtension(lua_State* L) {
-  lua::Class<engine::Object>(L, "engine.Object").Raw("Destroy_s", &EngineObjectExtension::Destroy_s);
+  lua::Class<engine::Object>(L, "engine.Object")
+      .Raw("Destroy_s", &EngineObjectExtension::Destroy_s,
+           "Destroys an object at the end of the phase (after delay seconds of game time when given).",
+           "obj: engine.Object, delay?: number", "");
 }
 
 void RegisterWaits(lua_State* L) {
   lua::Class<engine::WaitForSeconds>(L, "engine.WaitForSeconds")
-      .Constructor<float>()
+      .Constructor<float>("(seconds) A routine waits this much game time.")
       .Field("seconds", &engine::WaitForSeconds::seconds);
-  lua::Class<engine::EndOfFrame>(L, "engine.WaitForEndOfFrame").Constructor<>();
-  lua::Class<engine::WaitUntil>(L, "engine.WaitUntil").Constructor<std::function<bool()>>();
+  lua::Class<engine::EndOfFrame>(L, "engine.WaitForEndOfFrame")
+      .Constructor<>("A routine waits for the end of the frame.");
+  lua::Class<engine::WaitUntil>(L, "engine.WaitUntil")
+      .Constructor<std::function<bool()>>("(predicate) A routine waits until it returns true.");
 }
 
 void RegisterEngineExtension(lua_State* L) {
   lua::Class<engine::Component, engine::Object>(L, "engine.Component")
-      .Extension("StartCoroutine", &EngineExtension::StartCoroutine);
+      .Extension("StartCoroutine", &EngineExtension::StartCoroutine,
+                 "(routine) Runs a frame routine (a coroutine) on it; its handle.");
 }
 
 }  // namespace client

@@ -19,16 +19,17 @@ void ConnectScriptEvents() {
     ScriptManager& scripts = ScriptManager::Instance();
     return LuaHost{scripts.GetLuaState(), scripts.GetErrorHandlerRef()};
   };
-  InputEvents::widgetClicked = [](float x, float y) { ScriptManager::Instance().CallFunction("OnWidgetClicked", x, y); };
+  InputEvents::widgetClicked = [](float x, float y) {
+    ScriptManager::Instance().CallFunction("OnWidgetClicked", x, y);
+  };
   InputEvents::eventIdleTooLong = [] { ScriptManager::Instance().CallFunction("OnEventIdleTooLong"); };
   VoiceManager::Instance().SetAnswerSink(
       [](const std::string& line) { ScriptManager::Instance().CallFunction("ImVoiceCallback", line); });
-  SdkHelper::Instance().SetEventSink(
-      {[] { return ScriptManager::Instance().IsLoadFinish(); },
-       [](const std::string& ev, const std::map<std::string, std::string>& params) {
-         // The map converts to a fresh table.
-         ScriptManager::Instance().CallFunction("OnSdkEvent", ev, params);
-       }});
+  SdkHelper::Instance().SetEventSink({[] { return ScriptManager::Instance().IsLoadFinish(); },
+                                      [](const std::string& ev, const std::map<std::string, std::string>& params) {
+                                        // The map converts to a fresh table.
+                                        ScriptManager::Instance().CallFunction("OnSdkEvent", ev, params);
+                                      }});
 }
 
 }  // namespace client

@@ -26,8 +26,10 @@ std::string TextOf(lua_State* L, int idx) {
       lua_pop(L, 1);
       return text;
     }
-    case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
-    case LUA_TNIL: return "nil";
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, idx) ? "true" : "false";
+    case LUA_TNIL:
+      return "nil";
     default: {
       char buf[64];
       std::snprintf(buf, sizeof buf, "%s: %p", luaL_typename(L, idx), lua_topointer(L, idx));
@@ -66,20 +68,22 @@ void DoSdkEvent(SdkHelper& self, const std::string& ev, const lua::Ref& paramTab
 }  // namespace
 
 void RegisterSdkHelper(lua_State* L) {
-  lua::Class<SdkHelper>(L, "SdkHelper")
-      .Constructor<>()
-      .Static("GetInstance", &SdkHelper::GetInstance)
-      .Method("GetSdkTag", &SdkHelper::GetSdkTag)
-      .Method("GetDitchId", &SdkHelper::GetDitchId)
-      .Extension("DoSdkEvent", &DoSdkEvent);
+  lua::Class<SdkHelper>(L, "SdkHelper", "The bridge to the publisher's platform SDK behind the host activity.")
+      .Constructor<>("Makes a helper (use GetInstance).")
+      .Static("GetInstance", &SdkHelper::GetInstance, "The one SDK helper.")
+      .Method("GetSdkTag", &SdkHelper::GetSdkTag, "The tag of the platform SDK the host carries.")
+      .Method("GetDitchId", &SdkHelper::GetDitchId,
+              "The distribution channel id: the client configuration value under GameConstants.DitchIdKey, or \"\".")
+      .Extension("DoSdkEvent", &DoSdkEvent,
+                 "(event, params) Sends an event with string parameters to the platform SDK.");
 }
 
 void RegisterSdkEvent(lua_State* L) {
   // A dotted name: the class table sits inside SdkHelper's, registered just before it.
-  lua::Class<SdkEvent>(L, "SdkHelper.SdkEvent")
-      .Constructor<>()
-      .Field("_event", &SdkEvent::_event)
-      .Field("_params", &SdkEvent::_params);
+  lua::Class<SdkEvent>(L, "SdkHelper.SdkEvent", "One platform SDK event: its name and its string parameters.")
+      .Constructor<>("Makes an empty event.")
+      .Field("_event", &SdkEvent::_event, "The event's name.")
+      .Field("_params", &SdkEvent::_params, "The event's parameters, or nil.");
 }
 
 }  // namespace client

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,17 +30,35 @@ using tween::TweenHandle;
 // The enumerators in their C++ order, under their C++ names.
 constexpr std::array<std::pair<const char*, tween::Ease>, 31> kEases{{
     {"Linear", tween::Ease::Linear},
-    {"SineIn", tween::Ease::SineIn}, {"SineOut", tween::Ease::SineOut}, {"SineInOut", tween::Ease::SineInOut},
-    {"QuadIn", tween::Ease::QuadIn}, {"QuadOut", tween::Ease::QuadOut}, {"QuadInOut", tween::Ease::QuadInOut},
-    {"CubicIn", tween::Ease::CubicIn}, {"CubicOut", tween::Ease::CubicOut}, {"CubicInOut", tween::Ease::CubicInOut},
-    {"QuartIn", tween::Ease::QuartIn}, {"QuartOut", tween::Ease::QuartOut}, {"QuartInOut", tween::Ease::QuartInOut},
-    {"QuintIn", tween::Ease::QuintIn}, {"QuintOut", tween::Ease::QuintOut}, {"QuintInOut", tween::Ease::QuintInOut},
-    {"ExpoIn", tween::Ease::ExpoIn}, {"ExpoOut", tween::Ease::ExpoOut}, {"ExpoInOut", tween::Ease::ExpoInOut},
-    {"CircIn", tween::Ease::CircIn}, {"CircOut", tween::Ease::CircOut}, {"CircInOut", tween::Ease::CircInOut},
-    {"ElasticIn", tween::Ease::ElasticIn}, {"ElasticOut", tween::Ease::ElasticOut},
+    {"SineIn", tween::Ease::SineIn},
+    {"SineOut", tween::Ease::SineOut},
+    {"SineInOut", tween::Ease::SineInOut},
+    {"QuadIn", tween::Ease::QuadIn},
+    {"QuadOut", tween::Ease::QuadOut},
+    {"QuadInOut", tween::Ease::QuadInOut},
+    {"CubicIn", tween::Ease::CubicIn},
+    {"CubicOut", tween::Ease::CubicOut},
+    {"CubicInOut", tween::Ease::CubicInOut},
+    {"QuartIn", tween::Ease::QuartIn},
+    {"QuartOut", tween::Ease::QuartOut},
+    {"QuartInOut", tween::Ease::QuartInOut},
+    {"QuintIn", tween::Ease::QuintIn},
+    {"QuintOut", tween::Ease::QuintOut},
+    {"QuintInOut", tween::Ease::QuintInOut},
+    {"ExpoIn", tween::Ease::ExpoIn},
+    {"ExpoOut", tween::Ease::ExpoOut},
+    {"ExpoInOut", tween::Ease::ExpoInOut},
+    {"CircIn", tween::Ease::CircIn},
+    {"CircOut", tween::Ease::CircOut},
+    {"CircInOut", tween::Ease::CircInOut},
+    {"ElasticIn", tween::Ease::ElasticIn},
+    {"ElasticOut", tween::Ease::ElasticOut},
     {"ElasticInOut", tween::Ease::ElasticInOut},
-    {"BackIn", tween::Ease::BackIn}, {"BackOut", tween::Ease::BackOut}, {"BackInOut", tween::Ease::BackInOut},
-    {"BounceIn", tween::Ease::BounceIn}, {"BounceOut", tween::Ease::BounceOut},
+    {"BackIn", tween::Ease::BackIn},
+    {"BackOut", tween::Ease::BackOut},
+    {"BackInOut", tween::Ease::BackInOut},
+    {"BounceIn", tween::Ease::BounceIn},
+    {"BounceOut", tween::Ease::BounceOut},
     {"BounceInOut", tween::Ease::BounceInOut},
 }};
 
@@ -87,11 +106,16 @@ bool CallScript(const lua::Ref& fn, const lua::Ref& self) {
 
 bool CallSetter(const ScriptTween& s, const glm::vec4& v) {
   switch (s.components) {
-    case 1: return lua::Call<void>(s.setter, v.x).ok();
-    case 2: return lua::Call<void>(s.setter, v.x, v.y).ok();
-    case 3: return lua::Call<void>(s.setter, v.x, v.y, v.z).ok();
-    case 4: return lua::Call<void>(s.setter, v.x, v.y, v.z, v.w).ok();
-    default: return true;
+    case 1:
+      return lua::Call<void>(s.setter, v.x).ok();
+    case 2:
+      return lua::Call<void>(s.setter, v.x, v.y).ok();
+    case 3:
+      return lua::Call<void>(s.setter, v.x, v.y, v.z).ok();
+    case 4:
+      return lua::Call<void>(s.setter, v.x, v.y, v.z, v.w).ok();
+    default:
+      return true;
   }
 }
 
@@ -323,6 +347,91 @@ TweenHandle DelayedCall(lua_State* L, float delay, lua::Ref fn) {
   return t.handle();
 }
 
+// ---- loops, settings and parameter sets
+
+tween::Ease CheckEase(int ease, int index) {
+  if (ease < 0 || ease > static_cast<int>(tween::Ease::BounceInOut))
+    throw lua::ArgumentError(index, "no such ease: " + std::to_string(ease) + " (use the values of tween.Ease)");
+  return static_cast<tween::Ease>(ease);
+}
+tween::LoopType CheckLoopType(int type, int index) {
+  if (type < 0 || type > static_cast<int>(tween::LoopType::Incremental))
+    throw lua::ArgumentError(index,
+                             "no such loop type: " + std::to_string(type) + " (use the values of tween.LoopType)");
+  return static_cast<tween::LoopType>(type);
+}
+
+TweenHandle SetLoops(const TweenHandle& h, int loops, std::optional<int> type) {
+  const tween::LoopType t = CheckLoopType(type.value_or(0), 3);
+  if (Tweener* tw = h.get()) tw->SetLoops(loops, t);
+  return h;
+}
+TweenHandle SetAs(const TweenHandle& h, const tween::TweenParams& p) {
+  if (Tweener* t = h.get()) t->SetAs(p);
+  return h;
+}
+int Loops(const TweenHandle& h) { return h.get() ? h.get()->loops() : 0; }
+int LoopTypeOf(const TweenHandle& h) { return h.get() ? static_cast<int>(h.get()->loopType()) : 0; }
+
+int DefaultEase() { return static_cast<int>(tween::TweenSettings::defaultEase()); }
+void SetDefaultEase(int ease) { tween::TweenSettings::SetDefaultEase(CheckEase(ease, 1)); }
+float GlobalTimeScale() { return tween::TweenSettings::timeScale(); }
+void SetGlobalTimeScale(float scale) { tween::TweenSettings::SetTimeScale(scale); }
+
+int ParamsEase(const tween::TweenParams& p) { return static_cast<int>(p.ease); }
+void SetParamsEase(tween::TweenParams& p, int ease) { p.ease = CheckEase(ease, 2); }
+int ParamsLoopType(const tween::TweenParams& p) { return static_cast<int>(p.loopType); }
+void SetParamsLoopType(tween::TweenParams& p, int type) { p.loopType = CheckLoopType(type, 2); }
+
+// ---- tween.Sequence: the scripts hold it shared; every builder gives it back for chaining.
+
+using SequencePtr = std::shared_ptr<tween::Sequence>;
+SequencePtr SeqAppend(const SequencePtr& s, const TweenHandle& h) {
+  s->Append(h);
+  return s;
+}
+SequencePtr SeqJoin(const SequencePtr& s, const TweenHandle& h) {
+  s->Join(h);
+  return s;
+}
+SequencePtr SeqInsert(const SequencePtr& s, float at, const TweenHandle& h) {
+  s->Insert(at, h);
+  return s;
+}
+SequencePtr SeqInterval(const SequencePtr& s, float seconds) {
+  s->AppendInterval(seconds);
+  return s;
+}
+SequencePtr SeqCallback(const SequencePtr& s, std::function<void()> fn) {
+  s->AppendCallback(std::move(fn));
+  return s;
+}
+SequencePtr SeqInsertCallback(const SequencePtr& s, float at, std::function<void()> fn) {
+  s->InsertCallback(at, std::move(fn));
+  return s;
+}
+SequencePtr SeqOnComplete(const SequencePtr& s, std::function<void()> fn) {
+  s->OnComplete(std::move(fn));
+  return s;
+}
+SequencePtr SeqPause(const SequencePtr& s) {
+  s->SetPaused(true);
+  return s;
+}
+SequencePtr SeqPlay(const SequencePtr& s) {
+  s->SetPaused(false);
+  return s;
+}
+SequencePtr SeqTimeScale(const SequencePtr& s, float scale) {
+  s->SetTimeScale(scale);
+  return s;
+}
+void SeqKill(const SequencePtr& s, std::optional<bool> complete) { s->Kill(complete.value_or(false)); }
+float SeqDuration(const SequencePtr& s) { return s->duration(); }
+std::size_t SeqSteps(const SequencePtr& s) { return s->stepCount(); }
+bool SeqActive(const SequencePtr& s) { return s->IsActive(); }
+std::shared_ptr<tween::Sequence> NewSequence() { return std::make_shared<tween::Sequence>(); }
+
 void KillTarget(engine::Object& target, std::optional<bool> complete) {
   tween::Tween::Kill(TargetOf(target), complete.value_or(false));
 }
@@ -331,58 +440,108 @@ std::size_t ActiveCount() { return tween::Tween::ActiveCount(); }
 void KillAll(std::optional<bool> complete) { tween::Tween::KillAll(complete.value_or(false)); }
 
 void RegisterEase(lua_State* L) {
-  lua::Enum<tween::Ease> e(L, "tween.Ease");
+  lua::Enum<tween::Ease> e(L, "tween.Ease", "The easing curves (QuadOut is the default).");
   for (const auto& [name, ease] : kEases) e.Value(name, ease);
 }
 
+void RegisterLoopType(lua_State* L) {
+  lua::Enum<tween::LoopType>(L, "tween.LoopType", "How a tweener runs its cycles after the first.")
+      .Value("Restart", tween::LoopType::Restart, "From the start again.")
+      .Value("Yoyo", tween::LoopType::Yoyo, "Backwards every other cycle.")
+      .Value("Incremental", tween::LoopType::Incremental, "On from where the last cycle ended.");
+}
+
+void RegisterSettings(lua_State* L) {
+  lua::Class<tween::TweenSettings>(L, "tween.TweenSettings", "Settings of every tween made from now on.")
+      .StaticProperty("defaultEase", &DefaultEase, &SetDefaultEase,
+                      "The ease a new tweener starts with (a tween.Ease value; QuadOut at first).")
+      .StaticProperty("timeScale", &GlobalTimeScale, &SetGlobalTimeScale,
+                      "Scales the time of every tween (1 at first; 0 holds them all).");
+  using P = tween::TweenParams;
+  lua::Class<P>(L, "tween.TweenParams", "A set of settings to give several tweeners at once (Tweener:SetAs).")
+      .Constructor<>("The library's defaults: QuadOut, no delay, one loop, Restart, time scale 1.")
+      .Property("ease", &ParamsEase, &SetParamsEase, "A tween.Ease value.")
+      .Field("delay", &P::delay, "Seconds before the first cycle.")
+      .Field("loops", &P::loops, "Cycles in all; -1 forever.")
+      .Property("loopType", &ParamsLoopType, &SetParamsLoopType, "A tween.LoopType value.")
+      .Field("timeScale", &P::timeScale, "The tweener's own time scale.");
+}
+
+void RegisterSequence(lua_State* L) {
+  lua::Class<tween::Sequence>(L, "tween.Sequence",
+                              "Tweens one after another, side by side or at set times, with pauses and callbacks.")
+      .Static("New", &NewSequence, "An empty sequence whose time starts now.")
+      .Method("Append", &SeqAppend, "(tweener) Puts a tween after everything so far.")
+      .Method("Join", &SeqJoin, "(tweener) Puts a tween at the start of the last one added.")
+      .Method("Insert", &SeqInsert, "(at, tweener) Puts a tween at a time, in seconds from the sequence's start.")
+      .Method("AppendInterval", &SeqInterval, "(seconds) Leaves a pause after everything so far.")
+      .Method("AppendCallback", &SeqCallback, "(callback) Calls a function after everything so far.")
+      .Method("InsertCallback", &SeqInsertCallback, "(at, callback) Calls a function at a time.")
+      .Method("OnComplete", &SeqOnComplete, "(callback) Called once when the last step has ended.")
+      .Method("Pause", &SeqPause, "Pauses every step.")
+      .Method("Play", &SeqPlay, "Resumes every step.")
+      .Method("SetTimeScale", &SeqTimeScale, "(scale) Sets the time scale of every step.")
+      .Method("Kill", &SeqKill, "(complete) Stops every step; with complete each first jumps to its end.")
+      .Method("Duration", &SeqDuration, "Seconds from the start to the end of the last step.")
+      .Method("StepCount", &SeqSteps, "The number of steps.")
+      .Method("IsActive", &SeqActive, "Some step still runs or waits.");
+}
+
 void RegisterTween(lua_State* L) {
-  lua::Class<tween::Tween>(L, "tween.Tween")
-      .Static("To", &ToNumber)
-      .Static("To", &ToVector2)
-      .Static("To", &ToVector3)
-      .Static("To", &ToVector4)
-      .Static("To", &To1)
-      .Static("To", &To2)
-      .Static("To", &To3)
-      .Static("To", &To4)
-      .Static("DelayedCall", &DelayedCall)
-      .Static("Kill", &KillTarget)
-      .Static("IsTweening", &IsTweening)
-      .Static("KillAll", &KillAll)
-      .Static("ActiveCount", &ActiveCount);
+  lua::Class<tween::Tween>(L, "tween.Tween", "Makes tweens and finds them by target.")
+      .Static("To", &ToNumber, "(from, to, duration) Tweens a number; read it with GetValue or OnUpdate.")
+      .Static("To", &ToVector2, "(from, to, duration) Tweens an engine.Vector2.")
+      .Static("To", &ToVector3, "(from, to, duration) Tweens an engine.Vector3.")
+      .Static("To", &ToVector4, "(from, to, duration) Tweens an engine.Vector4.")
+      .Static("To", &To1, "(getter, setter, x, duration) Tweens what getter gives to x, handing each value to setter.")
+      .Static("To", &To2, "(getter, setter, x, y, duration) Two numbers from getter to x, y.")
+      .Static("To", &To3, "(getter, setter, x, y, z, duration) Three numbers.")
+      .Static("To", &To4, "(getter, setter, x, y, z, w, duration) Four numbers.")
+      .Static("DelayedCall", &DelayedCall, "(delay, callback) Calls callback after delay seconds.")
+      .Static("Kill", &KillTarget, "(target, complete) Kills every tween of an engine object.")
+      .Static("IsTweening", &IsTweening, "(target) An engine object has a running tween.")
+      .Static("KillAll", &KillAll, "(complete) Kills every tween.")
+      .Static("ActiveCount", &ActiveCount, "Tweens running now.");
 }
 
 }  // namespace
 
 void RegisterTweenerClass(lua_State* L) {
   if (lua::detail::Data(L).Find(typeid(TweenHandle)) != nullptr) return;
-  lua::Class<TweenHandle>(L, "tween.Tweener")
-      .Method("SetDelay", &SetDelay)
-      .Method("SetEase", &SetEase)
-      .Method("SetRepeat", &SetRepeat)
-      .Method("SetTimeScale", &SetTimeScale)
-      .Method("SetTarget", &SetTarget)
+  lua::Class<TweenHandle>(L, "tween.Tweener", "A running tween, by handle: does nothing once its tween has ended.")
+      .Method("SetDelay", &SetDelay, "(seconds) Waits before its first cycle.")
+      .Method("SetEase", &SetEase, "(ease) A tween.Ease value.")
+      .Method("SetRepeat", &SetRepeat,
+              "(times, yoyo) Extra cycles after the first (-1 for ever); yoyo runs every other one backwards.")
+      .Method("SetTimeScale", &SetTimeScale, "(scale) Its own time scale.")
+      .Method("SetTarget", &SetTarget,
+              "(target) The engine object it animates (for Tween.Kill and IsTweening); it stops when that dies.")
       .Method("Pause", &Pause)
-      .Method("Play", &Play)
-      .Method("OnUpdate", &OnUpdate)
-      .Method("OnComplete", &OnComplete)
-      .Method("OnRepeat", &OnRepeat)
-      .Method("IsActive", &TweenHandle::IsActive)
-      .Method("IsPlaying", &IsPlaying)
-      .Method("GetValue", &GetValue)
-      .Method("Duration", &Duration)
+      .Method("Play", &Play, "Resumes it.")
+      .Method("OnUpdate", &OnUpdate, "(callback) Called with the handle after every advance (nil clears).")
+      .Method("OnComplete", &OnComplete, "(callback) Called with the handle when it ends.")
+      .Method("OnRepeat", &OnRepeat, "(callback) Called with the handle at the end of every cycle but the last.")
+      .Method("IsActive", &TweenHandle::IsActive, "It still runs.")
+      .Method("IsPlaying", &IsPlaying, "It runs and is not paused.")
+      .Method("GetValue", &GetValue, "Its value: x, y, z, w (unused components 0).")
+      .Method("Duration", &Duration, "Seconds of one cycle.")
       .Method("Delay", &Delay)
-      .Method("Elapsed", &Elapsed)
-      .Method("NormalizedTime", &NormalizedTime)
+      .Method("Elapsed", &Elapsed, "Seconds into the current cycle.")
+      .Method("NormalizedTime", &NormalizedTime, "Progress through the cycle, 0 to 1.")
       .Method("CompletedCycles", &CompletedCycles)
-      .Method("Kill", &Kill);
+      .Method("SetLoops", &SetLoops,
+              "(loops, loopType) Cycles in all (-1 forever) and how they run (a tween.LoopType value; Restart).")
+      .Method("SetAs", &SetAs, "(params) Takes the ease, delay, loops and time scale of a tween.TweenParams.")
+      .Method("Loops", &Loops, "Cycles in all, -1 forever (0 once the tweener has gone).")
+      .Method("LoopType", &LoopTypeOf, "How its cycles run (a tween.LoopType value).")
+      .Method("Kill", &Kill, "(complete) Stops it; with complete it first jumps to its end and completes.");
 }
 
 std::vector<lua::Binding> TweenListBindings() {
   return {
-      {"tween.01.Ease", &RegisterEase},
-      {"tween.02.Tweener", &RegisterTweenerClass},
-      {"tween.03.Tween", &RegisterTween},
+      {"tween.01.Ease", &RegisterEase},         {"tween.02.Tweener", &RegisterTweenerClass},
+      {"tween.03.Tween", &RegisterTween},       {"tween.04.LoopType", &RegisterLoopType},
+      {"tween.05.Settings", &RegisterSettings}, {"tween.06.Sequence", &RegisterSequence},
   };
 }
 

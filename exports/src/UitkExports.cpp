@@ -493,136 +493,148 @@ void RegisterUitkPackages(lua_State* L) {
   using P = uitk::UIPackage;
   // A package a script holds is shared with the toolkit; after its removal it stays
   // readable and makes nothing.
-  lua::Class<P>(L, "uitk.UIPackage")
-      .Static("GetByName", &GetByName)
-      .Static("GetPackageNames", &P::GetPackageNames)
-      .Static("CreateObject", &CreateObject)
-      .Static("CreateObjectFromURL", &CreateObjectFromURL)
-      .Static("GetItemURL", &GetItemURL)
+  lua::Class<P>(L, "uitk.UIPackage", "A package of designed components and sprites.")
+      .Static("GetByName", &GetByName, "(name) An added package, or nil.")
+      .Static("GetPackageNames", &P::GetPackageNames, "The names of the added packages.")
+      .Static("CreateObject", &CreateObject,
+              "(packageName, componentName) A new object of a component of an added package, or nil (with a log line).")
+      .Static("CreateObjectFromURL", &CreateObjectFromURL,
+              "(url) A new object from a \"uitk://package/item\" URL, or nil.")
+      .Static("GetItemURL", &GetItemURL, "(packageName, itemName) The item's URL.")
       .Property("name", &P::name)
-      .Method("GetComponentNames", &P::GetComponentNames)
-      .Method("CreateObject", &PackageCreateObject);
+      .Method("GetComponentNames", &P::GetComponentNames, "The names of its components.")
+      .Method("CreateObject", &PackageCreateObject,
+              "(componentName) A new object of a component of this package, or nil.");
 }
 
 void RegisterUitkSettings(lua_State* L) {
-  lua::Class<uitk::UISettings>(L, "uitk.UISettings")
-      .StaticProperty("defaultFont", &DefaultFont, &SetDefaultFont)
-      .StaticProperty("clickDragSensitivity", &ClickDragSensitivity, &SetClickDragSensitivity)
-      .StaticProperty("touchDragSensitivity", &TouchDragSensitivity, &SetTouchDragSensitivity)
-      .StaticProperty("doubleClickTime", &DoubleClickTime, &SetDoubleClickTime);
-  lua::Class<uitk::FontManager>(L, "uitk.FontManager")
-      .Static("RegisterFont", &RegisterFont)
-      .Static("UnregisterFont", &UnregisterFont)
-      .Static("HasFont", &HasFont);
+  lua::Class<uitk::UISettings>(L, "uitk.UISettings", "The toolkit's settings.")
+      .StaticProperty("defaultFont", &DefaultFont, &SetDefaultFont, "The font family texts fall back to.")
+      .StaticProperty("clickDragSensitivity", &ClickDragSensitivity, &SetClickDragSensitivity,
+                      "Pixels a mouse moves before a press becomes a drag.")
+      .StaticProperty("touchDragSensitivity", &TouchDragSensitivity, &SetTouchDragSensitivity,
+                      "Pixels a touch moves before a press becomes a drag.")
+      .StaticProperty("doubleClickTime", &DoubleClickTime, &SetDoubleClickTime,
+                      "Seconds within which a second click is a double click.");
+  lua::Class<uitk::FontManager>(L, "uitk.FontManager", "Font families by name.")
+      .Static("RegisterFont", &RegisterFont,
+              "(family, font, alias) Registers an engine font under a family name (and an alias).")
+      .Static("UnregisterFont", &UnregisterFont, "(name)")
+      .Static("HasFont", &HasFont, "(name) A family of that name is registered.");
 }
 
 void RegisterUitkStage(lua_State* L) {
   using S = uitk::Stage;
-  lua::Class<S>(L, "uitk.Stage")
-      .Static("touchPosition", &TouchPosition)
-      .StaticProperty("touchCount", &S::touchCount)
-      .StaticProperty("isTouchOnUI", &IsTouchOnUI)
-      .StaticProperty("touchTarget", &TouchTarget)
-      .StaticProperty("focus", &Focus)
-      .StaticProperty("soundVolume", &S::soundVolume, &S::SetSoundVolume);
+  lua::Class<S>(L, "uitk.Stage", "The stage: touches and focus.")
+      .Static("touchPosition", &TouchPosition,
+              "(touchId) Where a touch is, in stage pixels (the last touch by default).")
+      .StaticProperty("touchCount", &S::touchCount, "Touches down now.")
+      .StaticProperty("isTouchOnUI", &IsTouchOnUI, "The touch is over a UI object.")
+      .StaticProperty("touchTarget", &TouchTarget, "The object under the touch, or nil.")
+      .StaticProperty("focus", &Focus, "The object with the keyboard focus, or nil.")
+      .StaticProperty("soundVolume", &S::soundVolume, &S::SetSoundVolume, "The volume of UI sounds, 0 to 1.");
 
   using R = uitk::RootView;
-  lua::Class<R, uitk::GComponent>(L, "uitk.RootView")
-      .StaticProperty("inst", &R::instShared)
-      .Property("contentScaleFactor", &R::contentScaleFactor)
-      .Method("SetContentScaleFactor", &SetContentScaleByDesign)
-      .Method("SetContentScaleFactor", &SetContentScaleConstant)
-      .Method("ApplyContentScaleFactor", &R::ApplyContentScaleFactor)
-      .Method("ShowPopup", &ShowPopup)
-      .Method("HidePopup", &HidePopup)
-      .Property("hasAnyPopup", &R::hasAnyPopup);
+  lua::Class<R, uitk::GComponent>(L, "uitk.RootView", "The root of the UI, scaled to the screen.")
+      .StaticProperty("inst", &R::instShared, "The one root view.")
+      .Property("contentScaleFactor", &R::contentScaleFactor, "How much the UI is scaled for this screen.")
+      .Method("SetContentScaleFactor", &SetContentScaleByDesign,
+              "(designWidth, designHeight, mode) Scales the UI from a design resolution by a uitk.ScreenMatchMode.")
+      .Method("SetContentScaleFactor", &SetContentScaleConstant, "(factor) A constant scale.")
+      .Method("ApplyContentScaleFactor", &R::ApplyContentScaleFactor, "Applies the scale after a screen change.")
+      .Method("ShowPopup", &ShowPopup, "(popup, target) Shows a popup (beside target when given).")
+      .Method("HidePopup", &HidePopup, "(popup) Hides a popup, or every popup.")
+      .Property("hasAnyPopup", &R::hasAnyPopup, "A popup is shown.");
 
   using Panel = uitk::UIPanel;
-  lua::Class<Panel, engine::Component>(L, "uitk.UIPanel")
-      .Property("packageName", &Panel::packageName, &Panel::SetPackageName)
-      .Property("componentName", &Panel::componentName, &Panel::SetComponentName)
-      .Property("fitScreen", &Panel::fitScreen, &Panel::SetFitScreen)
-      .Property("ui", &Panel::ui)
-      .Property("container", &PanelContainerOf)
+  lua::Class<Panel, engine::Component>(L, "uitk.UIPanel", "A component hosting a UI component on a scene object.")
+      .Property("packageName", &Panel::packageName, &Panel::SetPackageName, "The package of its component.")
+      .Property("componentName", &Panel::componentName, &Panel::SetComponentName, "The component it shows.")
+      .Property("fitScreen", &Panel::fitScreen, &Panel::SetFitScreen, "A uitk.FitScreen value.")
+      .Property("ui", &Panel::ui, "Its component, once made.")
+      .Property("container", &PanelContainerOf, "The container it draws in.")
       .Property("sortingOrder", &Panel::sortingOrder)
-      .Method("SetSortingOrder", &Panel::SetSortingOrder)
-      .Method("CreateUI", &Panel::CreateUI);
+      .Method("SetSortingOrder", &Panel::SetSortingOrder, "(order, apply) Its draw order among panels.")
+      .Method("CreateUI", &Panel::CreateUI, "Makes its component now.");
   using C = uitk::PanelContainer;
-  lua::Class<C, uitk::GComponent>(L, "uitk.PanelContainer")
-      .Property("renderMode", &C::renderMode, &C::SetRenderMode)
-      .Property("batching", &C::batching, &C::SetBatching)
-      .Property("panel", &C::panel);
+  lua::Class<C, uitk::GComponent>(L, "uitk.PanelContainer", "The container a panel draws its component in.")
+      .Property("renderMode", &C::renderMode, &C::SetRenderMode, "A uitk.RenderMode value.")
+      .Property("batching", &C::batching, &C::SetBatching, "Draws in batches.")
+      .Property("panel", &C::panel, "Its panel.");
 
   using Cam = uitk::StageCamera;
-  lua::Class<Cam, engine::Component>(L, "uitk.StageCamera")
-      .Static("Ensure", &Cam::Ensure)
-      .StaticProperty("main", &Cam::main)
-      .Property("cachedCamera", &Cam::cachedCamera)
-      .Property("constantSize", &Cam::constantSize, &Cam::SetConstantSize)
-      .Property("unitsPerPixel", &Cam::unitsPerPixel, &Cam::SetUnitsPerPixel);
+  lua::Class<Cam, engine::Component>(L, "uitk.StageCamera", "The camera that draws the UI.")
+      .Static("Ensure", &Cam::Ensure, "Makes the stage camera when there is none.")
+      .StaticProperty("main", &Cam::main, "The stage camera, or nil.")
+      .Property("cachedCamera", &Cam::cachedCamera, "Its engine camera.")
+      .Property("constantSize", &Cam::constantSize, &Cam::SetConstantSize,
+                "Keeps UI sizes in pixels whatever the camera.")
+      .Property("unitsPerPixel", &Cam::unitsPerPixel, &Cam::SetUnitsPerPixel, "World units per UI pixel.");
 
-  lua::Class<uitk::DragDropManager>(L, "uitk.DragDropManager")
-      .StaticProperty("dragAgent", &DragAgent)
-      .StaticProperty("dragging", &Dragging)
-      .Static("StartDrag", &StartDrag)
-      .Static("Cancel", &CancelDrag);
+  lua::Class<uitk::DragDropManager>(L, "uitk.DragDropManager", "Drag and drop with a drag agent.")
+      .StaticProperty("dragAgent", &DragAgent, "The loader that carries what is dragged.")
+      .StaticProperty("dragging", &Dragging, "A drag and drop is under way.")
+      .Static("StartDrag", &StartDrag,
+              "(source, icon, data, touchId) Starts dragging an icon for a source, with data for the drop.")
+      .Static("Cancel", &CancelDrag, "Ends the drag without a drop.");
 }
 
 void RegisterUitkControllers(lua_State* L) {
   using CH = ControllerHandle;
-  lua::Class<CH>(L, "uitk.Controller")
+  lua::Class<CH>(L, "uitk.Controller", "A controller of a component (pages that gears follow), by handle.")
       .Property("name", &CH::name)
-      .Property("parent", &CH::parent)
-      .Property("selectedIndex", &CH::selectedIndex, &CH::SetSelectedIndex)
-      .Property("selectedPage", &CH::selectedPage, &CH::SetSelectedPage)
+      .Property("parent", &CH::parent, "Its component, or nil once gone.")
+      .Property("selectedIndex", &CH::selectedIndex, &CH::SetSelectedIndex, "The selected page (-1 once gone).")
+      .Property("selectedPage", &CH::selectedPage, &CH::SetSelectedPage, "The selected page's name, or nil.")
       .Property("previousIndex", &CH::previousIndex)
       .Property("previousPage", &CH::previousPage)
       .Property("pageCount", &CH::pageCount)
-      .Property("pages", &CH::pages)
-      .Method("GetPageIndex", &CH::GetPageIndex)
-      .Method("IsValid", &CH::IsValid);
+      .Property("pages", &CH::pages, "The page names.")
+      .Method("GetPageIndex", &CH::GetPageIndex, "(page) The index of a page name, or -1.")
+      .Method("IsValid", &CH::IsValid, "Its component still lives.");
 
   using TH = TransitionHandle;
   using Cb = TH::Callback;
   using Play3 = void (TH::*)(std::optional<int>, std::optional<float>, std::optional<Cb>);
   using Play1 = void (TH::*)(Cb);
   using Play5 = void (TH::*)(int, float, float, float, std::optional<Cb>);
-  lua::Class<TH>(L, "uitk.Transition")
+  lua::Class<TH>(L, "uitk.Transition", "A transition of a component, by handle.")
       .Property("name", &TH::name)
-      .Property("owner", &TH::owner)
-      .Property("totalDuration", &TH::totalDuration)
+      .Property("owner", &TH::owner, "Its component, or nil once gone.")
+      .Property("totalDuration", &TH::totalDuration, "Seconds.")
       .Property("playing", &TH::playing)
       .Property("paused", &TH::paused, &TH::SetPaused)
       .Property("timeScale", &TH::timeScale, &TH::SetTimeScale)
-      .Property("autoPlay", &TH::autoPlay)
-      .Method("Play", static_cast<Play3>(&TH::Play))
-      .Method("Play", static_cast<Play1>(&TH::Play))
-      .Method("Play", static_cast<Play5>(&TH::Play))
-      .Method("PlayReverse", static_cast<Play3>(&TH::PlayReverse))
-      .Method("PlayReverse", static_cast<Play1>(&TH::PlayReverse))
-      .Method("Stop", &TH::Stop)
-      .Method("SetAutoPlay", &TH::SetAutoPlay)
-      .Method("SetValue", &TH::SetValue)
-      .Method("SetVisibleValue", &TH::SetVisibleValue)
-      .Method("SetTextValue", &TH::SetTextValue)
-      .Method("SetHook", &TH::SetHook)
-      .Method("SetTarget", &TH::SetTarget)
-      .Method("IsValid", &TH::IsValid);
+      .Property("autoPlay", &TH::autoPlay, "Plays when its component comes on the stage.")
+      .Method("Play", static_cast<Play3>(&TH::Play),
+              "(times, delay, onComplete) Plays it times times (-1 for ever) after delay seconds.")
+      .Method("Play", static_cast<Play1>(&TH::Play), "(onComplete) Plays it once.")
+      .Method("Play", static_cast<Play5>(&TH::Play),
+              "(times, delay, startTime, endTime, onComplete) Plays a part of it.")
+      .Method("PlayReverse", static_cast<Play3>(&TH::PlayReverse), "(times, delay, onComplete) Plays it backwards.")
+      .Method("PlayReverse", static_cast<Play1>(&TH::PlayReverse), "(onComplete)")
+      .Method("Stop", &TH::Stop,
+              "(setToComplete, processCallback) Stops it, optionally at its end and with its completion.")
+      .Method("SetAutoPlay", &TH::SetAutoPlay, "(value, times, delay)")
+      .Method("SetValue", &TH::SetValue, "(label, values) The values of its item of that label; false without one.")
+      .Method("SetVisibleValue", &TH::SetVisibleValue, "(label, value)")
+      .Method("SetTextValue", &TH::SetTextValue, "(label, text)")
+      .Method("SetHook", &TH::SetHook, "(label, hook) Called when it reaches that label.")
+      .Method("SetTarget", &TH::SetTarget, "(label, target) Plays the item of that label on another object.")
+      .Method("IsValid", &TH::IsValid, "Its component still lives.");
 
   lua::Class<uitk::GComponent>(L)
-      .Method("GetController", &GetController)
-      .Method("GetControllerAt", &GetControllerAt)
-      .Method("GetTransition", &GetTransition)
-      .Method("GetTransitionAt", &GetTransitionAt);
+      .Method("GetController", &GetController, "(name) Its controller of that name, or nil.")
+      .Method("GetControllerAt", &GetControllerAt, "(index) Its controller at a place (0-based), or nil.")
+      .Method("GetTransition", &GetTransition, "(name) Its transition of that name, or nil.")
+      .Method("GetTransitionAt", &GetTransitionAt, "(index) Its transition at a place, or nil.");
 }
 
 std::vector<lua::Binding> UitkBindings() {
   return {
-      {"custom.00.9.0.1.UitkEnums", &RegisterUitkEnums},
-      {"custom.00.9.0.2.UIPackage", &RegisterUitkPackages},
-      {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},
-      {"custom.00.9.0.4.Stage", &RegisterUitkStage},
-      {"custom.00.9.0.5.Controllers", &RegisterUitkControllers},
+      {"custom.00.9.0.1.UitkEnums", &RegisterUitkEnums},         {"custom.00.9.0.2.UIPackage", &RegisterUitkPackages},
+      {"custom.00.9.0.3.UISettings", &RegisterUitkSettings},     {"custom.00.9.0.4.Stage", &RegisterUitkStage},
+      {"custom.00.9.0.5.Controllers", &RegisterUitkControllers}, {"custom.00.9.0.6.UitkTypes", &RegisterUitkTypes},
   };
 }
 

@@ -8,13 +8,16 @@
 // defaults (-1, nil, 0, false), like the by-name operations on a component of the wrong
 // kind.
 //
+// Events, gestures, scroll panes and package items are registered by RegisterUitkTypes,
+// each behind a handle that cannot outlive what it names.
+//
 // Not registered, on purpose:
-//  - events and gestures: listener callbacks reach Lua as plain numbers (UIDelegate,
-//    the touch listeners), so no script ever receives an EventContext or a gesture;
 //  - adding packages (the toolkit needs a resource loader, which only the UI manager has)
 //    and removing them (UIManager.AddUIPackage/RemoveUIPackage count them; a removal
 //    behind the manager's back would leave it counting a package that is gone);
-//  - item lookups by URL (a PackageItem is a raw pointer into its package);
+//  - the toolkit's plumbing: listener lists and senders (EventListener, EventDispatcher:
+//    scripts reach them through On/Off), drawing (StageDraw, StageDrawSource,
+//    ShaderLookup, GameObjectWrapper), transition items and parsed package data;
 //  - tweens: the toolkit has none of its own, it runs on the tweening library.
 //
 // Order: after RegisterUiObjectClasses (uitk.GComponent is the base of the root view and
@@ -122,6 +125,12 @@ void RegisterUitkStage(lua_State* L);
 // members of uitk.GComponent: GetController(name), GetControllerAt(i), GetTransition(name),
 // GetTransitionAt(i) (nil when there is none).
 void RegisterUitkControllers(lua_State* L);
+
+// The rest of the toolkit's public types (UitkTypesExports.cpp): uitk.Rect, uitk.UITexture,
+// the filters, fonts, package items, scroll panes, long-press gestures, uitk.EventContext
+// and uitk.InputEvent with the On/Off listeners of UI objects, and the enumerations
+// AutoSizeType, ReleaseMode and ResourceType.
+void RegisterUitkTypes(lua_State* L);
 
 // The functions above, keyed to run after the UI object classes and their extensions
 // ("custom.00.9.0.N.Name": after "custom.00.8...", before the scene extensions).

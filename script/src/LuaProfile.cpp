@@ -8,6 +8,7 @@
 
 #include "assets/AssetConfig.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "script/ScriptManager.h"
 
 namespace client {
@@ -24,6 +25,10 @@ struct Bindings {
   void* save = nullptr;
   void* addUserData = nullptr;
   void* getProfileTime = nullptr;
+  void* traceBegin = nullptr;
+  void* traceEnd = nullptr;
+  void* traceSpan = nullptr;
+  void* traceSave = nullptr;
 };
 
 Bindings& Table() {
@@ -81,10 +86,25 @@ void LuaProfileDll::LuaProfile_Save(RavelinProfile* profile, const char* filePat
 }
 void LuaProfileDll::LuaProfile_AddUserData(RavelinProfile* profile, const char* key, const char* value) {
   Bind<void (*)(RavelinProfile*, const char*, const char*)>(Table().addUserData, "LuaProfile_AddUserData")(profile, key,
-                                                                                                         value);
+                                                                                                           value);
 }
 std::int32_t LuaProfileDll::LuaProfile_GetProfileTime(RavelinProfile* profile) {
   return Bind<std::int32_t (*)(RavelinProfile*)>(Table().getProfileTime, "LuaProfile_GetProfileTime")(profile);
+}
+
+void LuaProfileDll::LuaProfile_TraceBegin(RavelinProfile* profile, std::uint32_t capacity) {
+  Bind<void (*)(RavelinProfile*, std::uint32_t)>(Table().traceBegin, "LuaProfile_TraceBegin")(profile, capacity);
+}
+void LuaProfileDll::LuaProfile_TraceEnd(RavelinProfile* profile) {
+  Bind<void (*)(RavelinProfile*)>(Table().traceEnd, "LuaProfile_TraceEnd")(profile);
+}
+void LuaProfileDll::LuaProfile_TraceSpan(RavelinProfile* profile, const char* name, std::int32_t begin) {
+  Bind<void (*)(RavelinProfile*, const char*, std::int32_t)>(Table().traceSpan, "LuaProfile_TraceSpan")(profile, name,
+                                                                                                        begin);
+}
+std::int32_t LuaProfileDll::LuaProfile_TraceSave(RavelinProfile* profile, const char* filePath) {
+  return Bind<std::int32_t (*)(RavelinProfile*, const char*)>(Table().traceSave, "LuaProfile_TraceSave")(profile,
+                                                                                                         filePath);
 }
 
 LuaProfile::LuaProfile() : LuaProfile([] { return ScriptManager::Instance().GetLuaState(); }) {}
@@ -93,15 +113,93 @@ LuaProfile::LuaProfile(std::function<lua_State*()> luaState)
     : _ptr(LuaProfileDll::LuaProfile_Create()), _luaState(std::move(luaState)) {}
 
 void LuaProfile::Start() {
-  if (_ptr != nullptr) LuaProfileDll::LuaProfile_Start(_ptr, _luaState());
+  if (_ptr == nullptr) return;
+  if (!_tracing) BeginTrace(0);
+  LuaProfileDll::LuaProfile_Start(_ptr, _luaState());
+  _hooked = true;
 }
 
 void LuaProfile::Stop() {
-  if (_ptr != nullptr) LuaProfileDll::LuaProfile_Stop(_ptr);
+  if (_ptr == nullptr) return;
+  LuaProfileDll::LuaProfile_Stop(_ptr);
+  _hooked = false;
+  if (!_run) EndTrace();
 }
 
 void LuaProfile::Save() {
-  if (_ptr != nullptr) LuaProfileDll::LuaProfile_Save(_ptr, SavePath().c_str());
+  if (_ptr == nullptr) return;
+  LuaProfileDll::LuaProfile_Save(_ptr, SavePath().c_str());
+  if (_capacity != 0) LuaProfileDll::LuaProfile_TraceSave(_ptr, TracePath().c_str());
+}
+
+void LuaProfile::BeginTrace(std::uint32_t capacity) {
+  // The trace is an addition: a library without its exports still profiles, and says once
+  // that it writes no trace.
+  try {
+    const std::uint32_t cap =
+        capacity == 0 ? (1u << 18) : capacity;  // the library's default, named for the cap's message
+    LuaProfileDll::LuaProfile_TraceBegin(_ptr, cap);
+    _capacity = cap;
+  } catch (const std::runtime_error& e) {
+    if (!_traceMissing) engine::Log::Warning("LuaProfile: no trace is written: {}", e.what());
+    _traceMissing = true;
+    return;
+  }
+  _tracing = true;
+  if (engine::Engine::Exists()) engine::Engine::Current().SetFrameObserver(&_spans);
+}
+
+void LuaProfile::EndTrace() {
+  if (!_tracing) return;
+  LuaProfileDll::LuaProfile_TraceEnd(_ptr);
+  _tracing = false;
+  if (engine::Engine::Exists() && engine::Engine::Current().frameObserver() == &_spans)
+    engine::Engine::Current().SetFrameObserver(nullptr);
+}
+
+void LuaProfile::PhaseSpans::OnFrame(bool begin) {
+  LuaProfile& p = _owner;
+  if (begin && p._run && !p._hooked) {
+    // A run profile hooks the Lua state as soon as the script manager has made it.
+    if (lua_State* L = p._luaState()) {
+      LuaProfileDll::LuaProfile_Start(p._ptr, L);
+      p._hooked = true;
+    }
+  }
+  LuaProfileDll::LuaProfile_TraceSpan(p._ptr, "Frame", begin ? 1 : 0);
+}
+
+void LuaProfile::PhaseSpans::OnPhase(engine::FramePhase phase, bool begin) {
+  LuaProfileDll::LuaProfile_TraceSpan(_owner._ptr, engine::FramePhaseName(phase), begin ? 1 : 0);
+}
+
+void LuaProfile::StartRun(std::string tracePath, std::uint32_t capacity) {
+  if (_ptr == nullptr) {
+    engine::Log::Error("LuaProfile: no profiler from the native library; {} will not be written", tracePath);
+    return;
+  }
+  _run = true;
+  _runPath = std::move(tracePath);
+  BeginTrace(capacity);
+  engine::Log::Info("LuaProfile: profiling the run into {} (at most {} trace events)", _runPath, _capacity);
+}
+
+bool LuaProfile::FinishRun() {
+  if (!_run || _ptr == nullptr) return false;
+  if (_hooked) LuaProfileDll::LuaProfile_Stop(_ptr);
+  _hooked = false;
+  EndTrace();
+  _run = false;
+  const std::int32_t events = LuaProfileDll::LuaProfile_TraceSave(_ptr, _runPath.c_str());
+  if (events < 0) {
+    engine::Log::Error("LuaProfile: cannot write the trace {}", _runPath);
+    return false;
+  }
+  if (static_cast<std::uint32_t>(events) >= _capacity)
+    engine::Log::Warning("LuaProfile: the trace reached its cap of {} events; the rest of the run is not in {}",
+                         _capacity, _runPath);
+  engine::Log::Info("LuaProfile: trace of {} events written to {}", events, _runPath);
+  return true;
 }
 
 void LuaProfile::AddUserData(const std::string& key, const std::string& value) {
@@ -112,6 +210,10 @@ int LuaProfile::GetProfileTime() { return _ptr != nullptr ? LuaProfileDll::LuaPr
 
 std::string LuaProfile::SavePath() {
   return AssetConfig::PersistentDataPath() + "profile_" + std::to_string(engine::Time::frameCount()) + ".txt";
+}
+
+std::string LuaProfile::TracePath() {
+  return AssetConfig::PersistentDataPath() + "profile_" + std::to_string(engine::Time::frameCount()) + ".json";
 }
 
 }  // namespace client

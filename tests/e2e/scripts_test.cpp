@@ -8,8 +8,11 @@
 #include <csignal>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "e2e_support.h"
 #include "testsupport/TestSupport.h"
@@ -29,8 +32,11 @@ function game.Preload() return 2 end
 function game.UpdatePreload() preloaded = preloaded + 1; return preloaded end
 function game.Start() print("e2e: Start on channel " .. GameConfig.GetClientConfig("DitchId", "?")) end
 
+-- A function called from Lua, so that a profile names it.
+local function countUpdate() updates = updates + 1 end
+
 function game.Update()
-  updates = updates + 1
+  countUpdate()
   if updates == 1 then print("e2e: first Update") end
   if updates == 20 then error("e2e: Update " .. updates .. " broke") end
   if updates == 60 then
@@ -99,12 +105,18 @@ TEST_F(Scripts, RawScriptsBootIntoPlayAndAnUpdateErrorDoesNotStopThePlay) {
   EXPECT_EQ(run.status, 0) << run.out;
   // In this order, each once.
   const std::vector<std::string> lines = {
-      "GameClient InitialState Enter!",      "GameClient GetServerInfoState Enter!",
-      "GameClient CheckResState Enter!",     "GameClient LoadingState Enter!",
-      "e2e: Init",                           "GameClient PlayingState Enter!",
-      "e2e: Start on channel e2e",           "e2e: first Update",
-      "e2e: traceback [",                    "e2e: Update 20 broke]",
-      "e2e: Update 60 after the error",      "gameclient: stopped after",
+      "GameClient InitialState Enter!",
+      "GameClient GetServerInfoState Enter!",
+      "GameClient CheckResState Enter!",
+      "GameClient LoadingState Enter!",
+      "e2e: Init",
+      "GameClient PlayingState Enter!",
+      "e2e: Start on channel e2e",
+      "e2e: first Update",
+      "e2e: traceback [",
+      "e2e: Update 20 broke]",
+      "e2e: Update 60 after the error",
+      "gameclient: stopped after",
       "e2e: OnQuit after 60 updates",
   };
   std::size_t at = 0;
@@ -199,6 +211,53 @@ return game
     EXPECT_GE(*stored, 1);
   }
   work->Write(fs::relative(main, work->Path()).string(), kMain);
+}
+
+// gameclient --profile: a Chrome trace of the whole run, from its first frame, that a
+// trace viewer reads: every frame with its phases, the scripts' calls inside them.
+TEST_F(Scripts, AProfiledRunWritesATraceOfEveryFrameItsPhasesAndTheLuaCalls) {
+  ASSERT_FALSE(app.empty());
+  const fs::path main = fs::path(app) / "Data/lua/main.lua";
+  work->Write(fs::relative(main, work->Path()).string(), kMain);
+  const fs::path trace = work->Path() / "run-trace.json";
+  const auto run =
+      testsupport::RunTool(GAMECLIENT, {"--app", app, "--data", (work->Path() / "data-profile").string(), "--clock",
+                                        "virtual", "--seconds", "600", "--profile", trace.string(), "--force-log"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("LuaProfile: trace of "), std::string::npos) << run.out;
+  const auto stopped = run.out.find("gameclient: stopped after ");
+  ASSERT_NE(stopped, std::string::npos) << run.out;
+  const long frames = std::stol(run.out.substr(stopped + 26));
+
+  const nlohmann::json doc = nlohmann::json::parse(testsupport::ReadFile(trace));
+  EXPECT_EQ(doc["otherData"]["dropped"], 0);
+  std::map<std::string, long> begins;  // by name
+  std::vector<std::string> open;
+  long countsInUpdate = 0;
+  for (const auto& e : doc.at("traceEvents")) {
+    const std::string ph = e.at("ph"), name = e.at("name");
+    if (ph == "M") continue;
+    ASSERT_TRUE(e.at("ts").is_number());
+    EXPECT_EQ(e.at("pid"), 1);
+    if (ph == "B") {
+      ++begins[name];
+      if (name == "countUpdate" && open.size() >= 2 && open[0] == "Frame" && open[1] == "Update") ++countsInUpdate;
+      open.push_back(name);
+    } else {
+      ASSERT_EQ(ph, "E");
+      ASSERT_FALSE(open.empty()) << name;
+      ASSERT_EQ(open.back(), name);
+      open.pop_back();
+    }
+  }
+  EXPECT_TRUE(open.empty());
+  // The first frame is in it: one frame span per frame run, each with all six phases.
+  EXPECT_EQ(begins["Frame"], frames);
+  for (const char* phase : {"Input", "Update", "Routines", "LateUpdate", "Render", "EndOfFrame"})
+    EXPECT_EQ(begins[phase], frames) << phase;
+  // The scripts quit after 60 updates: each counted inside a frame's Update phase.
+  EXPECT_EQ(begins["countUpdate"], 60);
+  EXPECT_EQ(countsInUpdate, 60);
 }
 
 }  // namespace

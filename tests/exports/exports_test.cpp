@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <span>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -127,9 +127,12 @@ class ExportSurface : public ::testing::Test {
   // What a call gives back: the number of its results, then each one's text, joined by
   // commas ("2,127.0.0.1,nil"). Fails(f, ...) inside the call is true when f raises.
   static std::string Results(const std::string& call) {
-    return Run("local function Fails(f, ...) return (pcall(f, ...)) == false end "
-               "local t = table.pack(" + call + ") local out = { tostring(t.n) } "
-               "for i = 1, t.n do out[#out + 1] = tostring(t[i]) end return table.concat(out, ',')");
+    return Run(
+        "local function Fails(f, ...) return (pcall(f, ...)) == false end "
+        "local t = table.pack(" +
+        call +
+        ") local out = { tostring(t.n) } "
+        "for i = 1, t.n do out[#out + 1] = tostring(t[i]) end return table.concat(out, ',')");
   }
 
   // Frames until done() (web requests and timed waits take a few), at most about 5 s.
@@ -155,7 +158,7 @@ TEST_F(ExportSurface, MainLoadsAndReadsTheFrameworkThroughTheSurface) {
   EXPECT_EQ(Main("rawPath"), "lua");
   EXPECT_EQ(Main("missing"), "fallback");
   EXPECT_EQ(Main("sameMachine"), "true");  // the singleton, not a new machine per call
-  EXPECT_EQ(Main("stateIds"), "nil");  // the states' enumeration is not part of the surface
+  EXPECT_EQ(Main("stateIds"), "nil");      // the states' enumeration is not part of the surface
   // No state was added, so the machine refuses the change and the script sees the error.
   EXPECT_EQ(Main("changeOk"), "false");
   EXPECT_NE(Main("changeErr").find("Loading"), std::string::npos) << Main("changeErr");
@@ -210,8 +213,8 @@ TEST_F(ExportSurface, ScriptsWalkTheRowsOfARealDatabaseFile) {
     ASSERT_TRUE(db.ExecuteCmd("CREATE TABLE items (id INTEGER, name TEXT, score REAL, note TEXT)"));
     ASSERT_TRUE(db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)", {std::int64_t{1}, "one", 1.5, "first"}));
     ASSERT_TRUE(db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)", {std::int64_t{2}, "it's", 2.25, nullptr}));
-    ASSERT_TRUE(db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)",
-                              {std::int64_t{9007199254740993}, "big", -0.5, "last"}));
+    ASSERT_TRUE(
+        db.ExecuteCmd("INSERT INTO items VALUES (?, ?, ?, ?)", {std::int64_t{9007199254740993}, "big", -0.5, "last"}));
     db.CloseDB();
   }
   lua_State* L = ScriptManager::Instance().GetLuaState();
@@ -220,7 +223,8 @@ TEST_F(ExportSurface, ScriptsWalkTheRowsOfARealDatabaseFile) {
   // with parameters (an apostrophe and all).
   const std::string walked = Run(R"lua(
     local db = SqliteTool.New()
-    assert(db:OpenDB("URI=file:)lua" + path + R"lua("))
+    assert(db:OpenDB("URI=file:)lua" +
+                                 path + R"lua("))
     local r = db:ExecuteQuery("SELECT id, name, score, note FROM items WHERE id >= ? ORDER BY id", {1})
     local out = { r:FieldCount(), r:GetName(1) }
     while r:Read() do
@@ -259,11 +263,17 @@ TEST_F(ExportSurface, HttpCallbacksReachLuaAndALuaErrorIsReportedWithTheStackRes
   lua_State* L = ScriptManager::Instance().GetLuaState();
   const int top = lua_gettop(L);
   ASSERT_EQ(Run("traceCount = 0; got = {}\n"
-                "HttpRequest.CreateGetRequest('" + body.string() + "', "
+                "HttpRequest.CreateGetRequest('" +
+                body.string() +
+                "', "
                 "  function(text) got.ok = text end, function(msg) got.okFail = msg end)\n"
-                "HttpRequest.CreateGetRequest('" + missing + "', "
+                "HttpRequest.CreateGetRequest('" +
+                missing +
+                "', "
                 "  function(text) got.missing = text end, function(msg) got.fail = msg end)\n"
-                "HttpRequest.CreateGetRequest('" + body.string() + "', "
+                "HttpRequest.CreateGetRequest('" +
+                body.string() +
+                "', "
                 "  function(text) error('callback broke on ' .. text) end, function() end)\n"
                 "return 'sent'"),
             "sent");
@@ -279,7 +289,8 @@ TEST_F(ExportSurface, HttpCallbacksReachLuaAndALuaErrorIsReportedWithTheStackRes
   EXPECT_NE(Eval("lastTrace").find("callback broke on forty-two"), std::string::npos) << Eval("lastTrace");
   EXPECT_NE(Eval("lastTrace").find("stack traceback"), std::string::npos);
   // The VM goes on: a bridge made afterwards still works.
-  ASSERT_EQ(Run("HttpRequest.CreateGetRequest('" + body.string() + "', function(t) got.again = t end, nil) "
+  ASSERT_EQ(Run("HttpRequest.CreateGetRequest('" + body.string() +
+                "', function(t) got.again = t end, nil) "
                 "return 'sent'"),
             "sent");
   ASSERT_TRUE(Frames([&] { return Eval("got.again") != "nil"; }));
@@ -351,7 +362,8 @@ TEST_F(ExportSurface, SdkEventFieldsAndTheUpdateManagersDownloadList) {
                 "return m._getFileListRetryCount .. tostring(pcall(function() m.NewVersion = 1 end))"),
             "2false");
   EXPECT_EQ(ResDownloadMgr::Instance()._getFileListRetryCount, 2);
-  EXPECT_NE(Run("return select(2, pcall(ResDownloadMgr.GetDownloadList, 5))").find("ResDownloadMgr"), std::string::npos);  // a bad self is a Lua error
+  EXPECT_NE(Run("return select(2, pcall(ResDownloadMgr.GetDownloadList, 5))").find("ResDownloadMgr"),
+            std::string::npos);  // a bad self is a Lua error
 
   // The batch's figures: a batch of the three (60 bytes) that cannot fit beside a margin
   // larger than any disk is refused, and the scripts see the bytes needed and free as the
@@ -438,7 +450,7 @@ TEST_F(ExportSurface, GameToolTakesItsArgumentListsAndGivesItsResults) {
       {"GameTool.GetCRC32('abc', 2, 4294967295)", "1," + crc("ab", GameTool::CrcStart)},
       {"GameTool.GetCRC32('abc', 0, 5)", "1,5"},
       {"GameTool.GetCRC32('abc', 99, 4294967295)", "1,640302372"},  // stops at the end of the bytes
-      {"Fails(GameTool.GetCRC32, 'abc', 4294967295)", "1,true"},  // the old (bytes, crc) form is gone
+      {"Fails(GameTool.GetCRC32, 'abc', 4294967295)", "1,true"},    // the old (bytes, crc) form is gone
       {"GameTool.ToU64String(-1)", "1,18446744073709551615"},
       {"GameTool.ToU64String(5)", "1,5"},
       {"GameTool.GetMD5('abc')", "1,900150983cd24fb0d6963f7d28e17f72"},
@@ -518,67 +530,96 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
   const Case cases[] = {
       {"AoiManager", &MembersOf<AoiManager>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"Update", "RegisterLuaHandler", "InitAoiInfo", "Clear", "AddObj", "UpdateObj", "DelObj",
-                      "AddWatcher", "UpdateWatcher", "DelWatcher", "GetAoiZoneObjs", "GetWatcherListInfo"}}})},
+               {"i",
+                {"Update", "RegisterLuaHandler", "InitAoiInfo", "Clear", "AddObj", "UpdateObj", "DelObj", "AddWatcher",
+                 "UpdateWatcher", "DelWatcher", "GetAoiZoneObjs", "GetWatcherListInfo"}}})},
       {"AppDelegate", &MembersOf<AppDelegate>,
-       Expect({{"s", {"New"}}, {"i", {"Start", "Update", "Destroy", "OnPause", "OnFocus", "OnQuit", "IsFirstEnterGame"}}})},
+       Expect({{"s", {"New"}},
+               {"i", {"Start", "Update", "Destroy", "OnPause", "OnFocus", "OnQuit", "IsFirstEnterGame"}}})},
       {"AssetConfig", &MembersOf<AssetConfig>, Expect({{"sg", {"StreamingAssetsPath", "PersistentDataPath"}}})},
       {"AssetPathCache", &MembersOf<AssetPathCache>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"InitFileList", "InitDB", "CreateDB", "DropDB", "CloseDB", "GetFileListPath", "GetBundlePath",
-                      "GetFileCrc", "UpdateDBCache", "ClearPathCache"}}})},
+               {"i",
+                {"InitFileList", "InitDB", "CreateDB", "DropDB", "CloseDB", "GetFileListPath", "GetBundlePath",
+                 "GetFileCrc", "UpdateDBCache", "ClearPathCache"}}})},
       {"AssetManager", &MembersOf<AssetManager>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"GetTaskNum", "SetMaxTaskNum", "LoadAssetAsync", "LoadSceneAsync", "LoadStreamingAssetAsync",
-                      "Unload", "UnloadUnusedAsset", "GetFinishRequest", "GetBundleNum", "GetBundleInfo",
-                      "GetAssetObj", "GetTexture2D", "GetMaterial", "GetGameObject", "GetFont", "GetMesh",
-                      "GetTextAsset", "GetNavMeshData", "GetAudioClip", "GetAnimatorController", "GetAssetDesc",
-                      "GetSAssetText", "GetSAssetTexture", "GetModelDesc", "GetParticleDesc", "GetShaderDesc",
-                      "InitDependency"}}})},
+               {"i",
+                {"GetTaskNum",    "SetMaxTaskNum",     "LoadAssetAsync",   "LoadSceneAsync", "LoadStreamingAssetAsync",
+                 "Unload",        "UnloadUnusedAsset", "GetFinishRequest", "GetBundleNum",   "GetBundleInfo",
+                 "GetAssetObj",   "GetTexture2D",      "GetMaterial",      "GetGameObject",  "GetFont",
+                 "GetMesh",       "GetTextAsset",      "GetNavMeshData",   "GetAudioClip",   "GetAnimatorController",
+                 "GetAssetDesc",  "GetSAssetText",     "GetSAssetTexture", "GetModelDesc",   "GetParticleDesc",
+                 "GetShaderDesc", "InitDependency"}}})},
       {"GameConfig", &MembersOf<GameConfig>,
-       Expect({{"s", {"New", "GetClientConfig", "GetClientConfigInt", "GetClientConfigBool", "SetServerConfig",
-                      "AddServerConfig", "GetServerConfig", "ClearServerConfig", "GetRootUrl"}},
+       Expect({{"s",
+                {"New", "GetClientConfig", "GetClientConfigInt", "GetClientConfigBool", "SetServerConfig",
+                 "AddServerConfig", "GetServerConfig", "ClearServerConfig", "GetRootUrl"}},
                {"sg", {"HttpSecretKey", "DefaultAnimatorController", "DefaultAssetDesc"}},
                {"ss", {"DefaultAnimatorController", "DefaultAssetDesc"}}})},
       {"GameStateMachine", &MembersOf<GameStateMachine>,
        Expect({{"s", {"New", "GetInstance"}}, {"i", {"Update", "AddState", "ChangeState"}}})},
       {"NetManager", &MembersOf<NetManager>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"Start", "Update", "Stop", "Connect", "ConnectAsyn", "Disconnect", "SetHeartBeatEnable",
-                      "SetHeartBeatInfo", "RegisterLuaHandler", "NetPtr", "RegisterLuaProtocal", "SendProtocal"}}})},
+               {"i",
+                {"Start", "Update", "Stop", "Connect", "ConnectAsyn", "Disconnect", "SetHeartBeatEnable",
+                 "SetHeartBeatInfo", "RegisterLuaHandler", "NetPtr", "RegisterLuaProtocal", "SendProtocal"}}})},
       {"SdkHelper", &MembersOf<SdkHelper>,
        Expect({{"s", {"New", "GetInstance"}}, {"i", {"GetSdkTag", "GetDitchId", "DoSdkEvent"}}})},
       {"LuaProfile", &MembersOf<LuaProfile>,
        Expect({{"s", {"New", "GetInstance"}}, {"i", {"Start", "Stop", "Save", "AddUserData", "GetProfileTime"}}})},
       {"VoiceManager", &MembersOf<VoiceManager>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"IsInitSuccess", "IsLoginSuccess", "Init", "Login", "Logout", "StartRecord", "StopRecord",
-                      "PlayFromUrl", "StopPlay"}}})},
+               {"i",
+                {"IsInitSuccess", "IsLoginSuccess", "Init", "Login", "Logout", "StartRecord", "StopRecord",
+                 "PlayFromUrl", "StopPlay"}}})},
       {"UserRecord", &MembersOf<UserRecord>,
        Expect({{"s", {"New", "GetInstance"}},
                {"i", {"InitDB", "CloseDB", "SetString", "GetString", "SetInt", "GetInt", "SetBool", "GetBool"}}})},
       {"GameConstants", &MembersOf<GameConstants>,
        Expect({{"sg", {"GameModeKey", "GameModeDev", "DitchIdKey", "LoadingWords"}}})},
       {"FileUtils", &MembersOf<FileUtils>,
-       Expect({{"s", {"GetFileDataAsync", "GetFileData", "GetFileRawData", "GetStringFromFile", "WriteStringToFile",
-                      "CombinePath"}}})},
+       Expect({{"s",
+                {"GetFileDataAsync", "GetFileData", "GetFileRawData", "GetStringFromFile", "WriteStringToFile",
+                 "CombinePath"}}})},
       {"GameTool", &MembersOf<GameTool>,
-       Expect({{"s", {"New", "ToU64String", "GetMD5", "GetMD5FromUtf8", "EncryptData", "DecryptData", "GetDeviceID", "RunGC", "GetTimeStamp",
-                      "GetIpAddress", "CompareString", "GetCRC32", "StartWatch", "StopWatch", "GetTimeMs",
-                      "ShowQuitAlert", "SetScreenBrightValue", "GetScreenBrightValue", "GetDevicePerformanceLevel",
-                      "CaptureScreenshot", "GetNotchHeight", "CopyToClipboard"}},
+       Expect({{"s",
+                {"New",
+                 "ToU64String",
+                 "GetMD5",
+                 "GetMD5FromUtf8",
+                 "EncryptData",
+                 "DecryptData",
+                 "GetDeviceID",
+                 "RunGC",
+                 "GetTimeStamp",
+                 "GetIpAddress",
+                 "CompareString",
+                 "GetCRC32",
+                 "StartWatch",
+                 "StopWatch",
+                 "GetTimeMs",
+                 "ShowQuitAlert",
+                 "SetScreenBrightValue",
+                 "GetScreenBrightValue",
+                 "GetDevicePerformanceLevel",
+                 "CaptureScreenshot",
+                 "GetNotchHeight",
+                 "CopyToClipboard"}},
                {"i", {"CallAndroidFunc", "CallAndroidFuncBool", "CallAndroidFuncString"}}})},
       {"JsonConverter", &MembersOf<JsonConverter>, Expect({{"s", {"ParseJsonToLua"}}})},
       {"AssetDesc", &MembersOf<AssetDesc>,
        Expect({{"s", {"New"}},
-               {"i", {"Init", "GetObj", "GetObject", "GetGameObject", "GetMaterial", "GetTexture", "GetMesh",
-                      "GetAudioClip", "GetFont", "GetTextAsset"}},
+               {"i",
+                {"Init", "GetObj", "GetObject", "GetGameObject", "GetMaterial", "GetTexture", "GetMesh", "GetAudioClip",
+                 "GetFont", "GetTextAsset"}},
                {"sg", {"Name", "AssetName"}}})},
       {"FPSMonitor", &MembersOf<FPSMonitor>, Expect({})},
       {"ModelDesc", &MembersOf<ModelDesc>,
        Expect({{"s", {"New"}},
-               {"i", {"CheckInit", "CreateModelObj", "ChangeAvatar", "CreateMaterial", "GetUIMaterial", "GetModelObj",
-                      "GetMeshObjPath", "GetAnimTime", "GetDependentBundleList"}}})},
+               {"i",
+                {"CheckInit", "CreateModelObj", "ChangeAvatar", "CreateMaterial", "GetUIMaterial", "GetModelObj",
+                 "GetMeshObjPath", "GetAnimTime", "GetDependentBundleList"}}})},
       {"EffectDesc", &MembersOf<EffectDesc>,
        Expect({{"s", {"New"}}, {"i", {"CreateEffectObj", "IsLoop", "GetLifeTime", "GetDependentBundleList"}}})},
       {"ShaderDesc", &MembersOf<ShaderDesc>, Expect({{"s", {"New"}}, {"i", {"GetShader"}}})},
@@ -589,21 +630,46 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
        Expect({{"s", {"New"}}, {"ss", {"StartCoroutine", "StopCoroutine", "AddComponent"}}})},
       {"ResDownloadMgr", &MembersOf<ResDownloadMgr>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"GetTotalDownloadLength", "GetDownloadLengthByPriority", "SetCurVersion", "StartGetVersion",
-                      "StartGetFileList", "StartCompareFileList", "StartDownload", "SetCoroutineNum", "AddPriority",
-                      "AddPriorityByPath", "NeedDownload", "InsertDownloadTask", "GetDownloadList",
-                      "_getFileListRetryCount", "NewVersion", "IsGetVersionFinish", "IsGetVersionSuccess",
-                      "IsGetFileListFinish", "IsGetFileListSuccess", "IsCompareFileListFinish",
-                      "IsCompareFileListSuccess", "HasNewFileNeedDownload", "DataCurLength", "DownloadCurLength",
-                      "DownloadTotalLength", "DownloadCurNum", "DownloadTotalNum", "DownloadRate",
-                      "DownloadSecondsLeft", "LastSpaceNeeded", "LastSpaceFree"}},
+               {"i",
+                {"GetTotalDownloadLength",
+                 "GetDownloadLengthByPriority",
+                 "SetCurVersion",
+                 "StartGetVersion",
+                 "StartGetFileList",
+                 "StartCompareFileList",
+                 "StartDownload",
+                 "SetCoroutineNum",
+                 "AddPriority",
+                 "AddPriorityByPath",
+                 "NeedDownload",
+                 "InsertDownloadTask",
+                 "GetDownloadList",
+                 "_getFileListRetryCount",
+                 "NewVersion",
+                 "IsGetVersionFinish",
+                 "IsGetVersionSuccess",
+                 "IsGetFileListFinish",
+                 "IsGetFileListSuccess",
+                 "IsCompareFileListFinish",
+                 "IsCompareFileListSuccess",
+                 "HasNewFileNeedDownload",
+                 "DataCurLength",
+                 "DownloadCurLength",
+                 "DownloadTotalLength",
+                 "DownloadCurNum",
+                 "DownloadTotalNum",
+                 "DownloadRate",
+                 "DownloadSecondsLeft",
+                 "LastSpaceNeeded",
+                 "LastSpaceFree"}},
                {"set", {"_getFileListRetryCount"}}})},
       {"SdkHelper.SdkEvent", &MembersOf<SdkEvent>,
        Expect({{"s", {"New"}}, {"i", {"_event", "_params"}}, {"set", {"_event", "_params"}}})},
       {"UIManager", &MembersOf<UIManager>,
        Expect({{"s", {"New", "GetInstance"}},
-               {"i", {"GetCamera", "CreateUIPanel", "CloseUIPanel", "CreateUIComponent", "CloseUIComponent",
-                      "AddToUIRoot", "AddUIPackage", "RemoveUIPackage", "SetTexture", "PlayUIAudio"}},
+               {"i",
+                {"GetCamera", "CreateUIPanel", "CloseUIPanel", "CreateUIComponent", "CloseUIComponent", "AddToUIRoot",
+                 "AddUIPackage", "RemoveUIPackage", "SetTexture", "PlayUIAudio"}},
                {"sg", {"ResolutionSize", "UISize"}},
                {"ss", {"ResolutionSize", "UISize"}}})},
       {"InitModule", &MembersOf<InitModule>,
@@ -616,81 +682,135 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
       {"SqliteTool", &MembersOf<SqliteTool>,
        Expect({{"s", {"New"}}, {"i", {"OpenDB", "CloseDB", "ExecuteQuery", "ExecuteCmd"}}})},
       {"SqliteRowReader (hidden)", &MembersOf<SqliteRowReader>,
-       Expect({{"i", {"Read", "Close", "IsClosed", "FieldCount", "GetName", "IsDBNull", "GetInt32", "GetInt64",
-                      "GetDouble", "GetString", "GetValue"}}})},
+       Expect({{"i",
+                {"Read", "Close", "IsClosed", "FieldCount", "GetName", "IsDBNull", "GetInt32", "GetInt64", "GetDouble",
+                 "GetString", "GetValue"}}})},
       // The UI objects: the extension operations as their members (ui-extensions.md).
       {"uitk.GObject", &MembersOf<uitk::GObject>,
-       Expect({{"i", {"SetPivotX", "SetPivotY", "SetPivotAsAnchor", "GetPivot", "GetSize", "SetPositionX",
-                      "SetPositionY", "SetPositionZ", "GetPosition", "SetRotation", "SetRotationX", "SetRotationY",
-                      "GetRotation", "SetScaleX", "SetScaleY", "GetScale", "SetEnabled", "IsEnabled", "SetVisible",
-                      "IsVisible", "SetTouchable", "IsTouchable", "SetSortingOrder", "GetSortingOrder", "SetAlpha",
-                      "GetAlpha", "SetGray", "IsGray", "SetText", "GetText", "SetSelected", "IsSelected", "SetColor",
-                      "SetUIUrl", "AddChild", "AddChildAt", "LocalToGlobal", "GlobalToLocal", "TransformRect",
-                      "SetProgress", "GetProgress", "GetSelectedIndex", "SetSelectedIndex", "SetSelectedPage",
-                      "GetSelectedPage", "GetPrevisousIndex", "GetPrevisousPage", "GetPageCount", "AddChangeListener",
-                      "PlayTransition", "PlayTransitionReverse", "SetTransitionAutoPlay", "StopTransition",
-                      "SetTransitionPause", "IsTransitionPlaying", "SetTransitionTimeScale", "GetTransitionTimeScale",
-                      "SetTransitionValue", "SetTransitionHook", "SetTransitionTarget",
-                      // the listener operations
-                      "AddClickListener", "RemoveClickListener", "AddClickLinkListener", "AddTouchListener",
-                      "RemoveTouchListener", "SetDragable", "SetDragBounds", "AddDragStartListener",
-                      "AddDragMoveListener", "AddDragEndListener", "AddLongPressListener", "RemoveLongPressListener",
-                      // the toolkit's own
-                      "x", "y", "z", "width", "height", "pivotX", "pivotY", "rotation", "rotationX", "rotationY",
-                      "scaleX", "scaleY", "alpha", "visible", "touchable", "grayed", "enabled", "sortingOrder", "text",
-                      "draggable", "resourceURL", "displayObject", "parent", "onStage", "isDisposed", "SetXY",
-                      "SetSize", "SetPivot", "SetScale", "Center", "MakeFullScreen", "RemoveFromParent", "StartDrag",
-                      "StopDrag", "Dispose"}},
-               {"set", {"x", "y", "z", "width", "height", "rotation", "rotationX", "rotationY", "scaleX", "scaleY",
-                        "alpha", "visible", "touchable", "grayed", "enabled", "sortingOrder", "text", "draggable"}}})},
+       Expect(
+           {{"i",
+             {"SetPivotX", "SetPivotY", "SetPivotAsAnchor", "GetPivot", "GetSize", "SetPositionX", "SetPositionY",
+              "SetPositionZ", "GetPosition", "SetRotation", "SetRotationX", "SetRotationY", "GetRotation", "SetScaleX",
+              "SetScaleY", "GetScale", "SetEnabled", "IsEnabled", "SetVisible", "IsVisible", "SetTouchable",
+              "IsTouchable", "SetSortingOrder", "GetSortingOrder", "SetAlpha", "GetAlpha", "SetGray", "IsGray",
+              "SetText", "GetText", "SetSelected", "IsSelected", "SetColor", "SetUIUrl", "AddChild", "AddChildAt",
+              "LocalToGlobal", "GlobalToLocal", "TransformRect", "SetProgress", "GetProgress", "GetSelectedIndex",
+              "SetSelectedIndex", "SetSelectedPage", "GetSelectedPage", "GetPrevisousIndex", "GetPrevisousPage",
+              "GetPageCount", "AddChangeListener", "PlayTransition", "PlayTransitionReverse", "SetTransitionAutoPlay",
+              "StopTransition", "SetTransitionPause", "IsTransitionPlaying", "SetTransitionTimeScale",
+              "GetTransitionTimeScale", "SetTransitionValue", "SetTransitionHook", "SetTransitionTarget",
+              // the listener operations
+              "AddClickListener", "RemoveClickListener", "AddClickLinkListener", "AddTouchListener",
+              "RemoveTouchListener", "SetDragable", "SetDragBounds", "AddDragStartListener", "AddDragMoveListener",
+              "AddDragEndListener", "AddLongPressListener", "RemoveLongPressListener",
+              // the toolkit's own
+              "x", "y", "z", "width", "height", "pivotX", "pivotY", "rotation", "rotationX", "rotationY", "scaleX",
+              "scaleY", "alpha", "visible", "touchable", "grayed", "enabled", "sortingOrder", "text", "draggable",
+              "resourceURL", "displayObject", "parent", "onStage", "isDisposed", "SetXY", "SetSize", "SetPivot",
+              "SetScale", "Center", "MakeFullScreen", "RemoveFromParent", "StartDrag", "StopDrag", "Dispose",
+              // event listeners by kind, and the filter
+              "On", "Off", "filter"}},
+            {"set",
+             {"x", "y", "z", "width", "height", "rotation", "rotationX", "rotationY", "scaleX", "scaleY", "alpha",
+              "visible", "touchable", "grayed", "enabled", "sortingOrder", "text", "draggable", "filter"}}})},
       {"ClickEventTriggerListener", &MembersOf<ClickEventTriggerListener>,
        Expect({{"s", {"Get"}},
-               {"i", {"SetTouchEnabled", "PassEventEnabled", "OnPointerClick", "OnPointerDown", "OnPointerUp", "OnMove",
-                      "InvokeClick", "PassEvent", "_touchEnabled", "_passEvent"}},
-               {"set", {"_touchEnabled", "_passEvent", "_onClick", "_onTouchDown", "_onMove", "_onTouchUp",
-                        "_onLongPress", "_onLongPressEnd"}}})},
+               {"i",
+                {"SetTouchEnabled", "PassEventEnabled", "OnPointerClick", "OnPointerDown", "OnPointerUp", "OnMove",
+                 "InvokeClick", "PassEvent", "_touchEnabled", "_passEvent"}},
+               {"set",
+                {"_touchEnabled", "_passEvent", "_onClick", "_onTouchDown", "_onMove", "_onTouchUp", "_onLongPress",
+                 "_onLongPressEnd"}}})},
       {"DragEventTriggerListener", &MembersOf<DragEventTriggerListener>,
        Expect({{"s", {"Get"}},
                {"i", {"SetTouchEnabled", "OnBeginDrag", "OnEndDrag", "OnDrag", "_touchEnabled"}},
                {"set", {"_touchEnabled", "_onDragBegin", "_onDragEnd", "_onDrag"}}})},
       {"EventTriggerListener", &MembersOf<EventTriggerListener>,
        Expect({{"s", {"Get"}},
-               {"i", {"SetTouchEnabled", "OnPointerClick", "InvokeClick", "OnPointerDown", "OnPointerUp", "OnMove",
-                      "OnBeginDrag", "OnEndDrag", "OnDrag", "_touchEnabled"}},
-               {"set", {"_touchEnabled", "_onClick", "_onTouchDown", "_onMove", "_onTouchUp", "_onDragBegin",
-                        "_onDrag", "_onDragEnd"}}})},
+               {"i",
+                {"SetTouchEnabled", "OnPointerClick", "InvokeClick", "OnPointerDown", "OnPointerUp", "OnMove",
+                 "OnBeginDrag", "OnEndDrag", "OnDrag", "_touchEnabled"}},
+               {"set",
+                {"_touchEnabled", "_onClick", "_onTouchDown", "_onMove", "_onTouchUp", "_onDragBegin", "_onDrag",
+                 "_onDragEnd"}}})},
       {"EventCamera", &MembersOf<EventCamera>, Expect({{"i", {"CheckEventIdle", "SetLayerMask", "LayerMask"}}})},
       {"uitk.GComponent", &MembersOf<uitk::GComponent>,
-       Expect({{"i", {"GetChild", "GetSelectedIndex", "SetSelectedIndex", "SetSelectedPage", "GetSelectedPage",
-                      "GetPrevisousIndex", "GetPrevisousPage", "GetPageCount", "AddChangeListener", "PlayTransition",
-                      "PlayTransitionReverse", "SetTransitionAutoPlay", "StopTransition", "SetTransitionPause",
-                      "IsTransitionPlaying", "SetTransitionTimeScale", "GetTransitionTimeScale", "SetTransitionValue",
-                      "SetTransitionHook", "SetTransitionTarget", "AddDropListener", "AddScrollListener",
-                      "AddScrollEndListener", "GetScrollPos", "GetScrollPercent", "SetScrollPosX", "SetScrollPosY",
-                      "SetScrollPercentX", "SetScrollPercentY", "IsScrollBottomMost", "IsScrollRightMost",
-                      "GetScrollCurPage", "SetScrollCurPageX", "SetScrollCurPageY", "ScrollTop", "ScrollBottom",
-                      "GetChildAt", "GetChildIndex", "SetChildIndex", "RemoveChild", "RemoveChildAt", "RemoveChildren",
-                      "numChildren", "numControllers", "numTransitions", "opaque", "GetController",
-                      "GetControllerAt", "GetTransition", "GetTransitionAt"}},
+       Expect({{"i",
+                {"GetChild",
+                 "GetSelectedIndex",
+                 "SetSelectedIndex",
+                 "SetSelectedPage",
+                 "GetSelectedPage",
+                 "GetPrevisousIndex",
+                 "GetPrevisousPage",
+                 "GetPageCount",
+                 "AddChangeListener",
+                 "PlayTransition",
+                 "PlayTransitionReverse",
+                 "SetTransitionAutoPlay",
+                 "StopTransition",
+                 "SetTransitionPause",
+                 "IsTransitionPlaying",
+                 "SetTransitionTimeScale",
+                 "GetTransitionTimeScale",
+                 "SetTransitionValue",
+                 "SetTransitionHook",
+                 "SetTransitionTarget",
+                 "AddDropListener",
+                 "AddScrollListener",
+                 "AddScrollEndListener",
+                 "GetScrollPos",
+                 "GetScrollPercent",
+                 "SetScrollPosX",
+                 "SetScrollPosY",
+                 "SetScrollPercentX",
+                 "SetScrollPercentY",
+                 "IsScrollBottomMost",
+                 "IsScrollRightMost",
+                 "GetScrollCurPage",
+                 "SetScrollCurPageX",
+                 "SetScrollCurPageY",
+                 "ScrollTop",
+                 "ScrollBottom",
+                 "GetChildAt",
+                 "GetChildIndex",
+                 "SetChildIndex",
+                 "RemoveChild",
+                 "RemoveChildAt",
+                 "RemoveChildren",
+                 "numChildren",
+                 "numControllers",
+                 "numTransitions",
+                 "opaque",
+                 "GetController",
+                 "GetControllerAt",
+                 "GetTransition",
+                 "GetTransitionAt",
+                 "scrollPane"}},
                {"set", {"opaque"}}})},
       {"uitk.GImage", &MembersOf<uitk::GImage>,
-       Expect({{"i", {"SetFlipType", "SetFillMethod", "SetFillOrigin", "SetFillClockwise", "SetFillAmount",
-                      "SetTexture", "SetBlendMode", "SetShader", "SetSAssetSprite", "SetBlur", "SetUrl",
-                      "fillAmount", "fillOrigin", "fillClockwise", "SetNativeSize"}}})},
+       Expect({{"i",
+                {"SetFlipType", "SetFillMethod", "SetFillOrigin", "SetFillClockwise", "SetFillAmount", "SetTexture",
+                 "SetBlendMode", "SetShader", "SetSAssetSprite", "SetBlur", "SetUrl", "fillAmount", "fillOrigin",
+                 "fillClockwise", "SetNativeSize", "texture"}},
+               {"set", {"texture"}}})},
       {"uitk.GTextInput", &MembersOf<uitk::GTextInput>,
-       Expect({{"i", {"AddChangeListener", "AddFocusInListener", "AddFocusOutListener", "promptText", "maxLength",
-                      "editable", "displayAsPassword", "focused"}},
+       Expect({{"i",
+                {"AddChangeListener", "AddFocusInListener", "AddFocusOutListener", "promptText", "maxLength",
+                 "editable", "displayAsPassword", "focused"}},
                {"set", {"promptText", "maxLength", "editable", "displayAsPassword"}}})},
       {"uitk.GComboBox", &MembersOf<uitk::GComboBox>,
-       Expect({{"i", {"SetItems", "SetValues", "SetSelectedIndex", "GetSelectedIndex", "AddChangeListener", "items",
-                      "values", "selectedIndex", "value", "visibleItemCount"}},
+       Expect({{"i",
+                {"SetItems", "SetValues", "SetSelectedIndex", "GetSelectedIndex", "AddChangeListener", "items",
+                 "values", "selectedIndex", "value", "visibleItemCount"}},
                {"set", {"selectedIndex", "value", "visibleItemCount"}}})},
       {"uitk.GSlider", &MembersOf<uitk::GSlider>,
        Expect({{"i", {"SetValue", "SetMaxValue", "AddChangeListener", "wholeNumbers", "changeOnClick"}},
                {"set", {"wholeNumbers", "changeOnClick"}}})},
       {"uitk.GTextField", &MembersOf<uitk::GTextField>,
        Expect({{"i", {"font", "fontSize", "singleLine"}}, {"set", {"font", "fontSize", "singleLine"}}})},
-      {"uitk.GLoader", &MembersOf<uitk::GLoader>, Expect({{"i", {"url", "autoSize"}}, {"set", {"url", "autoSize"}}})},
+      {"uitk.GLoader", &MembersOf<uitk::GLoader>,
+       Expect({{"i", {"url", "autoSize", "texture"}}, {"set", {"url", "autoSize", "texture"}}})},
       {"uitk.GButton", &MembersOf<uitk::GButton>,
        Expect({{"i", {"selected", "title", "icon", "changeStateOnClick", "down"}},
                {"set", {"selected", "title", "icon", "changeStateOnClick"}}})},
@@ -698,14 +818,17 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
        Expect({{"i", {"value", "min", "max", "percent"}}, {"set", {"value", "min", "max"}}})},
       // The tweening list: the handle the scripts hold and the facade that makes tweens.
       {"tween.Tweener", &MembersOf<tween::TweenHandle>,
-       Expect({{"i", {"SetDelay", "SetEase", "SetRepeat", "SetTimeScale", "SetTarget", "Pause", "Play", "OnUpdate",
-                      "OnComplete", "OnRepeat", "IsActive", "IsPlaying", "GetValue", "Duration", "Delay", "Elapsed",
-                      "NormalizedTime", "CompletedCycles", "Kill"}}})},
+       Expect({{"i", {"SetDelay", "SetEase",  "SetRepeat",  "SetTimeScale", "SetTarget",      "Pause",
+                      "Play",     "OnUpdate", "OnComplete", "OnRepeat",     "IsActive",       "IsPlaying",
+                      "GetValue", "Duration", "Delay",      "Elapsed",      "NormalizedTime", "CompletedCycles",
+                      "Kill",     "SetLoops", "SetAs",      "Loops",        "LoopType"}}})},
       {"tween.Tween", &MembersOf<tween::Tween>,
        Expect({{"s", {"To", "DelayedCall", "Kill", "IsTweening", "KillAll", "ActiveCount"}}})},
       // The engine list so far.
       {"engine.Object", &MembersOf<engine::Object>,
-       Expect({{"i", {"name", "GetInstanceID"}}, {"set", {"name"}}, {"s", {"Instantiate", "DontDestroyOnLoad", "Destroy"}}})},
+       Expect({{"i", {"name", "GetInstanceID"}},
+               {"set", {"name"}},
+               {"s", {"Instantiate", "DontDestroyOnLoad", "Destroy"}}})},
       {"engine.Application", &MembersOf<engine::Application>,
        Expect({{"s", {"Quit"}}, {"sg", {"platform", "internetReachability", "targetFrameRate"}}})},
       {"engine.Vector2", &MembersOf<glm::vec2>, Expect({{"s", {"New"}}, {"i", {"x", "y"}}, {"set", {"x", "y"}}})},
@@ -720,7 +843,8 @@ TEST_F(ExportSurface, ClassTablesHoldExactlyTheExportedMembers) {
   EXPECT_EQ(Eval("SdkHelper.SdkEvent ~= nil and SdkHelper.GetInstance ~= nil and engine.Application ~= nil"), "true");
   EXPECT_EQ(Eval("InitLoadingView == nil and InitMsgBox == nil and SqliteRowReader == nil"), "true");
   // Nor the framework's classes outside the surface.
-  EXPECT_EQ(Eval("GameStateID == nil and ScriptManager == nil and MaterialManager == nil and ZipUtility == nil"), "true");
+  EXPECT_EQ(Eval("GameStateID == nil and ScriptManager == nil and MaterialManager == nil and ZipUtility == nil"),
+            "true");
   // The singletons' New gives the one instance: a second manager would be unsound.
   for (const char* cls : {"ResDownloadMgr", "UIManager", "InitModule", "VoiceManager"})
     EXPECT_EQ(Eval(std::string("rawequal(") + cls + ".New(), " + cls + ".GetInstance())"), "true") << cls;
@@ -739,10 +863,10 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
       "engine.26.Assets", "engine.27.Animator", "engine.28.ParticleSystem", "engine.29.AudioSource",
       "engine.30.PlayerPrefs", "engine.31.Debug", "engine.32.LayerMask", "engine.33.AsyncOperations",
       "engine.34.SceneManager", "engine.35.Resources", "engine.36.EventSystem", "engine.37.UIRectangles",
-      "engine.38.GUI", "engine.39.Waits", "engine.40.ObjectExtension", "engine.41.NavMesh",
-      "engine.42.EngineExtension",
+      "engine.38.GUI", "engine.39.Waits", "engine.40.ObjectExtension", "engine.41.NavMesh", "engine.42.EngineExtension",
       // The tweening list: the transform tweens of the custom list hand out its handles.
-      "tween.01.Ease", "tween.02.Tweener", "tween.03.Tween",
+      "tween.01.Ease", "tween.02.Tweener", "tween.03.Tween", "tween.04.LoopType", "tween.05.Settings",
+      "tween.06.Sequence",
       // The UI objects' classes and the UI extension operations on them, before the
       // framework's classes that hand UI objects out.
       "custom.00.1.UiObjects", "custom.00.2.GObjectExtension", "custom.00.3.GComponentExtension",
@@ -750,24 +874,21 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
       "custom.00.7.GSliderExtension", "custom.00.8.GObjectListeners",
       // The toolkit's other types: enumerations, packages, settings, the stage and root,
       // and the controller and transition handles (members of uitk.GComponent).
-      "custom.00.9.0.1.UitkEnums", "custom.00.9.0.2.UIPackage", "custom.00.9.0.3.UISettings",
-      "custom.00.9.0.4.Stage", "custom.00.9.0.5.Controllers",
+      "custom.00.9.0.1.UitkEnums", "custom.00.9.0.2.UIPackage", "custom.00.9.0.3.UISettings", "custom.00.9.0.4.Stage",
+      "custom.00.9.0.5.Controllers", "custom.00.9.0.6.UitkTypes",
       // The scene extension operations on the engine's classes.
       "custom.00.9.1.TransformExtension", "custom.00.9.2.GameObjectExtension", "custom.00.9.3.CameraExtension",
       "custom.00.9.4.Texture2DExtension", "custom.00.9.5.PhysicsRaycasterExtension",
       // Then the framework's classes in the surface's order (the numbers are their places).
       "custom.01.AssetDesc", "custom.02.ClickEventTriggerListener", "custom.03.DragEventTriggerListener",
-      "custom.04.EffectDesc", "custom.05.EventTriggerListener", "custom.06.FPSMonitor", "custom.07.ShaderDesc", "custom.08.ModelDesc",
-      "custom.09.PostEffector",
-      "custom.10.AoiManager", "custom.11.AppDelegate",
+      "custom.04.EffectDesc", "custom.05.EventTriggerListener", "custom.06.FPSMonitor", "custom.07.ShaderDesc",
+      "custom.08.ModelDesc", "custom.09.PostEffector", "custom.10.AoiManager", "custom.11.AppDelegate",
       "custom.12.AppInterface", "custom.13.AssetConfig", "custom.14.AssetManager", "custom.15.AssetPathCache",
       "custom.16.GameConfig", "custom.17.GameStateMachine", "custom.18.LuaProfile", "custom.19.NetManager",
-      "custom.20.ResDownloadMgr",
-      "custom.21.SdkHelper", "custom.22.SdkHelper.SdkEvent", "custom.23.UIManager", "custom.24.UserRecord",
-      "custom.25.VoiceManager",
-      "custom.26.GameClient", "custom.27.GameConstants", "custom.28.InitModule", "custom.29.FileUtils",
-      "custom.30.GameTool", "custom.31.HttpRequest", "custom.32.JsonConverter", "custom.33.SqliteTool",
-      "custom.34.EventCamera"};
+      "custom.20.ResDownloadMgr", "custom.21.SdkHelper", "custom.22.SdkHelper.SdkEvent", "custom.23.UIManager",
+      "custom.24.UserRecord", "custom.25.VoiceManager", "custom.26.GameClient", "custom.27.GameConstants",
+      "custom.28.InitModule", "custom.29.FileUtils", "custom.30.GameTool", "custom.31.HttpRequest",
+      "custom.32.JsonConverter", "custom.33.SqliteTool", "custom.34.EventCamera"};
   EXPECT_EQ(keys, expected);
   // Each list stays in order when sorted, as a registry list would be.
   for (const auto& list : {EngineListBindings(), CustomListBindings()})

@@ -31,10 +31,15 @@ class TweenScripts : public ::testing::Test {
     engine::Application::SetTargetFrameRate(10);
     state.SetErrorDelegate([this](std::string_view text) { errors.emplace_back(text); });
     const std::vector<lua::Binding> all = client::ExportSurfaceBindings();
-    state.Start(all, [](float) {}, [] {}, lua::StartOptions{all.size()});
+    state.Start(
+        all, [](float) {}, [] {}, lua::StartOptions{all.size()});
     L = state.GetState();
   }
-  ~TweenScripts() override { tween::Tween::KillAll(); }
+  ~TweenScripts() override {
+    tween::Tween::KillAll();
+    tween::TweenSettings::SetDefaultEase(tween::Ease::QuadOut);
+    tween::TweenSettings::SetTimeScale(1.0f);
+  }
 
   std::string Eval(const std::string& expr) { return testsupport::EvalText(state, L, expr); }
   bool Run(const std::string& code) { return state.DoString(code).has_value(); }
@@ -234,6 +239,68 @@ TEST_F(TweenScripts, EngineObjectsAreTargetsAndTransformTweensTakeCompletions) {
   lua_pop(L, 1);
   Frames(2);
   EXPECT_EQ(Eval("tostring(follows:IsActive()) .. ' ' .. tostring(v == seen and v > 0)"), "false true");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(TweenScripts, ASequenceRunsItsStepsInTurnAndCompletesAfterTheLast) {
+  // a 0-0.3 s, a pause to 0.4, a callback at 0.4, b and c side by side 0.4-0.6, done at 0.6.
+  ASSERT_TRUE(Run(R"(
+    log = {}
+    local function note(s) return function() log[#log + 1] = s end end
+    a = tween.Tween.To(0, 1, 0.3):SetEase(tween.Ease.Linear):OnComplete(note('a'))
+    b = tween.Tween.To(0, 1, 0.2):SetEase(tween.Ease.Linear):OnComplete(note('b'))
+    c = tween.Tween.To(0, 1, 0.2):OnComplete(note('c'))
+    seq = tween.Sequence.New():Append(a):AppendInterval(0.1):AppendCallback(note('cb'))
+      :Append(b):Join(c):OnComplete(note('done')))"));
+  EXPECT_EQ(Eval("string.format('%.2f %d', seq:Duration(), seq:StepCount())"), "0.60 4");
+  Frames(4);
+  EXPECT_EQ(Eval("table.concat(log, ' ')"), "a cb");
+  EXPECT_EQ(Eval("string.format('%.2f', (b:GetValue()))"), "0.00") << "b waits for its place in the sequence";
+  Frames(1);
+  EXPECT_EQ(Eval("string.format('%.2f', (b:GetValue()))"), "0.50");
+  Frames(1);
+  EXPECT_EQ(Eval("table.concat(log, ' ') .. ' ' .. tostring(seq:IsActive())"), "a cb b c done false");
+
+  // Pausing holds every step; killing with complete runs the rest in order.
+  ASSERT_TRUE(Run(R"(
+    log = {}
+    d = tween.Tween.To(0, 1, 0.2):OnComplete(function() log[#log + 1] = 'd' end)
+    s2 = tween.Sequence.New():AppendInterval(0.5):Append(d):OnComplete(function() log[#log + 1] = 'end' end):Pause())"));
+  Frames(10);
+  EXPECT_EQ(Eval("#log .. tostring(s2:IsActive())"), "0true");
+  ASSERT_TRUE(Run("s2:Kill(true)"));
+  EXPECT_EQ(Eval("table.concat(log, ' ') .. ' ' .. tostring(s2:IsActive())"), "d end false");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(TweenScripts, LoopTypesParameterSetsAndGlobalSettings) {
+  ASSERT_TRUE(Run(R"(
+    x = 0
+    inc = tween.Tween.To(function() return x end, function(v) x = v end, 1, 0.2)
+      :SetEase(tween.Ease.Linear):SetLoops(3, tween.LoopType.Incremental)
+    p = tween.TweenParams.New()
+    p.ease = tween.Ease.Linear; p.loops = 2; p.loopType = tween.LoopType.Yoyo; p.delay = 0.1
+    y = 0
+    yo = tween.Tween.To(function() return y end, function(v) y = v end, 1, 0.2):SetAs(p))"));
+  EXPECT_EQ(Eval("inc:Loops() .. ' ' .. inc:LoopType() .. ' ' .. yo:Loops() .. ' ' .. yo:LoopType()"), "3 2 2 1");
+  Frames(3);
+  EXPECT_EQ(Eval("string.format('%.2f %.2f', x, y)"), "1.50 1.00");
+  Frames(3);
+  EXPECT_EQ(Eval("string.format('%.2f %.2f', x, y)"), "3.00 0.00") << "incremental cycles go on; yoyo comes back";
+  EXPECT_EQ(Eval("tostring(inc:IsActive()) .. tostring(yo:IsActive())"), "falsefalse");
+  EXPECT_EQ(Eval("select(2, pcall(function() p.loopType = 7 end))"),
+            "chunk:1: bad argument #1 to 'tween.TweenParams.loopType' (no such loop type: 7 (use the values of "
+            "tween.LoopType))");
+
+  // The default ease of new tweeners and one time scale over all of them.
+  ASSERT_TRUE(Run(R"(
+    tween.TweenSettings.defaultEase = tween.Ease.Linear
+    tween.TweenSettings.timeScale = 0.5
+    lin = tween.Tween.To(0, 1, 0.4))"));
+  Frames(1);
+  EXPECT_EQ(Eval("string.format('%.3f %d %.1f', (lin:GetValue()), tween.TweenSettings.defaultEase, "
+                 "tween.TweenSettings.timeScale)"),
+            "0.125 0 0.5");
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

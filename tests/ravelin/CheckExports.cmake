@@ -7,7 +7,7 @@ set(expected
   AoiManager_RegisterLuaState AoiManager_Update AoiManager_UpdateObj AoiManager_UpdateWatcher
   GameTool_DecryptData GameTool_EncryptData GameTool_GetMD5 GameTool_SetLoggerFunc
   LuaProfile_AddUserData LuaProfile_Create LuaProfile_GetProfileTime LuaProfile_Save LuaProfile_Start
-  LuaProfile_Stop
+  LuaProfile_Stop LuaProfile_TraceBegin LuaProfile_TraceEnd LuaProfile_TraceSave LuaProfile_TraceSpan
   NetWork_Connect NetWork_ConnectAsyn NetWork_Create NetWork_Disconnect NetWork_RegisterLuaHandler
   NetWork_RegisterLuaProtocal NetWork_RegisterLuaState NetWork_Send NetWork_SendLuaProtocal NetWork_Start
   NetWork_Stop NetWork_StopThread NetWork_Update NetWork_UpdateThread)

@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "ravelin/ravelin.h"
 #include "testsupport/AllocationCounter.h"
 #include "testsupport/TestSupport.h"
-#include "ravelin/ravelin.h"
 
 namespace {
 
@@ -64,8 +66,10 @@ Report Parse(const std::string& text) {
       }
       const auto tab = line.find('\t');
       EXPECT_NE(tab, std::string::npos) << line;
-      if (line.rfind("user\t", 0) == 0) r.userLines.push_back(line.substr(5));
-      else r.header[line.substr(0, tab)] = line.substr(tab + 1);
+      if (line.rfind("user\t", 0) == 0)
+        r.userLines.push_back(line.substr(5));
+      else
+        r.header[line.substr(0, tab)] = line.substr(tab + 1);
       continue;
     }
     std::istringstream row(line);
@@ -267,8 +271,7 @@ TEST_F(ProfilerTest, UserDataLinesAreEscapedAndReplaced) {
   LuaProfile_AddUserData(profile, "back\\slash", "");
   LuaProfile_AddUserData(profile, nullptr, "lost");  // refused, with a line in the log
   const Report r = SaveAndParse();
-  EXPECT_EQ(r.userLines,
-            (std::vector<std::string>{"device\ttest\\tbox\\nline two", "build\t1.1", "back\\\\slash\t"}));
+  EXPECT_EQ(r.userLines, (std::vector<std::string>{"device\ttest\\tbox\\nline two", "build\t1.1", "back\\\\slash\t"}));
   EXPECT_EQ(r.byWhere.size(), 0u);
   EXPECT_EQ(Log(), std::vector<std::string>{"LuaProfile_AddUserData: no key"});
 }
@@ -368,6 +371,115 @@ TEST_F(ProfilerTest, NullHandleAndSecondProfilerAreRefused) {
   LuaProfile_Stop(profile);
   EXPECT_EQ(SaveAndParse().Named("h").calls, 1);
   EXPECT_EQ(Log().back(), "LuaProfile_Start: the Lua state is profiled already");
+}
+
+// The trace as a tool reads it: its events in order, checked to nest (every E closes the
+// newest open B of its name) and to keep time in order. Gives the names in the order they
+// begin, each with the names open around it.
+struct TraceRead {
+  nlohmann::json doc;
+  std::vector<std::pair<std::string, std::vector<std::string>>> begins;  // name, its enclosing names
+};
+TraceRead ReadTrace(const std::string& text) {
+  TraceRead t;
+  t.doc = nlohmann::json::parse(text);  // throws (fails the test) when it is not JSON
+  std::vector<std::string> open;
+  double last = 0;
+  for (const auto& e : t.doc.at("traceEvents")) {
+    const std::string ph = e.at("ph");
+    if (ph == "M") continue;
+    EXPECT_EQ(e.at("pid"), 1);
+    EXPECT_EQ(e.at("tid"), 1);
+    const double ts = e.at("ts");
+    EXPECT_GE(ts, last);
+    last = ts;
+    const std::string name = e.at("name");
+    if (ph == "B") {
+      t.begins.emplace_back(name, open);
+      open.push_back(name);
+    } else {
+      EXPECT_EQ(ph, "E");
+      EXPECT_FALSE(open.empty()) << "an end with nothing open: " << name;
+      if (open.empty()) continue;
+      EXPECT_EQ(open.back(), name);
+      open.pop_back();
+    }
+  }
+  EXPECT_TRUE(open.empty()) << open.size() << " events left open";
+  return t;
+}
+
+TEST_F(ProfilerTest, ATraceNestsLuaCallsInsideTheHostsSpansWithoutAllocatingPerCall) {
+  Run(R"(
+local function leaf(i) return i + 1 end
+function outer() for i = 1, 3 do leaf(i) end end
+)");
+  LuaProfile_TraceBegin(profile, 0);
+  LuaProfile_TraceSpan(profile, "Frame", 1);
+  LuaProfile_TraceSpan(profile, "Update", 1);
+  LuaProfile_Start(profile, L);
+  auto call = [this] {
+    lua_getglobal(L, "outer");
+    return lua_pcall(L, 0, 0, 0);
+  };
+  ASSERT_EQ(call(), LUA_OK);
+  const long before = testsupport::AllocationCount();
+  ASSERT_EQ(call(), LUA_OK);
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0) << "the trace's buffer is allocated once, at its begin";
+  LuaProfile_Stop(profile);
+  LuaProfile_TraceSpan(profile, "Update", 0);
+  LuaProfile_TraceSpan(profile, "Frame", 0);
+
+  const std::string path = (dir.Path() / "trace.json").string();
+  const int events = LuaProfile_TraceSave(profile, path.c_str());
+  const TraceRead t = ReadTrace(testsupport::ReadFile(path));
+  EXPECT_EQ(t.doc["otherData"]["dropped"], 0);
+  EXPECT_EQ(t.doc["otherData"]["events"], events);
+  int leaves = 0, outers = 0;
+  for (const auto& [name, around] : t.begins) {
+    if (name == "leaf") {
+      ++leaves;
+      EXPECT_EQ(around, (std::vector<std::string>{"Frame", "Update", "test:3"}));
+    }
+    if (name == "test:3") {  // called from C: named by its definition
+      ++outers;
+      EXPECT_EQ(around, (std::vector<std::string>{"Frame", "Update"}));
+    }
+  }
+  EXPECT_EQ(leaves, 6);
+  EXPECT_EQ(outers, 2);
+  // Lua events carry where the function is defined; spans are the host's.
+  for (const auto& e : t.doc["traceEvents"]) {
+    if (e["name"] == "leaf" && e["ph"] == "B") {
+      EXPECT_EQ(e["cat"], "lua");
+      EXPECT_EQ(e["args"]["where"], "test:2");
+    }
+    if (e["name"] == "Update") {
+      EXPECT_EQ(e["cat"], "frame");
+    }
+  }
+}
+
+TEST_F(ProfilerTest, AFullTraceDropsTheRestSaysSoAndStillNests) {
+  LuaProfile_TraceBegin(profile, 16);
+  LuaProfile_TraceSpan(profile, "Frame", 1);
+  for (int i = 0; i < 100; ++i) {
+    LuaProfile_TraceSpan(profile, "Update", 1);
+    LuaProfile_TraceSpan(profile, "Update", 0);
+  }
+  LuaProfile_TraceSpan(profile, "Frame", 0);  // dropped: the file closes the frame itself
+  const std::string path = (dir.Path() / "full.json").string();
+  EXPECT_EQ(LuaProfile_TraceSave(profile, path.c_str()), 16);
+  const TraceRead t = ReadTrace(testsupport::ReadFile(path));
+  EXPECT_EQ(t.doc["otherData"]["dropped"], 202 - 16);
+  EXPECT_EQ(t.doc["otherData"]["capacity"], 16);
+  const auto log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("reached its cap of 16 events; 186 later events were dropped"), std::string::npos)
+      << log.back();
+  // A new trace starts empty.
+  LuaProfile_TraceBegin(profile, 16);
+  EXPECT_EQ(LuaProfile_TraceSave(profile, path.c_str()), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "assets/AssetConfig.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "luabind/Luabind.h"
 #include "script/LuaProfile.h"
 #include "script/ScriptManager.h"
@@ -70,15 +71,24 @@ TEST_F(LuaProfileTest, ProfilesTheMainStateAndSavesByFrame) {
   EXPECT_NE(text.find("\twork\t"), std::string::npos) << text;
   EXPECT_EQ(profile.GetProfileTime(), std::stoi(text.substr(text.find("profile_time_ms\t") + 16)));
 
-  // Same frame, same file; the next frame, a second file.
+  // Beside the text, the Chrome trace of the same profile: the seven calls of work.
+  const std::string trace = testsupport::ReadFile(LuaProfile::TracePath());
+  std::size_t works = 0;
+  for (auto at = trace.find("{\"name\":\"work\",\"cat\":\"lua\",\"ph\":\"B\""); at != std::string::npos;
+       at = trace.find("{\"name\":\"work\",\"cat\":\"lua\",\"ph\":\"B\"", at + 1))
+    ++works;
+  EXPECT_EQ(works, 7u) << trace;
+
+  // Same frame, same files; the next frame, a second pair.
+  const auto f = [](std::int64_t n, const char* ext) { return "profile_" + std::to_string(n) + ext; };
   profile.AddUserData("scene", "field");
   profile.Save();
-  EXPECT_EQ(ProfileFiles(), std::vector<std::string>{"profile_" + std::to_string(frame) + ".txt"});
+  EXPECT_EQ(ProfileFiles(), (std::vector<std::string>{f(frame, ".json"), f(frame, ".txt")}));
   EXPECT_NE(testsupport::ReadFile(LuaProfile::SavePath()).find("user\tscene\tfield\n"), std::string::npos);
   eng->RunFrame();
   profile.Save();
-  EXPECT_EQ(ProfileFiles(), (std::vector<std::string>{"profile_" + std::to_string(frame) + ".txt",
-                                                      "profile_" + std::to_string(frame + 1) + ".txt"}));
+  EXPECT_EQ(ProfileFiles(), (std::vector<std::string>{f(frame, ".json"), f(frame, ".txt"), f(frame + 1, ".json"),
+                                                      f(frame + 1, ".txt")}));
 }
 
 TEST_F(LuaProfileTest, AZeroHandleMakesEveryOperationDoNothing) {
@@ -118,7 +128,13 @@ TEST_F(LuaProfileTest, AMissingExportFailsTheCallThatNeedsItByName) {
   lua_State* L = ScriptManager::Instance().GetLuaState();
   LuaProfile profile([L] { return L; });
   ASSERT_NE(profile.Ptr(), nullptr);
-  profile.Start();
+  {
+    // The trace's exports are missing too: the profile still runs, without a trace.
+    engine::LogCapture log;
+    profile.Start();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no trace is written"));
+    EXPECT_FALSE(profile.Tracing());
+  }
   EXPECT_NE(lua_gethook(L), nullptr);
   profile.Stop();
   EXPECT_EQ(lua_gethook(L), nullptr);

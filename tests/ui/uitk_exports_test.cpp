@@ -17,8 +17,11 @@
 #include "exports/ExportSurface.h"
 #include "luabind/Luabind.h"
 #include "testsupport/LuaMembers.h"
+#include "uitk/Filter.h"
 #include "uitk/Fonts.h"
 #include "uitk/GComponent.h"
+#include "uitk/GGraph.h"
+#include "uitk/GImage.h"
 #include "uitk/RootView.h"
 #include "uitk/Stage.h"
 #include "uitk/Types.h"
@@ -142,7 +145,10 @@ TEST_F(UitkExports, EnumerationsHoldEveryValueOfTheToolkits) {
       {"ListLayoutType", "FlowVertical", static_cast<int>(ListLayoutType::FlowVertical)},
       {"ListSelectionMode", "None", static_cast<int>(ListSelectionMode::None)},
       {"LoaderFillType", "ScaleFree", static_cast<int>(LoaderFillType::ScaleFree)},
-      {"GraphShape", "Ellipse", static_cast<int>(GraphShape::Ellipse)},
+      {"GraphShape", "Polygon", static_cast<int>(GraphShape::Polygon)},
+      {"AutoSizeType", "Shrink", static_cast<int>(AutoSizeType::Shrink)},
+      {"ReleaseMode", "None", static_cast<int>(ReleaseMode::None)},
+      {"ResourceType", "Other", static_cast<int>(ResourceType::Other)},
       {"ScreenMatchMode", "MatchHeight", static_cast<int>(ScreenMatchMode::MatchHeight)},
       {"FitScreen", "FitHeightAndSetCenter", static_cast<int>(FitScreen::FitHeightAndSetCenter)},
       {"RenderMode", "WorldSpace", static_cast<int>(RenderMode::WorldSpace)},
@@ -155,7 +161,8 @@ TEST_F(UitkExports, EnumerationsHoldEveryValueOfTheToolkits) {
     const std::string code = std::string("local T, n, seen = uitk.") + c.table + ", 0, {}\n" +
                              "for _, v in pairs(T) do n = n + 1; seen[v] = true end\n"
                              "for v = 0, n - 1 do if not seen[v] then return 'gap at ' .. v end end\n"
-                             "return n .. ' ' .. T." + c.last;
+                             "return n .. ' ' .. T." +
+                             c.last;
     EXPECT_EQ(Run(code), std::to_string(c.value + 1) + " " + std::to_string(c.value)) << c.table;
   }
   EXPECT_EQ(Run("return uitk.ButtonMode.Check .. ' ' .. uitk.BlendMode.Add .. ' ' .. uitk.FitScreen.FitSize"),
@@ -307,6 +314,126 @@ TEST_F(UitkExports, RootStageSettingsAndFonts) {
   auto dyn = std::dynamic_pointer_cast<uitk::DynamicFont>(uitk::FontManager::GetFont("nothing"));
   ASSERT_TRUE(dyn);  // an unknown family falls back to the default, now "body"
   EXPECT_EQ(dyn->nativeFont(), font);
+  EXPECT_EQ(errors, "");
+}
+
+TEST_F(UitkExports, ScrollPanesAndEventsReachScriptsThroughHandlesThatCannotDangle) {
+  // A pane 100 high over content 300 high.
+  auto pane = std::make_shared<uitk::GComponent>();
+  pane->SetSize(100, 100);
+  pane->SetOverflow(uitk::OverflowType::Scroll, uitk::ScrollType::Vertical);
+  auto tall = std::make_shared<uitk::GGraph>();
+  tall->SetSize(100, 300);
+  pane->AddChild(tall);
+  uitk::RootView::inst().AddChild(pane);
+  lua::Push(state.GetState(), pane);
+  lua_setglobal(state.GetState(), "pane");
+  EXPECT_EQ(Run(R"(
+    sp = pane.scrollPane
+    scrolls = 0
+    sp:On(uitk.EventType.Scroll, function(ctx) scrolls = scrolls + 1; kept = ctx; seen = ctx.type end)
+    sp.posY = 50
+    local half = sp.percY
+    sp:SetPercY(1)
+    return table.concat({sp.scrollType, sp.viewSize.y, sp.contentSize.y, sp.overlap.y, half, sp.posY,
+        tostring(sp.isBottomMost), tostring(scrolls > 0), seen, tostring(kept:IsValid()), kept.type,
+        tostring(panel == nil and true)}, " "))"),
+            "1 100.0 300.0 200.0 0.25 200.0 true true 12 false -1 true");
+  EXPECT_FLOAT_EQ(pane->scrollPane()->posY(), 200.0f);
+  pane->Dispose();
+  EXPECT_EQ(Run("return tostring(sp:IsValid()) .. ' ' .. sp.posY .. ' ' .. tostring(sp.owner)"), "false 0.0 nil");
+
+  // A click listener of a script: the context while it runs, then removed by its id.
+  auto btn = uitk::UIPackage::CreateObject("t", "Btn");
+  btn->SetXY(100, 100);
+  uitk::RootView::inst().AddChild(btn);
+  lua::Push(state.GetState(), btn);
+  lua_setglobal(state.GetState(), "btn");
+  EXPECT_EQ(Run(R"(
+    clicks = 0
+    clickId = btn:On(uitk.EventType.Click, function(ctx)
+      clicks = clicks + 1; at = ctx.inputEvent.x; from = ctx.initiator; ctx:StopPropagation()
+      stopped = ctx.isPropagationStopped
+    end)
+    return tostring(math.type(clickId)) .. ' ' .. tostring(btn:On(uitk.EventType.GestureBegin, print)))"),
+            "integer nil");
+  auto tap = [this] {
+    uitk::Stage::InjectTouch(0, 120, 110, uitk::TouchPhase::Down);
+    Frames(1);
+    uitk::Stage::InjectTouch(0, 120, 110, uitk::TouchPhase::Up);
+    Frames(1);
+  };
+  tap();
+  EXPECT_EQ(Run("return clicks .. ' ' .. at .. ' ' .. tostring(from == btn) .. ' ' .. tostring(stopped)"),
+            "1 120.0 true true");
+  EXPECT_EQ(Run("return tostring(btn:Off(uitk.EventType.Click, clickId))"), "true");
+  tap();
+  EXPECT_EQ(Run("return clicks"), "1");
+  EXPECT_EQ(Run("return select(2, pcall(btn.On, btn, 99, print))"),
+            "bad argument #1 to 'uitk.GObject.On' (no such event type: 99 (use the values of uitk.EventType))");
+  EXPECT_EQ(errors, "");
+}
+
+TEST_F(UitkExports, FiltersTexturesItemsFontsAndGestures) {
+  auto btn = uitk::UIPackage::CreateObject("t", "Btn");
+  btn->SetXY(100, 100);
+  uitk::RootView::inst().AddChild(btn);
+  auto img = std::make_shared<uitk::GImage>();
+  auto native = std::make_shared<FakeFont>("atlas.png");
+  lua_State* L = state.GetState();
+  lua::Push(L, btn);
+  lua_setglobal(L, "btn");
+  lua::Push(L, img);
+  lua_setglobal(L, "img");
+  lua::Push(L, std::static_pointer_cast<engine::Object>(native));
+  lua_setglobal(L, "native");
+
+  // Filters come back as their own kind; a colour matrix has 20 numbers.
+  EXPECT_EQ(Run(R"(
+    btn.filter = uitk.BlurFilter.New()
+    btn.filter.blurSize = 3
+    local blur = tostring(btn.filter):match("^[%w.]+")
+    local cf = uitk.ColorFilter.New()
+    local ok, err = pcall(function() cf.matrix = {1, 2} end)
+    btn.filter = cf
+    return table.concat({blur, tostring(btn.filter):match("^[%w.]+"), #btn.filter.matrix, err}, " "))"),
+            "uitk.BlurFilter uitk.ColorFilter 20 chunk:6: bad argument #1 to 'uitk.ColorFilter.matrix' (a colour "
+            "matrix has 20 numbers (4 rows of 5), got 2)");
+  EXPECT_TRUE(std::dynamic_pointer_cast<uitk::ColorFilter>(btn->filter()));
+
+  // A UI texture made by a script, shown by an image, nine-sliced.
+  EXPECT_EQ(Run(R"(
+    local t = uitk.UITexture.New(native, 64, 32)
+    t.tiled = true
+    t.scale9Grid = uitk.Rect.New(1, 2, 3, 4)
+    img.texture = t
+    return table.concat({tostring(img.texture == t), img.texture.width, img.texture.scale9Grid.width,
+        tostring(img.texture.nativeTexture == native), tostring(uitk.Rect.New(0, 0, 10, 10):Contains(5, 5))}, " "))"),
+            "true 64.0 3.0 true true");
+  ASSERT_TRUE(img->texture());
+  EXPECT_TRUE(img->texture()->tiled());
+
+  // Package items by name and by URL; fonts by family.
+  EXPECT_EQ(Run(R"(
+    local it = uitk.UIPackage.GetByName("t"):GetItem("Btn")
+    local same = uitk.UIPackage.GetItemByURL(it.url)
+    uitk.FontManager.RegisterFont("mono", native)
+    return table.concat({it.name, it.type, it.url, same.name, tostring(uitk.UIPackage.GetItemByURL("uitk://t/zz")),
+        uitk.FontManager.GetFont("mono").name, uitk.DynamicFont.New("serif", native).name}, " "))"),
+            "Btn 0 uitk://t/Btn Btn nil mono serif");
+
+  // A long press made by a script begins after its trigger time, with the touch's place.
+  EXPECT_EQ(Run(R"(
+    g = uitk.LongPressGesture.New(btn)
+    g.trigger = 0.2
+    g:On(uitk.EventType.GestureBegin, function(ctx) beganAt = ctx.inputEvent.x end)
+    return tostring(g.host == btn))"),
+            "true");
+  uitk::Stage::InjectTouch(0, 130, 110, uitk::TouchPhase::Down);
+  Frames(4);
+  EXPECT_EQ(Run("return tostring(beganAt) .. ' ' .. tostring(g.began)"), "130.0 true");
+  uitk::Stage::InjectTouch(0, 130, 110, uitk::TouchPhase::Up);
+  Frames(1);
   EXPECT_EQ(errors, "");
 }
 

@@ -73,4 +73,31 @@ int32_t LuaProfile_GetProfileTime(RavelinProfile* profile) {
   return profile != nullptr ? profile->profiler.ProfileTimeMs() : 0;
 }
 
+void LuaProfile_TraceBegin(RavelinProfile* profile, uint32_t capacity) {
+  if (Check(profile, "LuaProfile_TraceBegin")) profile->profiler.TraceBegin(capacity);
+}
+
+void LuaProfile_TraceEnd(RavelinProfile* profile) {
+  if (Check(profile, "LuaProfile_TraceEnd")) profile->profiler.TraceEnd();
+}
+
+void LuaProfile_TraceSpan(RavelinProfile* profile, const char* name, int32_t begin) {
+  if (profile == nullptr || name == nullptr) return;  // called every phase: no log line per frame
+  profile->profiler.TraceSpan(name, begin != 0);
+}
+
+int32_t LuaProfile_TraceSave(RavelinProfile* profile, const char* filePath) {
+  if (!Check(profile, "LuaProfile_TraceSave")) return -1;
+  const ravelin::LuaProfiler& p = profile->profiler;
+  std::string error;
+  if (!p.SaveTrace(filePath != nullptr ? filePath : "", &error)) {
+    ravelin::LogLine("LuaProfile_TraceSave: " + error);
+    return -1;
+  }
+  if (p.TraceDropped() > 0)
+    ravelin::LogLine("LuaProfile_TraceSave: the trace reached its cap of " + std::to_string(p.TraceCapacity()) +
+                     " events; " + std::to_string(p.TraceDropped()) + " later events were dropped");
+  return static_cast<int32_t>(p.TraceEventCount());
+}
+
 }  // extern "C"

@@ -1,7 +1,7 @@
 #include "Profiler.h"
 
-#include <lua.hpp>
 #include <unistd.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <array>
@@ -62,11 +62,20 @@ void Delist(LuaProfiler* p) {
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -80,7 +89,8 @@ void AppendMs(std::string& out, std::int64_t ns) {
 }  // namespace
 
 std::size_t LuaProfiler::KeyHash::operator()(const Key& k) const noexcept {
-  return std::hash<const void*>{}(k.id) ^ (static_cast<std::size_t>(static_cast<unsigned>(k.line)) * 0x9e3779b97f4a7c15ULL);
+  return std::hash<const void*>{}(k.id) ^
+         (static_cast<std::size_t>(static_cast<unsigned>(k.line)) * 0x9e3779b97f4a7c15ULL);
 }
 
 LuaProfiler::LuaProfiler() {
@@ -98,6 +108,8 @@ void LuaProfiler::Start(lua_State* L) {
   _index.clear();
   _entries.clear();
   _frames.clear();
+  // The trace names Lua functions by their entries, which start again here.
+  if (_tracing) std::erase_if(_trace, [](const TraceEvent& t) { return t.kind == 0; });
   _elapsedNs = 0;
   _L = L;
   _startNs = NowNs();
@@ -152,6 +164,7 @@ void LuaProfiler::OnCall(lua_State* L, lua_Debug* ar, bool tail, std::int64_t no
   ++e.calls;
   ++e.active;
   _frames.push_back(Frame{entry, ci, now, 0});
+  if (_tracing) Record(now, entry, 0, true);
 }
 
 void LuaProfiler::OnReturn(const void* ci, std::int64_t now) {
@@ -170,6 +183,7 @@ void LuaProfiler::OnReturn(const void* ci, std::int64_t now) {
 void LuaProfiler::CloseFrame(std::int64_t now) {
   const Frame f = _frames.back();
   _frames.pop_back();
+  if (_tracing) Record(now, f.entry, 0, false);
   const std::int64_t elapsed = std::max<std::int64_t>(0, now - f.start);
   ProfileEntry& e = _entries[f.entry];
   e.exclusiveNs += std::max<std::int64_t>(0, elapsed - f.child);
@@ -263,6 +277,10 @@ std::string LuaProfiler::Report() const {
 }
 
 bool LuaProfiler::Save(const std::string& path, std::string* error) const {
+  return WriteAtomically(path, Report(), error);
+}
+
+bool WriteAtomically(const std::string& path, const std::string& report, std::string* error) {
   auto fail = [&](const std::string& what, int err) {
     if (error != nullptr) *error = what + " " + path + ": " + std::strerror(err);
     return false;
@@ -271,7 +289,6 @@ bool LuaProfiler::Save(const std::string& path, std::string* error) const {
     if (error != nullptr) *error = "empty file path";
     return false;
   }
-  const std::string report = Report();
   const std::string temp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return fail("cannot create a temporary file for", errno);
@@ -290,6 +307,149 @@ bool LuaProfiler::Save(const std::string& path, std::string* error) const {
     return fail("cannot rename the temporary file to", err);
   }
   return true;
+}
+
+// ---- the trace -----------------------------------------------------------------------
+
+void LuaProfiler::TraceBegin(std::uint32_t capacity) {
+  _traceCapacity = capacity == 0 ? kDefaultTraceCapacity : capacity;
+  _trace.clear();
+  _trace.shrink_to_fit();
+  _trace.reserve(_traceCapacity);  // the only allocation: recording never grows it
+  _traceDropped = 0;
+  _traceStartNs = NowNs();
+  _tracing = true;
+}
+
+void LuaProfiler::TraceEnd() { _tracing = false; }
+
+void LuaProfiler::Record(std::int64_t now, std::uint32_t id, std::uint8_t kind, bool begin) {
+  if (_trace.size() >= _traceCapacity) {
+    ++_traceDropped;
+    return;
+  }
+  _trace.push_back(TraceEvent{now, id, kind, begin});
+}
+
+void LuaProfiler::TraceSpan(std::string_view name, bool begin) {
+  if (!_tracing) return;
+  std::uint32_t id = 0;
+  while (id < _spanNames.size() && _spanNames[id] != name) ++id;
+  if (id == _spanNames.size()) _spanNames.emplace_back(name);  // a new phase name: once per name
+  Record(NowNs(), id, 1, begin);
+}
+
+namespace {
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);  // UTF-8 passes as it is
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string LuaProfiler::TraceJson() const {
+  std::string out;
+  out.reserve(_trace.size() * 96 + 512);
+  out += "{\"displayTimeUnit\":\"ms\",\"otherData\":{\"producer\":\"ravelin lua profile 1\",\"events\":";
+  out += std::to_string(_trace.size());
+  out += ",\"capacity\":" + std::to_string(_traceCapacity);
+  out += ",\"dropped\":" + std::to_string(_traceDropped);
+  for (const auto& [k, v] : _userData) {
+    out += ',';
+    AppendJsonString(out, "user." + k);
+    out += ':';
+    AppendJsonString(out, v);
+  }
+  out += "},\"traceEvents\":[\n";
+  out += "{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"gameclient\"}},\n";
+  out += "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"main\"}}";
+  // What is open, to close at the end; what ends with nothing open (its begin came before
+  // the trace) is left out, so the events nest.
+  std::vector<const TraceEvent*> open;
+  std::int64_t last = _traceStartNs;
+  auto emit = [&](const TraceEvent& t, bool begin, std::int64_t ns) {
+    out += ",\n{\"name\":";
+    if (t.kind == 0) {
+      // A function called from C has no name at its call site: its definition names it.
+      const ProfileEntry& e = _entries[t.id];
+      AppendJsonString(out, e.name == "?" ? e.where : e.name);
+      out += ",\"cat\":\"lua\"";
+    } else {
+      AppendJsonString(out, _spanNames[t.id]);
+      out += ",\"cat\":\"frame\"";
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, ",\"ph\":\"%c\",\"ts\":%.3f,\"pid\":1,\"tid\":1", begin ? 'B' : 'E',
+                  static_cast<double>(ns - _traceStartNs) / 1000.0);
+    out += buf;
+    if (begin && t.kind == 0) {
+      out += ",\"args\":{\"where\":";
+      AppendJsonString(out, _entries[t.id].where);
+      out += '}';
+    }
+    out += '}';
+  };
+  for (const TraceEvent& t : _trace) {
+    if (t.kind == 0 && t.id >= _entries.size()) continue;  // from before a restart
+    last = std::max(last, t.ns);
+    if (t.begin) {
+      open.push_back(&t);
+      emit(t, true, t.ns);
+      continue;
+    }
+    // An end closes the newest open event of its kind and id; anything opened above it
+    // was cut short (an error unwound it) and ends here too.
+    std::size_t match = open.size();
+    for (std::size_t i = open.size(); i-- > 0;) {
+      if (open[i]->kind == t.kind && open[i]->id == t.id) {
+        match = i;
+        break;
+      }
+    }
+    if (match == open.size()) continue;
+    while (open.size() > match) {
+      emit(*open.back(), false, t.ns);
+      open.pop_back();
+    }
+  }
+  while (!open.empty()) {
+    emit(*open.back(), false, last);
+    open.pop_back();
+  }
+  out += "\n]}\n";
+  return out;
+}
+
+bool LuaProfiler::SaveTrace(const std::string& path, std::string* error) const {
+  return WriteAtomically(path, TraceJson(), error);
 }
 
 }  // namespace ravelin

@@ -15,6 +15,12 @@
 // the next event has closed the frames on them by then. A tail call ends its caller's
 // frame and runs in the caller's record.
 //
+// The profiler also keeps a trace when asked (TraceBegin): a begin and an end event per
+// Lua call and per span the host names (its frame phases), on the same clock, written as
+// a Chrome trace (JSON for Perfetto or chrome://tracing). The trace's buffer is sized up
+// front and capped: once full it records nothing more and counts what it dropped, so
+// memory stays bounded however long the run.
+//
 // Only the state given to Start is measured: coroutines run on states of their own, and
 // a resume counts as one call of coroutine.resume with all the time spent inside it.
 // Main thread only (the thread that runs the state).
@@ -40,6 +46,11 @@ struct ProfileEntry {
   std::int64_t exclusiveNs = 0;
   int active = 0;  // activations now open
 };
+
+// Writes text to a temporary file beside path and renames it over path: a reader sees the
+// old file or the whole new one. False, with the reason, when it could not; nothing is
+// left behind then.
+bool WriteAtomically(const std::string& path, const std::string& text, std::string* error);
 
 class LuaProfiler {
  public:
@@ -68,6 +79,25 @@ class LuaProfiler {
   bool Save(const std::string& path, std::string* error) const;
 
   const std::vector<ProfileEntry>& Entries() const { return _entries; }
+
+  // The trace: starts a new one (events from zero, at most capacity of them; 0 takes the
+  // default), stops recording it, records a span of the host. Spans nest: an end closes
+  // the newest open span. Tracing and profiling are independent: spans are recorded
+  // without a Lua state, and Lua calls only while Start's hook runs.
+  static constexpr std::uint32_t kDefaultTraceCapacity = 1u << 18;
+  void TraceBegin(std::uint32_t capacity);
+  void TraceEnd();
+  bool Tracing() const { return _tracing; }
+  void TraceSpan(std::string_view name, bool begin);
+  std::size_t TraceEventCount() const { return _trace.size(); }
+  std::uint64_t TraceDropped() const { return _traceDropped; }
+  std::uint32_t TraceCapacity() const { return _traceCapacity; }
+  // The trace as JSON ("traceEvents" of B and E events, microseconds from TraceBegin,
+  // pid 1, tid 1). Begins left open (still running, or their ends dropped) are closed at
+  // the last event, so the file always nests.
+  std::string TraceJson() const;
+  // Written like Save.
+  bool SaveTrace(const std::string& path, std::string* error) const;
 
  private:
   struct Key {
@@ -98,6 +128,22 @@ class LuaProfiler {
   std::vector<ProfileEntry> _entries;
   std::vector<Frame> _frames;
   std::vector<std::pair<std::string, std::string>> _userData;
+
+  // One trace event: kind 0 a Lua function (id: its entry), 1 a host span (id: its name
+  // in _spanNames).
+  struct TraceEvent {
+    std::int64_t ns;
+    std::uint32_t id;
+    std::uint8_t kind;
+    bool begin;
+  };
+  void Record(std::int64_t now, std::uint32_t id, std::uint8_t kind, bool begin);
+  bool _tracing = false;
+  std::int64_t _traceStartNs = 0;
+  std::uint32_t _traceCapacity = 0;
+  std::uint64_t _traceDropped = 0;
+  std::vector<TraceEvent> _trace;
+  std::vector<std::string> _spanNames;  // few: the host's phase names
 };
 
 }  // namespace ravelin

@@ -138,8 +138,32 @@ void Engine::WaitForNetworkIdle() {
 // ---------------------------------------------------------------------------------------
 // The frame loop
 
+const char* FramePhaseName(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::Input:
+      return "Input";
+    case FramePhase::Update:
+      return "Update";
+    case FramePhase::Routines:
+      return "Routines";
+    case FramePhase::LateUpdate:
+      return "LateUpdate";
+    case FramePhase::Render:
+      return "Render";
+    case FramePhase::EndOfFrame:
+      return "EndOfFrame";
+  }
+  return "?";
+}
+
 void Engine::RunFrame() {
   State& s = *_state;
+  // Read once: an observer set or cleared during the frame takes effect at the next one,
+  // so its begins and ends always pair.
+  FrameObserver* const observer = _observer;
+  auto phase = [observer](FramePhase p, bool begin) {
+    if (observer != nullptr) observer->OnPhase(p, begin);
+  };
   const double dt = s.clock->BeginFrame(s.targetFrameRate);
   ++s.frame;
   // The scale applies to the frame about to run: everything timed on game time (second
@@ -153,6 +177,7 @@ void Engine::RunFrame() {
   s.deltaTime = static_cast<float>(scaled);
   s.unscaledDeltaTime = static_cast<float>(dt);
   Log::SetFrame(s.frame);
+  if (observer != nullptr) observer->OnFrame(true);
 
   if (s.assets) {
     // Under the virtual clock a frame takes no wall time, so loader work would finish after
@@ -164,33 +189,45 @@ void Engine::RunFrame() {
   }
   ProcessDestroys();
 
+  phase(FramePhase::Input, true);
   PollWindowEvents();
   // The frame's touches are settled before any input hook looks at them.
   detail::InputBeginPhase();
   RunPhase(FramePhase::Input);
   detail::InputEndPhase();
   ProcessDestroys();
+  phase(FramePhase::Input, false);
 
+  phase(FramePhase::Update, true);
   RunPhase(FramePhase::Update);
   UpdateComponents(false);
   ProcessDestroys();
+  phase(FramePhase::Update, false);
 
+  phase(FramePhase::Routines, true);
   RunPhase(FramePhase::Routines);
   ResumeReadyRoutines(false);
   ProcessDestroys();
+  phase(FramePhase::Routines, false);
 
+  phase(FramePhase::LateUpdate, true);
   RunPhase(FramePhase::LateUpdate);
   UpdateComponents(true);
   ProcessDestroys();
+  phase(FramePhase::LateUpdate, false);
 
+  phase(FramePhase::Render, true);
   RenderPhase();
   ProcessDestroys();
+  phase(FramePhase::Render, false);
 
+  phase(FramePhase::EndOfFrame, true);
   s.inEndOfFrame = true;
   RunPhase(FramePhase::EndOfFrame);
   ResumeReadyRoutines(true);
   s.inEndOfFrame = false;
   ProcessDestroys();
+  phase(FramePhase::EndOfFrame, false);
   // Voices that ended hand their end callbacks to the main thread here.
   s.audio->Pump(dt);
 
@@ -205,6 +242,7 @@ void Engine::RunFrame() {
   // many frames the machine happened to run meanwhile. It counts as done within the frame
   // that started it instead: the frame waits for it here.
   if (_options.clock == ClockKind::Virtual && _options.virtualWaitsForNetwork) WaitForNetworkIdle();
+  if (observer != nullptr) observer->OnFrame(false);
 }
 
 std::int64_t Engine::Run(std::int64_t maxFrames, double maxSeconds) {

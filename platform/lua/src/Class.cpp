@@ -133,6 +133,7 @@ ClassRecord* RegisterClass(lua_State* L, std::string_view name, const std::type_
   rec->base = baseRec;
   rec->toBase = toBase;
   rec->engine = engine;
+  rec->published = publish;
 
   StackGuard guard(L);
   CheckStack(L, 8);
@@ -259,7 +260,8 @@ void AddOverload(lua_State* L, ClassRecord* rec, MemberKind kind, std::string_vi
   Apply(L, rec, ns, key, m);
 }
 
-void AddRaw(lua_State* L, ClassRecord* rec, std::string_view name, lua_CFunction fn) {
+void AddRaw(lua_State* L, ClassRecord* rec, std::string_view name, lua_CFunction fn, std::string_view doc,
+            std::string_view params, std::string_view results) {
   StateData& d = Data(L);
   const bool isStatic = name.size() > 2 && name.ends_with("_s");
   const std::string_view luaName = isStatic ? name.substr(0, name.size() - 2) : name;
@@ -274,11 +276,23 @@ void AddRaw(lua_State* L, ClassRecord* rec, std::string_view name, lua_CFunction
   // A raw function takes the place of whatever was registered under its name.
   Member* m = NewMember(d, rec, luaName, kind, true);
   m->raw = fn;
+  m->doc = std::string(doc);
+  m->rawParams = std::string(params);
+  m->rawResults = std::string(results);
   const std::string key(luaName);
   own[key] = m;
   StackGuard guard(L);
   CheckStack(L, 4);
   Apply(L, rec, ns, key, m);
+}
+
+StateData::EnumRecord& RecordEnum(lua_State* L, std::string_view name, const std::type_info& type) {
+  StateData& d = Data(L);
+  auto it = d.enums.find(name);
+  if (it == d.enums.end()) it = d.enums.emplace(std::string(name), StateData::EnumRecord{}).first;
+  it->second.name = std::string(name);
+  it->second.type = &type;
+  return it->second;
 }
 
 }  // namespace lua::detail

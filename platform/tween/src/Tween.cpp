@@ -2,9 +2,9 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,6 +15,12 @@
 #include "engine/Log.h"
 
 namespace tween {
+
+namespace {
+// The settings of TweenSettings: main thread only, as every tweener is.
+Ease gDefaultEase = Ease::QuadOut;
+float gTimeScale = 1.0f;
+}  // namespace
 
 // The pool and the active list. Tweeners belong to the engine that ran them: when the
 // runner object goes (the engine shuts down), every tweener is dropped without callbacks
@@ -43,7 +49,8 @@ class TweenManager {
       t = _pool.back().get();
       t->_index = static_cast<std::uint32_t>(_pool.size() - 1);
     } else {
-      if (!_warnedFull) engine::Log::Error("Tween: all {} tweeners are running; the new one is refused", Tween::kCapacity);
+      if (!_warnedFull)
+        engine::Log::Error("Tween: all {} tweeners are running; the new one is refused", Tween::kCapacity);
       _warnedFull = true;
       return Inert();
     }
@@ -66,7 +73,7 @@ class TweenManager {
     for (std::size_t i = 0; i < _active.size(); ++i) {
       Tweener* t = _active[i];
       if (t->_killed || t->_startFrame >= frame) continue;
-      t->Advance(dt);
+      t->Advance(dt * gTimeScale);
     }
     _updating = false;
     Compact();
@@ -141,7 +148,12 @@ class TweenManager {
 
 namespace {
 constexpr float kEpsilon = 1e-5f;
-}
+}  // namespace
+
+Ease TweenSettings::defaultEase() { return gDefaultEase; }
+void TweenSettings::SetDefaultEase(Ease ease) { gDefaultEase = ease; }
+float TweenSettings::timeScale() { return gTimeScale; }
+void TweenSettings::SetTimeScale(float scale) { gTimeScale = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f; }
 
 // ---------------------------------------------------------------------------------------
 // Tweener
@@ -158,8 +170,23 @@ Tweener& Tweener::SetRepeat(int times, bool yoyo) {
   if (!_inert) {
     _repeat = times < 0 ? -1 : times;
     _yoyo = yoyo;
+    _loopType = yoyo ? LoopType::Yoyo : LoopType::Restart;
   }
   return *this;
+}
+Tweener& Tweener::SetLoops(int loops, LoopType type) {
+  if (!_inert) {
+    _repeat = loops < 0 ? -1 : std::max(0, loops - 1);
+    _loopType = type;
+    _yoyo = type == LoopType::Yoyo;
+  }
+  return *this;
+}
+Tweener& Tweener::SetAs(const TweenParams& p) {
+  SetEase(p.ease);
+  SetDelay(p.delay);
+  SetLoops(p.loops, p.loopType);
+  return SetTimeScale(p.timeScale);
 }
 Tweener& Tweener::SetTimeScale(float scale) {
   if (!_inert) _timeScale = std::max(0.0f, scale);
@@ -186,7 +213,9 @@ Tweener& Tweener::OnComplete(Callback cb) {
   return *this;
 }
 
-float Tweener::normalizedTime() const { return _duration <= kEpsilon ? 1.0f : std::clamp(_elapsed / _duration, 0.0f, 1.0f); }
+float Tweener::normalizedTime() const {
+  return _duration <= kEpsilon ? 1.0f : std::clamp(_elapsed / _duration, 0.0f, 1.0f);
+}
 
 TweenHandle Tweener::handle() const {
   TweenHandle h;
@@ -203,7 +232,8 @@ void Tweener::Reset() {
   _timeScale = 1.0f;
   _repeat = _completedCycles = 0;
   _yoyo = _paused = _killed = false;
-  _ease = Ease::QuadOut;
+  _loopType = LoopType::Restart;
+  _ease = gDefaultEase;
   _target = nullptr;
   _onUpdate = nullptr;
   _onRepeat = nullptr;
@@ -249,6 +279,12 @@ bool Tweener::Advance(float dt) {
     if (_onUpdate) _onUpdate(*this);
     ++_completedCycles;
     _elapsed = overflow;
+    if (_loopType == LoopType::Incremental) {
+      // The next cycle goes on from this one's end by the same step.
+      const glm::vec4 step = _end - _start;
+      _start = _end;
+      _end += step;
+    }
     if (_onRepeat && !_killed) _onRepeat(*this);
     if (_killed) return false;
     // A cycle of no length repeats once per frame, never in a loop within one; a cycle
@@ -356,6 +392,117 @@ std::size_t Tween::ActiveCount() {
   for (Tweener* t : TweenManager::Get().active())
     if (!t->_killed) ++n;
   return n;
+}
+
+}  // namespace tween
+
+namespace tween {
+
+// ---------------------------------------------------------------------------------------
+// Sequence
+
+namespace {
+// How long a step takes in its sequence: its delay and its cycles (one for ever-looping).
+float Span(const Tweener& t) {
+  const int cycles = t.loops() < 0 ? 1 : t.loops();
+  return t.delay() + t.duration() * static_cast<float>(cycles) / std::max(t.timeScale(), 1e-6f);
+}
+}  // namespace
+
+namespace {
+// Game time, or 0 without an engine (whose tweens are refused anyway).
+double Now() { return engine::Engine::Exists() ? engine::Time::timeAsDouble() : 0.0; }
+}  // namespace
+
+Sequence::Sequence() : _startTime(Now()) {}
+
+float Sequence::Elapsed() const { return static_cast<float>(Now() - _startTime); }
+
+void Sequence::Place(float at, const TweenHandle& step) {
+  Tweener* t = step.get();
+  if (t == nullptr) return;  // gone, or refused by the pool: nothing to schedule
+  const float span = Span(*t);
+  // Its own delay stays part of it; the time already gone since the sequence began is
+  // taken off, so that a step added late still starts at its place.
+  t->SetDelay(std::max(0.0f, at + t->delay() - Elapsed()));
+  _steps.push_back(step);
+  _lastStart = at;
+  _end = std::max(_end, at + span);
+  MoveCompletion();
+}
+
+Sequence& Sequence::Append(const TweenHandle& step) {
+  const float at = _cursor;
+  Place(at, step);
+  if (const Tweener* t = step.get()) _cursor = std::max(_cursor, at + Span(*t));
+  return *this;
+}
+
+Sequence& Sequence::Join(const TweenHandle& step) {
+  const float at = _lastStart;
+  Place(at, step);
+  if (const Tweener* t = step.get()) _cursor = std::max(_cursor, at + Span(*t));
+  return *this;
+}
+
+Sequence& Sequence::Insert(float at, const TweenHandle& step) {
+  Place(std::max(0.0f, at), step);
+  return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+  _cursor += std::max(0.0f, seconds);
+  _end = std::max(_end, _cursor);
+  MoveCompletion();
+  return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+  InsertCallback(_cursor, std::move(callback));
+  return *this;
+}
+
+Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
+  Tweener& t = Tween::DelayedCall(0.0f);
+  if (callback) t.OnComplete([cb = std::move(callback)](Tweener&) { cb(); });
+  Place(std::max(0.0f, at), t.handle());
+  return *this;
+}
+
+Sequence& Sequence::OnComplete(std::function<void()> callback) {
+  _completion.Kill();
+  // A call of no length whose delay is the time left: MoveCompletion can move it later.
+  Tweener& t = Tween::DelayedCall(0.0f).SetDelay(std::max(0.0f, _end - Elapsed()));
+  if (callback) t.OnComplete([cb = std::move(callback)](Tweener&) { cb(); });
+  _completion = t.handle();
+  return *this;
+}
+
+void Sequence::MoveCompletion() {
+  if (Tweener* c = _completion.get()) c->SetDelay(std::max(0.0f, _end - Elapsed()));
+}
+
+bool Sequence::IsActive() const {
+  for (const auto& s : _steps)
+    if (s.IsActive()) return true;
+  return _completion.IsActive();
+}
+
+void Sequence::SetPaused(bool paused) {
+  for (auto& s : _steps)
+    if (Tweener* t = s.get()) t->SetPaused(paused);
+  if (Tweener* c = _completion.get()) c->SetPaused(paused);
+}
+
+void Sequence::SetTimeScale(float scale) {
+  for (auto& s : _steps)
+    if (Tweener* t = s.get()) t->SetTimeScale(scale);
+  if (Tweener* c = _completion.get()) c->SetTimeScale(scale);
+}
+
+void Sequence::Kill(bool complete) {
+  for (auto& s : _steps) s.Kill(complete);
+  _completion.Kill(complete);
 }
 
 }  // namespace tween

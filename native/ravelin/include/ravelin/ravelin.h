@@ -226,6 +226,21 @@ RAVELIN_API void LuaProfile_Save(RavelinProfile* profile, const char* filePath);
 RAVELIN_API void LuaProfile_AddUserData(RavelinProfile* profile, const char* key, const char* value);
 RAVELIN_API int32_t LuaProfile_GetProfileTime(RavelinProfile* profile);
 
+/* The trace: TraceBegin starts a new one of at most `capacity` events (0: 262144), with
+ * its buffer allocated once; TraceEnd stops recording it. While it records, every call
+ * and return that the hook sees is an event, and so is each TraceSpan: a span the host
+ * opens (begin nonzero) and closes (begin 0), such as a frame phase; spans nest. A full
+ * trace records nothing more and counts what it drops. TraceSave writes it as a Chrome
+ * trace (JSON: "traceEvents" of B and E events, microseconds, pid 1, tid 1), atomically
+ * as Save does; it gives the number of events written, or -1 (with a log line) when it
+ * could not write; a trace that dropped events says so in the file ("otherData"
+ * "dropped") and in one log line. TraceSpan ignores a NULL handle or name silently (it
+ * runs every frame). */
+RAVELIN_API void LuaProfile_TraceBegin(RavelinProfile* profile, uint32_t capacity);
+RAVELIN_API void LuaProfile_TraceEnd(RavelinProfile* profile);
+RAVELIN_API void LuaProfile_TraceSpan(RavelinProfile* profile, const char* name, int32_t begin);
+RAVELIN_API int32_t LuaProfile_TraceSave(RavelinProfile* profile, const char* filePath);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

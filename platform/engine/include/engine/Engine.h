@@ -50,6 +50,17 @@ class PreferenceStore;
 class AssetSystem;
 
 enum class FramePhase : std::uint8_t { Input, Update, Routines, LateUpdate, Render, EndOfFrame };
+// "Input", "Update", "Routines", "LateUpdate", "Render", "EndOfFrame".
+const char* FramePhaseName(FramePhase phase);
+
+// Told when each frame and each of its phases begins and ends, in order and nested (a
+// profiler's spans). Called on the main thread; it must not run frames itself.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void OnFrame(bool begin) = 0;
+  virtual void OnPhase(FramePhase phase, bool begin) = 0;
+};
 
 struct EngineOptions {
   ClockKind clock = ClockKind::Virtual;
@@ -146,6 +157,10 @@ class Engine {
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(int id);
 
+  // One observer at a time (null removes it); the caller keeps it alive while set.
+  void SetFrameObserver(FrameObserver* observer) { _observer = observer; }
+  FrameObserver* frameObserver() const { return _observer; }
+
   // The renderer that the render phase draws with: never null (a None renderer until one
   // is set). Setting one (null sets a None renderer of the screen's size) makes the
   // textures of the old one go; engine textures make themselves again on their next use.
@@ -187,6 +202,7 @@ class Engine {
   EngineOptions _options;
   std::unique_ptr<State> _state;
   bool _shutDown = false;
+  FrameObserver* _observer = nullptr;
 };
 
 }  // namespace engine

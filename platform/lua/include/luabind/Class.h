@@ -41,6 +41,7 @@
 #include "luabind/Function.h"
 #include "luabind/Ref.h"
 #include "luabind/Stack.h"
+#include "luabind/TypeDesc.h"
 
 namespace lua {
 namespace detail {
@@ -250,6 +251,17 @@ class Overload final : public OverloadBase {
     return ScoreAll(L, n, std::index_sequence_for<P...>{});
   }
 
+  Signature Describe() const override {
+    Signature s;
+    (DescribeParam<P>(s), ...);
+    if constexpr (IsTuple<std::remove_cvref_t<R>>::value)
+      DescribeTuple(s, static_cast<std::remove_cvref_t<R>*>(nullptr));
+    else if constexpr (!std::is_void_v<R>)
+      s.results.push_back(TypeOf<R>());
+    (DescribeOut<P>(s), ...);
+    return s;
+  }
+
  private:
   static constexpr std::size_t kN = sizeof...(P);
   static constexpr std::array<bool, kN> kVisibleList{Param<P>::kVisible...};
@@ -314,6 +326,19 @@ class Overload final : public OverloadBase {
   }
 
   template <class Q>
+  static void DescribeParam(Signature& s) {
+    if constexpr (Param<Q>::kKind == ParamKind::In) s.params.push_back(TypeOf<Q>());
+  }
+  template <class Q>
+  static void DescribeOut(Signature& s) {
+    if constexpr (Param<Q>::kKind == ParamKind::Out) s.results.push_back(TypeOf<typename Param<Q>::D>());
+  }
+  template <class... T>
+  static void DescribeTuple(Signature& s, std::tuple<T...>*) {
+    (s.results.push_back(TypeOf<T>()), ...);
+  }
+
+  template <class Q>
   static void PushOut(lua_State* L, typename Param<Q>::Holder& holder, int& count) {
     if constexpr (Param<Q>::kKind == ParamKind::Out) {
       ::lua::Push(L, holder.value);
@@ -350,17 +375,31 @@ class Class {
 
  public:
   // Registers T under `name` (dotted names make nested tables), or reopens its registration.
-  Class(lua_State* L, std::string_view name)
-      : _L(L), _rec(detail::RegisterClass(L, name, typeid(T), kEngine, BaseType(), &ToBase)) {}
-  Class(lua_State* L, std::string_view name, Hidden)
-      : _L(L), _rec(detail::RegisterClass(L, name, typeid(T), kEngine, BaseType(), &ToBase, false)) {}
+  // Every registration below takes a last, optional description: one line for the API
+  // reference and the editor annotations. A description of a callable may begin with the
+  // names of its parameters in parentheses, "(bundle, asset) Loads ...", which the
+  // annotations use in place of p1, p2.
+  Class(lua_State* L, std::string_view name, std::string_view doc = {})
+      : _L(L), _rec(detail::RegisterClass(L, name, typeid(T), kEngine, BaseType(), &ToBase)) {
+    Describe(doc);
+  }
+  Class(lua_State* L, std::string_view name, Hidden, std::string_view doc = {})
+      : _L(L), _rec(detail::RegisterClass(L, name, typeid(T), kEngine, BaseType(), &ToBase, false)) {
+    Describe(doc);
+  }
   // Reopens the registration of T, to add members (extensions) from elsewhere.
   explicit Class(lua_State* L) : _L(L), _rec(detail::ReopenClass(L, typeid(T))) {}
 
   // T.New(args...) and T(args...). Engine objects and other classes alike are made with
   // std::make_shared, so that C++ may keep them; the script's proxy is one of the owners.
+  // The class's own description (when reopening a class from elsewhere, say).
+  Class& Describe(std::string_view doc) {
+    if (!doc.empty()) _rec->doc = std::string(doc);
+    return *this;
+  }
+
   template <class... A>
-  Class& Constructor() {
+  Class& Constructor(std::string_view doc = {}) {
     auto make = [](A... args) {
       // Aggregates (Rect, Color, ...) are built with braces: Clang 14 has no T(args...) for them.
       if constexpr (std::is_constructible_v<T, A...>)
@@ -369,77 +408,82 @@ class Class {
         return Owned<T>{std::make_shared<T>(T{std::forward<A>(args)...})};
     };
     Add(detail::MemberKind::Static, "New", detail::MakeOverload<Owned<T>>(std::move(make), detail::TypeList<A...>{}),
-        false);
+        doc, false);
     return *this;
   }
 
   // A member function pointer, or a free function whose first parameter is the object (an
   // extension operation: it appears as a member of T).
   template <class F>
-  Class& Method(std::string_view name, F fn) {
+  Class& Method(std::string_view name, F fn, std::string_view doc = {}) {
     if constexpr (std::is_member_function_pointer_v<F>) {
       using Tr = detail::MethodTraits<T, F>;
       static_assert(std::is_base_of_v<typename Tr::Owner, T>, "the method belongs to another class");
-      Add(detail::MemberKind::Method, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(detail::MemberKind::Method, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}), doc);
     } else {
       using Tr = detail::FnTraits<F>;
-      Add(detail::MemberKind::Method, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(detail::MemberKind::Method, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}), doc);
     }
     return *this;
   }
 
   // An operation of another class (an extension) that the scripts call on T's objects.
   template <class F>
-  Class& Extension(std::string_view name, F fn) {
+  Class& Extension(std::string_view name, F fn, std::string_view doc = {}) {
     static_assert(!std::is_member_function_pointer_v<F>, "an extension is a free function taking the object first");
-    return Method(name, fn);
+    using Tr = detail::FnTraits<F>;
+    auto ov = detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{});
+    ov->extension = true;
+    Add(detail::MemberKind::Method, name, std::move(ov), doc);
+    return *this;
   }
 
   // A free function or a static member function: T.name(args...).
   template <class F>
-  Class& Static(std::string_view name, F fn) {
+  Class& Static(std::string_view name, F fn, std::string_view doc = {}) {
     using Tr = detail::FnTraits<F>;
-    Add(detail::MemberKind::Static, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+    Add(detail::MemberKind::Static, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}), doc);
     return *this;
   }
 
   // A property read through a getter (a const member function or a free function of the
   // object) and, optionally, written through a setter.
   template <class G>
-  Class& Property(std::string_view name, G getter) {
-    AddAccessor(detail::MemberKind::Getter, name, getter);
+  Class& Property(std::string_view name, G getter, std::string_view doc = {}) {
+    AddAccessor(detail::MemberKind::Getter, name, getter, doc);
     return *this;
   }
   template <class G, class S>
-  Class& Property(std::string_view name, G getter, S setter) {
-    AddAccessor(detail::MemberKind::Getter, name, getter);
-    AddAccessor(detail::MemberKind::Setter, name, setter);
+  requires(!std::is_convertible_v<S, std::string_view>) Class& Property(std::string_view name, G getter, S setter,
+                                                                        std::string_view doc = {}) {
+    AddAccessor(detail::MemberKind::Getter, name, getter, doc);
+    AddAccessor(detail::MemberKind::Setter, name, setter, doc);
     return *this;
   }
   template <class S>
-  Class& WriteOnly(std::string_view name, S setter) {
-    AddAccessor(detail::MemberKind::Setter, name, setter);
+  Class& WriteOnly(std::string_view name, S setter, std::string_view doc = {}) {
+    AddAccessor(detail::MemberKind::Setter, name, setter, doc);
     return *this;
   }
 
   // A data member: read and write, or read only when it is const.
   template <class M, class C>
-  Class& Field(std::string_view name, M C::*pm) {
+  Class& Field(std::string_view name, M C::*pm, std::string_view doc = {}) {
     static_assert(std::is_base_of_v<C, T>, "the field belongs to another class");
-    AddFieldGetter(name, pm);
-    if constexpr (!std::is_const_v<M>) AddFieldSetter(name, pm);
+    AddFieldGetter(name, pm, doc);
+    if constexpr (!std::is_const_v<M>) AddFieldSetter(name, pm, doc);
     return *this;
   }
   template <class M, class C>
-  Class& ReadOnlyField(std::string_view name, M C::*pm) {
+  Class& ReadOnlyField(std::string_view name, M C::*pm, std::string_view doc = {}) {
     static_assert(std::is_base_of_v<C, T>, "the field belongs to another class");
-    AddFieldGetter(name, pm);
+    AddFieldGetter(name, pm, doc);
     return *this;
   }
   template <class M, class C>
-  Class& WriteOnlyField(std::string_view name, M C::*pm) {
+  Class& WriteOnlyField(std::string_view name, M C::*pm, std::string_view doc = {}) {
     static_assert(std::is_base_of_v<C, T>, "the field belongs to another class");
-    AddFieldSetter(name, pm);
+    AddFieldSetter(name, pm, doc);
     return *this;
   }
 
@@ -447,29 +491,30 @@ class Class {
   // const or not: read only either way) and, optionally, written through a setter (a free
   // function or a pointer to a variable that is not const).
   template <class G>
-  Class& StaticProperty(std::string_view name, G getter) {
-    AddStaticGetter(name, getter);
+  Class& StaticProperty(std::string_view name, G getter, std::string_view doc = {}) {
+    AddStaticGetter(name, getter, doc);
     return *this;
   }
   template <class G, class S>
-  Class& StaticProperty(std::string_view name, G getter, S setter) {
-    AddStaticGetter(name, getter);
-    AddStaticSetter(name, setter);
+  requires(!std::is_convertible_v<S, std::string_view>) Class& StaticProperty(std::string_view name, G getter, S setter,
+                                                                              std::string_view doc = {}) {
+    AddStaticGetter(name, getter, doc);
+    AddStaticSetter(name, setter, doc);
     return *this;
   }
   // A static variable: read and write, or read only when it is const (constexpr constants
   // included), as Field is for data members.
   template <class V>
-  Class& StaticField(std::string_view name, V* variable) {
+  Class& StaticField(std::string_view name, V* variable, std::string_view doc = {}) {
     static_assert(!std::is_function_v<V>, "StaticField takes a variable; use StaticProperty for functions");
-    AddStaticGetter(name, variable);
-    if constexpr (!std::is_const_v<V>) AddStaticSetter(name, variable);
+    AddStaticGetter(name, variable, doc);
+    if constexpr (!std::is_const_v<V>) AddStaticSetter(name, variable, doc);
     return *this;
   }
   // A static property the scripts may only set (a callback slot, say).
   template <class S>
-  Class& StaticWriteOnly(std::string_view name, S setter) {
-    AddStaticSetter(name, setter);
+  Class& StaticWriteOnly(std::string_view name, S setter, std::string_view doc = {}) {
+    AddStaticSetter(name, setter, doc);
     return *this;
   }
 
@@ -478,8 +523,11 @@ class Class {
   // (replacing a generated static of that name); any other is a member. A raw function may
   // raise Lua errors (luaL_check*), so it must not own C++ resources across such calls; C++
   // exceptions it throws still become Lua errors.
-  Class& Raw(std::string_view name, lua_CFunction fn) {
-    detail::AddRaw(_L, _rec, name, fn);
+  // Having no C++ signature, a raw function states its Lua one for the reference:
+  // params "name: string, n?: integer", results "boolean, string[]".
+  Class& Raw(std::string_view name, lua_CFunction fn, std::string_view doc = {}, std::string_view params = {},
+             std::string_view results = {}) {
+    detail::AddRaw(_L, _rec, name, fn, doc, params, results);
     return *this;
   }
 
@@ -503,24 +551,25 @@ class Class {
   }
 
   void Add(detail::MemberKind kind, std::string_view name, std::unique_ptr<detail::OverloadBase> ov,
-           bool inherit = true) {
+           std::string_view doc, bool inherit = true) {
+    ov->doc = std::string(doc);
     detail::AddOverload(_L, _rec, kind, name, std::move(ov), inherit);
   }
 
   template <class F>
-  void AddAccessor(detail::MemberKind kind, std::string_view name, F fn) {
+  void AddAccessor(detail::MemberKind kind, std::string_view name, F fn, std::string_view doc) {
     if constexpr (std::is_member_function_pointer_v<F>) {
       using Tr = detail::MethodTraits<T, F>;
       static_assert(std::is_base_of_v<typename Tr::Owner, T>, "the accessor belongs to another class");
-      Add(kind, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(kind, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}), doc);
     } else if constexpr (std::is_member_object_pointer_v<F>) {
       if (kind == detail::MemberKind::Getter)
-        AddFieldGetter(name, fn);
+        AddFieldGetter(name, fn, doc);
       else
-        AddFieldSetter(name, fn);
+        AddFieldSetter(name, fn, doc);
     } else {
       using Tr = detail::FnTraits<F>;
-      Add(kind, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(kind, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}), doc);
     }
   }
 
@@ -530,42 +579,42 @@ class Class {
   // The getter and the setter are made apart, so that a const variable never has a setter
   // compiled for it.
   template <class F>
-  void AddStaticGetter(std::string_view name, F fn) {
+  void AddStaticGetter(std::string_view name, F fn, std::string_view doc) {
     if constexpr (kIsVariable<F>) {
       using V = std::remove_cv_t<std::remove_pointer_t<F>>;
       auto get = [fn]() -> const V& { return *fn; };
-      Add(detail::MemberKind::StaticGetter, name, detail::MakeOverload<const V&>(get, detail::TypeList<>{}));
+      Add(detail::MemberKind::StaticGetter, name, detail::MakeOverload<const V&>(get, detail::TypeList<>{}), doc);
     } else {
       using Tr = detail::FnTraits<F>;
-      Add(detail::MemberKind::StaticGetter, name,
-          detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(detail::MemberKind::StaticGetter, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}),
+          doc);
     }
   }
   template <class F>
-  void AddStaticSetter(std::string_view name, F fn) {
+  void AddStaticSetter(std::string_view name, F fn, std::string_view doc) {
     if constexpr (kIsVariable<F>) {
       using V = std::remove_pointer_t<F>;
       static_assert(!std::is_const_v<V>, "a const static variable cannot be set: bind it read only");
       auto set = [fn](V v) { *fn = std::move(v); };
-      Add(detail::MemberKind::StaticSetter, name, detail::MakeOverload<void>(set, detail::TypeList<V>{}));
+      Add(detail::MemberKind::StaticSetter, name, detail::MakeOverload<void>(set, detail::TypeList<V>{}), doc);
     } else {
       using Tr = detail::FnTraits<F>;
-      Add(detail::MemberKind::StaticSetter, name,
-          detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}));
+      Add(detail::MemberKind::StaticSetter, name, detail::MakeOverload<typename Tr::Result>(fn, typename Tr::Params{}),
+          doc);
     }
   }
 
   template <class M, class C>
-  void AddFieldGetter(std::string_view name, M C::*pm) {
+  void AddFieldGetter(std::string_view name, M C::*pm, std::string_view doc) {
     using V = std::remove_const_t<M>;
     auto get = [pm](const T& self) -> const V& { return static_cast<const C&>(self).*pm; };
-    Add(detail::MemberKind::Getter, name, detail::MakeOverload<const V&>(get, detail::TypeList<const T&>{}));
+    Add(detail::MemberKind::Getter, name, detail::MakeOverload<const V&>(get, detail::TypeList<const T&>{}), doc);
   }
   template <class M, class C>
-  void AddFieldSetter(std::string_view name, M C::*pm) {
+  void AddFieldSetter(std::string_view name, M C::*pm, std::string_view doc) {
     using V = std::remove_const_t<M>;
     auto set = [pm](T& self, V v) { static_cast<C&>(self).*pm = std::move(v); };
-    Add(detail::MemberKind::Setter, name, detail::MakeOverload<void>(set, detail::TypeList<T&, V>{}));
+    Add(detail::MemberKind::Setter, name, detail::MakeOverload<void>(set, detail::TypeList<T&, V>{}), doc);
   }
 
   lua_State* _L;
@@ -580,12 +629,17 @@ class Enum {
 
  public:
   // Creates the (possibly dotted) global table, or reopens it.
-  Enum(lua_State* L, std::string_view name) : _L(L), _ref(detail::OpenTable(L, name)) {}
+  Enum(lua_State* L, std::string_view name, std::string_view doc = {})
+      : _L(L), _ref(detail::OpenTable(L, name)), _record(&detail::RecordEnum(L, name, typeid(E))) {
+    if (!doc.empty()) _record->doc = std::string(doc);
+  }
   Enum(const Enum&) = delete;
   Enum& operator=(const Enum&) = delete;
   ~Enum() { luaL_unref(_L, LUA_REGISTRYINDEX, _ref); }
 
-  Enum& Value(std::string_view name, E value) {
+  Enum& Value(std::string_view name, E value, std::string_view doc = {}) {
+    _record->values.emplace_back(std::string(name), static_cast<std::int64_t>(value));
+    _record->valueDocs.emplace_back(doc);
     detail::StackGuard guard(_L);
     detail::CheckStack(_L, 3);
     lua_rawgeti(_L, LUA_REGISTRYINDEX, _ref);
@@ -598,6 +652,7 @@ class Enum {
  private:
   lua_State* _L;
   int _ref;
+  detail::StateData::EnumRecord* _record;
 };
 
 }  // namespace lua

@@ -20,6 +20,7 @@
 
 #include "engine/Object.h"
 #include "luabind/LuaApi.h"
+#include "luabind/TypeDesc.h"
 
 namespace lua {
 
@@ -132,6 +133,8 @@ struct ClassRecord {
   void* (*toBase)(void*) = nullptr;  // this class's pointer to its base's (non-engine classes)
   bool engine = false;               // derives from engine::Object: proxies hold weak references
   bool hasGetters = false;           // its lookup needs a function (__index) rather than a table
+  bool published = true;             // has a global class table (not lua::Hidden)
+  std::string doc;                   // one line for the API reference
   std::vector<ClassRecord*> children;
 
   int metatableRef = LUA_NOREF;
@@ -159,8 +162,13 @@ class OverloadBase {
   virtual int Invoke(lua_State* L) const = 0;
   // How well the arguments on the stack (count n) fit: 0 not at all, higher is better.
   virtual int Score(lua_State* L, int n) const = 0;
+  // The Lua types it takes and gives, for the API reference (made on demand: registration
+  // pays nothing for it).
+  virtual Signature Describe() const = 0;
   int minArgs = 0;  // Lua arguments, self included
   int maxArgs = 0;
+  std::string doc;         // one line for the API reference; may start with "(a, b) " naming the parameters
+  bool extension = false;  // an operation of another class, registered on this one
 };
 
 struct Member {
@@ -170,6 +178,9 @@ struct Member {
   bool inherit = true;          // constructors are not inherited
   lua_CFunction raw = nullptr;  // a raw function reads its own arguments
   std::vector<std::unique_ptr<OverloadBase>> overloads;
+  // A raw function has no C++ signature to read: its registration states it, as Lua types
+  // ("name: string, n?: integer" and "boolean, string[]").
+  std::string doc, rawParams, rawResults;
 
   bool instance() const {
     return kind == MemberKind::Method || kind == MemberKind::Getter || kind == MemberKind::Setter;
@@ -187,6 +198,15 @@ struct StateData {
   ErrorDelegate onError;
   ModuleLoader loader;
   ModuleFileNamer fileNamer;
+  // Enumeration tables (lua::Enum) by name, with their values in registration order.
+  struct EnumRecord {
+    std::string name;
+    const std::type_info* type = nullptr;
+    std::string doc;
+    std::vector<std::pair<std::string, std::int64_t>> values;
+    std::vector<std::string> valueDocs;
+  };
+  std::map<std::string, EnumRecord, std::less<>> enums;
   bool reporting = false;  // inside the error delegate: a nested error is only logged
 
   const ClassRecord* Find(const std::type_info& t) const {
@@ -268,7 +288,10 @@ void AddOverload(lua_State* L, ClassRecord* rec, MemberKind kind, std::string_vi
 // reference to it (the caller releases it).
 int OpenTable(lua_State* L, std::string_view name);
 // A raw function: a trailing "_s" makes it static and is dropped from the Lua name.
-void AddRaw(lua_State* L, ClassRecord* rec, std::string_view name, lua_CFunction fn);
+void AddRaw(lua_State* L, ClassRecord* rec, std::string_view name, lua_CFunction fn, std::string_view doc = {},
+            std::string_view params = {}, std::string_view results = {});
+// Records an enumeration table and its values for the API reference.
+StateData::EnumRecord& RecordEnum(lua_State* L, std::string_view name, const std::type_info& type);
 
 // The C function behind every bound member; upvalue 1 is the Member.
 int MemberThunk(lua_State* L);
