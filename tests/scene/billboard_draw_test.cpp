@@ -1,7 +1,8 @@
 // Billboards and particles drawn with the scene: a quad kept turned like the camera is seen
 // face on from a camera looking down on it, where the same quad left alone is foreshortened;
-// a particle system's glow is drawn over the scene's meshes. Offscreen on llvmpipe against
-// tests/goldens/scene.
+// a particle system's glow adds over the floor behind it; a mesh in front of particles
+// hides them while particles in front of a mesh cover it; a camera's rect places them.
+// Offscreen on llvmpipe against tests/goldens/scene.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -30,7 +31,7 @@ glm::ivec2 Extent(const testsupport::Image& img, int channel, int x0, int x1) {
 
 }  // namespace
 
-TEST_F(SceneDraw, BillboardsFaceTheCameraAndParticlesDrawOverTheScene) {
+TEST_F(SceneDraw, BillboardsFaceTheCameraAndParticlesGlowOverTheFloorBehind) {
   // The camera above and in front, looking down 40 degrees.
   auto cam = CameraAt({0, 4, -4.5f}, 0, {0.05f, 0.05f, 0.2f, 1});
   cam->GetGameObject()->GetTransform()->SetRotation(glm::quat(glm::radians(glm::vec3(40, 0, 0))));
