@@ -301,6 +301,10 @@ template <int R, int C>
 void SetMatrixElement(glm::mat4& m, float v) {
   m[C][R] = v;
 }
+template <std::size_t... I>
+void AddMatrixElements(lua::Class<glm::mat4>& c, std::index_sequence<I...>) {
+  (c.Property(kMatrixElements[I], &MatrixElement<I / 4, I % 4>, &SetMatrixElement<I / 4, I % 4>), ...);
+}
 bool InMatrix(int row, int column) { return row >= 0 && row < 4 && column >= 0 && column < 4; }
 float MatrixGet(const glm::mat4& m, int row, int column) {
   if (!InMatrix(row, column)) throw std::out_of_range(fmt::format("Matrix4x4: no element ({}, {})", row, column));
@@ -685,9 +689,7 @@ void RegisterMatrix4x4(lua_State* L) {
       .Static("TRS", &TRS)
       .StaticProperty("identity", &MatrixIdentity)
       .StaticProperty("zero", &MatrixZero);
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (c.Property(kMatrixElements[I], &MatrixElement<I / 4, I % 4>, &SetMatrixElement<I / 4, I % 4>), ...);
-  }(std::make_index_sequence<16>{});
+  AddMatrixElements(c, std::make_index_sequence<16>{});
   // The binding has no operators: the proxies' metatable takes __mul here, read off a value.
   lua::Stack<glm::mat4>::Push(L, glm::mat4(1.0f));
   if (lua_getmetatable(L, -1) != 0) {
@@ -896,7 +898,8 @@ void RegisterCamera(lua_State* L) {
       .Property("pixelWidth", &C::pixelWidth)
       .Property("pixelHeight", &C::pixelHeight)
       .Property("projectionMatrix", &C::projectionMatrix, "From camera space to clip space, as it draws.")
-      .Property("worldToCameraMatrix", &C::worldToCameraMatrix, "From the world to camera space (x right, y up, z forward).")
+      .Property("worldToCameraMatrix", &C::worldToCameraMatrix,
+                "From the world to camera space (x right, y up, z forward).")
       .Method("CullsLayer", &C::CullsLayer, "(layer) It draws that layer.")
       .Method("ScreenPointToRay", &C::ScreenPointToRay)
       .Method("WorldToScreenPoint", &C::WorldToScreenPoint, "(point) A world point on the screen (z: distance).")

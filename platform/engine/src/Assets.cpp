@@ -301,8 +301,9 @@ bool Mesh::SetVertices(std::span<const glm::vec3> values) {
   const std::size_t count = values.size();
   if ((!uv.empty() && uv.size() != count) || (!normals.empty() && normals.size() != count) ||
       (!colors.empty() && colors.size() != count)) {
-    Log::Error("Mesh {}: {} vertices do not match its {} texture coordinates, {} normals and {} colours; clear it first",
-               GetName(), count, uv.size(), normals.size(), colors.size());
+    Log::Error(
+        "Mesh {}: {} vertices do not match its {} texture coordinates, {} normals and {} colours; clear it first",
+        GetName(), count, uv.size(), normals.size(), colors.size());
     return false;
   }
   for (const std::uint32_t i : triangles)

@@ -258,8 +258,8 @@ class Mesh final : public Object {
   const char* TypeName() const override { return "Mesh"; }
 
   std::vector<glm::vec3> vertices;
-  std::vector<glm::vec3> normals;        // empty or one per vertex
-  std::vector<glm::vec2> uv;             // empty or one per vertex
+  std::vector<glm::vec3> normals;  // empty or one per vertex
+  std::vector<glm::vec2> uv;       // empty or one per vertex
   // Empty or one per vertex: straight RGBA 0..1, multiplied into the material's colour
   // (white where a mesh has none).
   std::vector<glm::vec4> colors;
