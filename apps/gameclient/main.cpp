@@ -4,7 +4,7 @@
 //              [--network wifi|carrier|none] [--platform android|iphone] [--host FILE]
 //              [--message FRAME:TEXT]... [--tap FRAME:X,Y]... [--press FRAME:X,Y:FRAMES]...
 //              [--drag FRAME:X1,Y1:X2,Y2[:FRAMES]]... [--ui-dump FILE] [--log FILE] [--force-log]
-//              [--render gl|none] [--size WxH] [--screenshot FRAME:FILE]...
+//              [--render gl|none] [--size WxH] [--screenshot FRAME:FILE]... [--scripts DIR] [--watch]
 //
 // Runs frames until the scripts quit the application, SIGINT or SIGTERM asks it to, or a
 // limit is reached. Exit status: see docs/gameclient.md.
@@ -223,6 +223,11 @@ int main(int argc, char** argv) {
                  "written to this file at exit");
   cli.add_option("--log", logFile, "copy the log to this file");
   cli.add_flag("--force-log", forceLog, "show the log even where the configuration switches it off");
+  std::string scriptsDir;
+  bool watch = false;
+  cli.add_option("--scripts", scriptsDir,
+                 "read the scripts as loose files from this folder (raw mode), whatever the configuration says");
+  cli.add_flag("--watch", watch, "reload a changed Lua module while the game runs (loose scripts only)");
   std::string renderer = "none";
   std::string size = "1280x720";
   std::vector<std::string> screenshots;
@@ -247,6 +252,13 @@ int main(int argc, char** argv) {
     return Fail("the application package '" + app + "' is not a readable directory");
   if (std::filesystem::directory_iterator it(app, ec); ec)
     return Fail("the application package '" + app + "' cannot be read: " + ec.message());
+
+  if (!scriptsDir.empty()) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(scriptsDir) / "main.lua", ec))
+      return Fail("--scripts wants the folder that holds main.lua, got '" + scriptsDir + "'");
+    client::ScriptManager::Instance().SetRawScripts(std::filesystem::absolute(scriptsDir).lexically_normal().string());
+  }
+  client::ScriptManager::Instance().SetWatch(watch);
 
   std::vector<TimedMessage> timed;
   for (const auto& m : messages) {

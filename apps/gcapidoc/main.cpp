@@ -41,16 +41,28 @@ bool WriteAll(const std::filesystem::path& p, const std::string& text) {
 int main(int argc, char** argv) {
   bool check = false;
   std::filesystem::path root = ".";
+  bool rootGiven = false;
+  constexpr const char* kUsage = "usage: gcapidoc [--check] [SOURCE_DIR]\n";
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--check") {
       check = true;
     } else if (a == "-h" || a == "--help") {
-      std::printf("usage: gcapidoc [--check] [SOURCE_DIR]\n");
+      std::printf("%s", kUsage);
       return 0;
+    } else if (a.starts_with("-") || rootGiven) {
+      // A mistyped option must not become a folder that the pages are written into.
+      std::fprintf(stderr, "gcapidoc: unexpected argument '%s'\n%s", argv[i], kUsage);
+      return 2;
     } else {
       root = a;
+      rootGiven = true;
     }
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    std::fprintf(stderr, "gcapidoc: %s is not a folder (the source tree whose docs/ to write)\n", root.string().c_str());
+    return 2;
   }
   engine::Log::SetEnabled(false);
   const client::ApiPages pages = client::GenerateApiReference();

@@ -29,6 +29,7 @@ void AddNavmesh(CLI::App& app);
 void AddApp(CLI::App& app);
 void AddPubkey(CLI::App& app);
 void AddPublish(CLI::App& app);
+void AddNew(CLI::App& app);
 
 // Bad input or a failed write: main prints the message and exits with status 1, having
 // written nothing half-done.
@@ -45,7 +46,10 @@ void SealConfigBytes(std::vector<std::uint8_t> bytes, const std::string& in, con
 // The checked entries Url1, Url2 and Url3 of a root URL.
 std::array<std::string, 3> SealUrlEntries(const std::string& url);
 void Bundle(const std::string& manifest, const std::string& out);
-void Ui(const std::string& folder, const std::string& out, std::string name);
+// `fonts`, when given, are the font families a text field may name besides the default
+// font (the Font assets of the project's bundles); without it fonts are not checked.
+void Ui(const std::string& folder, const std::string& out, std::string name,
+        const std::vector<std::string>* fonts = nullptr);
 // `compile` false packs scripts that do not compile, for tests of the client's own errors.
 void Scripts(const std::string& src, const std::string& out, bool compile = true);
 

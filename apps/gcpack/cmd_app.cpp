@@ -143,6 +143,26 @@ void CheckDependencies(const fs::path& project) {
   throw Failure(faults.front());
 }
 
+// The Font assets of every manifest, packaged or of the update: the families a UI
+// package's text fields may name (the scripts register each under its asset's name).
+std::vector<std::string> ProjectFonts(const fs::path& project) {
+  std::vector<std::string> fonts;
+  for (const fs::path& dir : {project / "bundles", project / "update" / "bundles"}) {
+    for (const auto& folder : SubFolders(dir)) {
+      const fs::path manifest = folder / "manifest.json";
+      if (!fs::exists(manifest)) continue;
+      const auto doc = ReadJsonObject(manifest, "a bundle manifest");
+      if (!doc.contains("assets") || !doc["assets"].is_array()) continue;
+      for (const auto& a : doc["assets"])
+        if (a.is_object() && a.contains("type") && a["type"] == "Font" && a.contains("name") && a["name"].is_string())
+          fonts.push_back(engine::JsonStr(a["name"]));
+    }
+  }
+  std::sort(fonts.begin(), fonts.end());
+  fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+  return fonts;
+}
+
 void BuildBundles(const fs::path& bundlesDir, const fs::path& android) {
   for (const auto& folder : SubFolders(bundlesDir)) {
     const fs::path manifest = folder / "manifest.json";
@@ -183,11 +203,12 @@ void BuildPackaged(const fs::path& project, const fs::path& streaming) {
   if (ec) throw Failure("app: cannot make " + android.string() + ": " + ec.message());
   CheckDependencies(project);
   BuildBundles(project / "bundles", android);
+  const std::vector<std::string> fonts = ProjectFonts(project);
   for (const auto& folder : SubFolders(project / "content" / "ui")) {
     const std::string name = folder.filename().string();
     if (fs::exists(folder / "package.json")) {
       fs::create_directories(android / "ui", ec);
-      Ui(folder.string(), (android / "ui" / (name + ".ab")).string(), name);
+      Ui(folder.string(), (android / "ui" / (name + ".ab")).string(), name, &fonts);
     } else {
       CopyTree(folder, streaming / name);
     }

@@ -33,6 +33,8 @@
 
 #include "Command.h"
 #include "engine/BundleWriter.h"
+#include "ui/UIManager.h"
+#include "uitk/UIPackage.h"
 
 namespace gcpack {
 
@@ -155,15 +157,52 @@ void CheckSprites(const engine::Json& components, const std::map<std::string, co
   }
 }
 
+// The first text field that names the font, for the message: "component 'A' child 't'".
+std::string FontUser(const engine::Json& components, const std::string& font) {
+  for (auto c = components.begin(); c != components.end(); ++c) {
+    if (!c->is_object() || !c->contains("children") || !(*c)["children"].is_array()) continue;
+    for (const auto& ch : (*c)["children"])
+      if (ch.is_object() && ch.contains("font") && ch["font"].is_string() && engine::JsonStr(ch["font"]) == font)
+        return "component '" + c.key() + "' child '" +
+               (ch.contains("name") && ch["name"].is_string() ? engine::JsonStr(ch["name"]) : std::string("?")) + "'";
+  }
+  return "a text field";
+}
+
+// The toolkit's own check of the finished description, the one the client makes when it
+// adds the package: kinds, properties and references. Then the fonts, which only the
+// project knows: a family nothing registers falls back to the default font without a
+// word at run time, so a misspelt name would show as the wrong letters.
+void CheckPackage(const fs::path& descPath, const std::string& name, const std::string& descJson,
+                  const engine::Json& components, const std::vector<std::string>* known) {
+  std::vector<std::string> fonts;
+  const std::string fault = uitk::UIPackage::CheckDescription(name, descJson, &fonts);
+  if (!fault.empty())
+    throw Failure("ui: " + descPath.string() + ": " + fault + " (fix the package: the client would refuse to load it)");
+  if (known == nullptr) return;
+  for (const auto& font : fonts) {
+    if (font == client::UIManager::kDefaultFontName || std::find(known->begin(), known->end(), font) != known->end())
+      continue;
+    std::string list;
+    for (const auto& k : *known) list += (list.empty() ? "" : ", ") + k;
+    throw Failure("ui: " + descPath.string() + ": " + FontUser(components, font) + " names the font '" + font +
+                  "', which no bundle of the project holds (its Font assets: " + (list.empty() ? "none" : list) +
+                  "): leave \"font\" out for the default font, or add a Font asset of that name to a bundle and "
+                  "register it under its name from the scripts (uitk.FontManager.RegisterFont)");
+  }
+}
+
 }  // namespace
 
-void Ui(const std::string& folder, const std::string& out, std::string name) {
+void Ui(const std::string& folder, const std::string& out, std::string name, const std::vector<std::string>* fonts) {
   const fs::path dir(folder);
   if (name.empty()) name = dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
   engine::Json doc;
   const std::string descText = ReadText(dir / "package.json");
-  if (!engine::ParseJson(descText, doc) || !doc.is_object())
-    throw Failure("ui: " + (dir / "package.json").string() + ": not a JSON object");
+  if (engine::JsonError why; !engine::ParseJson(descText, doc, &why))
+    throw Failure("ui: " + (dir / "package.json").string() + ": malformed JSON at " + JsonFaultText(descText, why) +
+                  " (fix the file)");
+  if (!doc.is_object()) throw Failure("ui: " + (dir / "package.json").string() + ": not a JSON object");
   if (!doc.contains("components") || !doc["components"].is_object())
     throw Failure("ui: " + (dir / "package.json").string() + ": no \"components\"");
 
@@ -189,6 +228,7 @@ void Ui(const std::string& folder, const std::string& out, std::string name) {
       if (given[p.name].contains(member)) s[member] = given[p.name][member];
   }
   const std::string descJson = doc.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  CheckPackage(dir / "package.json", name, descJson, doc["components"], fonts);
 
   const std::string bundleName = "ui/" + name + ".ab";
   engine::BundleWriter writer(bundleName);
@@ -250,7 +290,11 @@ void AddUi(CLI::App& app) {
   cmd->add_option("FOLDER", *folder, "package folder: package.json, sprites/*.png, optional extra.json")->required();
   cmd->add_option("OUT", *out, "the bundle file to write")->required();
   cmd->add_option("--name", *name, "the package name (default: the folder's name)");
-  cmd->callback([folder, out, name] { Ui(*folder, *out, *name); });
+  auto fonts = std::make_shared<std::vector<std::string>>();
+  cmd->add_option(
+      "--font", *fonts,
+      "a font family its text fields may name besides the default (repeatable); with none, fonts are not checked");
+  cmd->callback([folder, out, name, fonts] { Ui(*folder, *out, *name, fonts->empty() ? nullptr : fonts.get()); });
 }
 
 }  // namespace gcpack

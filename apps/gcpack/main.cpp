@@ -8,6 +8,7 @@ namespace {
 
 // The subcommands, in the order the help lists them.
 constexpr gcpack::AddCommand kCommands[] = {
+    &gcpack::AddNew,
     &gcpack::AddSealConfig,
     &gcpack::AddSealUrl,
     &gcpack::AddCrc,

@@ -8,6 +8,7 @@
 
 #include "TextRules.h"
 #include "base/TextNumber.h"
+#include "config/GameConstants.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "files/FileUtils.h"
@@ -53,6 +54,12 @@ void GameConfig::SetClientConfig(const std::string& key, const std::string& valu
 std::string GameConfig::GetClientConfig(const std::string& key, const std::string& defaultValue) {
   const auto it = ClientConfigMap.find(key);
   return it != ClientConfigMap.end() ? it->second : defaultValue;
+}
+
+std::string GameConfig::GetLoadingWord(std::size_t index) {
+  if (index >= GameConstants::LoadingWords.size()) return {};
+  const auto it = ClientConfigMap.find(fmt::format("LoadingWord{0}", index));
+  return it != ClientConfigMap.end() ? it->second : std::string(GameConstants::LoadingWords[index]);
 }
 
 int GameConfig::GetClientConfigInt(const std::string& key, int defaultValue) {

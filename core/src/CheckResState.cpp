@@ -18,7 +18,7 @@ void CheckResState::StateEnter() {
   }
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::Text(BootText::GettingVersion)));
+  screen.SetLoadingText(GameConfig::GetLoadingWord(BootText::GettingVersion));
   _active = true;
   ResDownloadMgr::Instance().StartGetVersion();
 }

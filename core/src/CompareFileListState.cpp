@@ -22,7 +22,7 @@ void CompareFileListState::StateEnter() {
   _prompting = false;
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::Text(BootText::ComparingResources)));
+  screen.SetLoadingText(GameConfig::GetLoadingWord(BootText::ComparingResources));
   ResDownloadMgr::Instance().StartCompareFileList();
 }
 
@@ -57,7 +57,7 @@ void CompareFileListState::StateUpdate() {
   _prompting = true;
   const std::array<double, 1> megabytes{Megabytes(length)};
   UpdateStateScreen::Current().ShowMsgBox(
-      std::string(GameConstants::Text(BootText::PromptTitle)), FormatN2Placeholders(GameConstants::Text(BootText::AskMobileDownload), megabytes),
+      GameConfig::GetLoadingWord(BootText::PromptTitle), FormatN2Placeholders(GameConfig::GetLoadingWord(BootText::AskMobileDownload), megabytes),
       true,
       [] {
         GameStateMachine::Instance().ChangeState(GameStateID::UpdateRes);

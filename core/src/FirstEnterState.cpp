@@ -25,7 +25,7 @@ void FirstEnterState::StateEnter() {
   view.SetLoadingPercent(0.0f);
   const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
                          GameConfig::GetClientConfigBool("CustomResMode", false);
-  view.SetLoadingText(std::string(GameConstants::Text(customIos ? BootText::EnteringGame : BootText::FirstEnter)));
+  view.SetLoadingText(GameConfig::GetLoadingWord(customIos ? BootText::EnteringGame : BootText::FirstEnter));
   AppInterface::Start(ResetRoutine());
 }
 

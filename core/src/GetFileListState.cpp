@@ -1,3 +1,4 @@
+#include "config/GameConfig.h"
 #include "config/GameConstants.h"
 #include "core/UpdateStates.h"
 #include "engine/Log.h"
@@ -11,7 +12,7 @@ void GetFileListState::StateEnter() {
   engine::Log::Info("GameClient GetFileListState Enter!");
   UpdateStateScreen& screen = UpdateStateScreen::Current();
   screen.SetLoadingPercent(0);
-  screen.SetLoadingText(std::string(GameConstants::Text(BootText::GettingFileList)));
+  screen.SetLoadingText(GameConfig::GetLoadingWord(BootText::GettingFileList));
   ResDownloadMgr::Instance().StartGetFileList();
 }
 

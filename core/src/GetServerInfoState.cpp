@@ -12,7 +12,7 @@ using BootText = GameConstants::BootText;
 
 namespace {
 
-std::string Text(BootText t) { return std::string(GameConstants::Text(t)); }
+std::string Text(BootText t) { return GameConfig::GetLoadingWord(t); }
 
 // The boot screens of InitModule, the screen the states use unless a suite installs one.
 class InitModuleScreen final : public UpdateStateScreen {

@@ -45,7 +45,7 @@ void LoadingState::StateEnter() {
   if (!view.IsOpen()) view.OpenView();
   const bool customIos = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer &&
                          GameConfig::GetClientConfigBool("CustomResMode", false);
-  view.SetLoadingText(std::string(GameConstants::Text(customIos ? BootText::EnteringGame : BootText::LoadingResources)));
+  view.SetLoadingText(GameConfig::GetLoadingWord(customIos ? BootText::EnteringGame : BootText::LoadingResources));
   view.SetLoadingPercent(0.0f);
   engine::BackgroundLoading::SetPriority(engine::ThreadPriority::High);
 }

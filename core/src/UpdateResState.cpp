@@ -30,17 +30,17 @@ void ShowProgress(const ResDownloadMgr& mgr, std::int64_t received, std::int64_t
   if (received > total) {
     // More than planned (a server that sends longer files): "please wait" rather than a
     // percentage above 100.
-    screen.SetLoadingText(std::string(GameConstants::Text(BootText::PleaseWait)));
+    screen.SetLoadingText(GameConfig::GetLoadingWord(BootText::PleaseWait));
     return;
   }
   const std::array<double, 2> megabytes{Megabytes(received), Megabytes(total)};
-  std::string text = FormatN2Placeholders(GameConstants::Text(BootText::UpdateProgress), megabytes);
+  std::string text = FormatN2Placeholders(GameConfig::GetLoadingWord(BootText::UpdateProgress), megabytes);
   // The smoothed rate and the seconds left, once known, after the megabytes.
   const double secondsLeft = mgr.DownloadSecondsLeft();
   std::string rateLog;
   if (secondsLeft >= 0) {
     const std::array<double, 1> rate{Megabytes(static_cast<std::int64_t>(mgr.DownloadRate()))};
-    std::string more = FormatN2Placeholders(GameConstants::Text(BootText::DownloadRate), rate);
+    std::string more = FormatN2Placeholders(GameConfig::GetLoadingWord(BootText::DownloadRate), rate);
     const auto seconds = static_cast<std::int64_t>(std::ceil(secondsLeft));
     if (const auto at = more.find("{1}"); at != std::string::npos) more.replace(at, 3, std::to_string(seconds));
     text += more;

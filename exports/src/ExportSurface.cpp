@@ -68,9 +68,12 @@ namespace {
 // Adapters for members whose C++ form has no Lua conversion of its own: the behaviour is
 // the member's, only the argument's shape changes.
 
-// The boot texts are a fixed array in C++; the scripts read them as a sequence.
+// The boot texts as the boot shows them (the project's where its configuration gives
+// them), as a sequence.
 std::vector<std::string> LoadingWords() {
-  return {GameConstants::LoadingWords.begin(), GameConstants::LoadingWords.end()};
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < GameConstants::LoadingWords.size(); ++i) words.push_back(GameConfig::GetLoadingWord(i));
+  return words;
 }
 
 // The download flag defaults to false in C++; the scripts may leave it out the same way.

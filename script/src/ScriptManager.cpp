@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ScriptWatcher.h"
 #include "assets/AssetManager.h"
 #include "base/AppInterface.h"
 #include "client/ClientSecrets.h"
@@ -36,6 +37,7 @@ void ScriptManager::SetBindings(std::function<std::vector<lua::Binding>()> provi
 
 // The seed is a build setting shared with the packing tool, never a literal here.
 ScriptManager::ScriptManager() : _scriptDecryptSeed(secrets::kScriptSeed), _initProgressFunc([](int) {}) {}
+ScriptManager::~ScriptManager() = default;
 
 std::string ScriptManager::ModuleFileName(std::string_view moduleName) {
   std::string file(moduleName);
@@ -51,17 +53,36 @@ bool ScriptManager::IsConfigModule(std::string_view moduleName) { return moduleN
 void ScriptManager::Start() {
   if (_luaServer) return;  // one VM per process
   _initSuccess = false;
-  _isRawMode = GameConfig::GetClientConfigBool("ScriptRawMode", false);
+  _isRawMode = !_rawScriptsOverride.empty() || GameConfig::GetClientConfigBool("ScriptRawMode", false);
   _luaServer = std::make_unique<lua::MainState>();
   _luaServer->SetErrorDelegate([this](std::string_view text) { OnError(text); });
   // Errors and stack traces name a module's file ("acc/broken.lua:4:"), which is what a
   // developer opens, in both modes.
   auto fileName = [](const std::string& name) { return ModuleFileName(name); };
   if (_isRawMode) {
-    _scriptPath = FileUtils::CombinePath(engine::Application::dataPath(), GameConfig::GetClientConfig("ScriptRawPath", ""));
+    _scriptPath =
+        !_rawScriptsOverride.empty()
+            ? _rawScriptsOverride
+            : FileUtils::CombinePath(engine::Application::dataPath(), GameConfig::GetClientConfig("ScriptRawPath", ""));
     _luaServer->SetModuleLoader([this](const std::string& name) { return RawFileLoader(name); }, fileName);
+    if (!_rawScriptsOverride.empty())
+      engine::Log::Info("ScriptManager: scripts are read as loose files from {0}", _scriptPath);
   } else {
     _luaServer->SetModuleLoader([this](const std::string& name) { return ResFileLoader(name); }, fileName);
+  }
+  if (_watch && !_isRawMode) {
+    engine::Log::Warning(
+        "ScriptManager: live reload needs loose scripts (\"ScriptRawMode\", or the runner's --scripts); nothing is "
+        "watched");
+  } else if (_watch) {
+    _watcher = std::make_unique<ScriptWatcher>(_scriptPath.empty() ? std::string(".") : _scriptPath);
+    if (_watcher->Ok()) {
+      engine::Log::Info("ScriptManager: watching {0} for changed scripts", _watcher->root());
+    } else {
+      engine::Log::Warning("ScriptManager: cannot watch {0} ({1}); nothing is reloaded", _watcher->root(),
+                           _watcher->error());
+      _watcher.reset();
+    }
   }
   std::vector<lua::Binding> bindings = BindingProvider() ? BindingProvider()()
                                                          : lua::BindRegistry::Collect({"engine", "tween", "custom"});
@@ -216,8 +237,149 @@ std::optional<double> ScriptManager::NumberOf(const lua::Ref& value) {
 }
 
 void ScriptManager::OnUpdate() {
+  if (_watcher && _loadFinish) PollWatch();
   if (!_loadFinish || !_luaUpdateFunc.IsValid()) return;
   lua::Call<void>(_luaUpdateFunc);
+}
+
+void ScriptManager::PollWatch() {
+  _watcher->Poll(_changedFiles);
+  for (const std::string& file : _changedFiles)
+    if (auto module = ModuleOfFile(file)) ReloadModule(*module);
+}
+
+std::optional<std::string> ScriptManager::ModuleOfFile(std::string_view relativePath) {
+  if (!relativePath.ends_with(".lua") || relativePath.size() <= 4) return std::nullopt;
+  std::string name(relativePath.substr(0, relativePath.size() - 4));
+  // A dot inside a folder or file name cannot be spelt as a module name.
+  if (name.find('.') != std::string::npos || name.front() == '/' || name.find("//") != std::string::npos)
+    return std::nullopt;
+  std::replace(name.begin(), name.end(), '/', '.');
+  return name;
+}
+
+namespace {
+
+// The message of a failed reload with the stack where it was raised.
+int ReloadTraceback(lua_State* L) {
+  const char* msg = lua_tostring(L, 1);
+  luaL_traceback(L, L, msg != nullptr ? msg : "(an error object that is not a string)", 1);
+  return 1;
+}
+
+// Runs protected, with the new chunk and the module's name as arguments: nothing but the
+// Lua C interface here, since an error raised inside must not unwind C++ frames. Gives
+// false when nothing has required the module (the chunk is not run), true once the new
+// value is in place.
+int InstallModule(lua_State* L) {
+  lua_settop(L, 2);
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "loaded");  // 4
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, 4) == LUA_TNIL) {
+    lua_pushboolean(L, 0);
+    return 1;
+  }  // 5: the old value
+  // The arguments require gives a module's chunk: its name, and what the framework's
+  // searcher hands on (the name again).
+  lua_pushvalue(L, 1);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, 2);
+  lua_call(L, 2, 1);  // 6: the new value
+  if (lua_isnil(L, 6)) {
+    lua_pushboolean(L, 1);  // as require has it
+    lua_replace(L, 6);
+  }
+  if (lua_type(L, 5) == LUA_TTABLE && lua_type(L, 6) == LUA_TTABLE && !lua_rawequal(L, 5, 6)) {
+    // The old table keeps its identity and takes the new contents: first the fields the
+    // new one lacks go (collected, then cleared, since a traversal may not clear), then
+    // every field of the new one is set.
+    lua_newtable(L);  // 7: keys to clear
+    lua_Integer n = 0;
+    lua_pushnil(L);
+    while (lua_next(L, 5) != 0) {
+      lua_pop(L, 1);
+      lua_pushvalue(L, -1);
+      if (lua_rawget(L, 6) == LUA_TNIL) {
+        lua_pushvalue(L, -2);
+        lua_rawseti(L, 7, ++n);
+      }
+      lua_pop(L, 1);
+    }
+    for (lua_Integer i = 1; i <= n; ++i) {
+      lua_rawgeti(L, 7, i);
+      lua_pushnil(L);
+      lua_rawset(L, 5);
+    }
+    lua_pushnil(L);
+    while (lua_next(L, 6) != 0) {
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, 5);
+    }
+    if (lua_getmetatable(L, 6) == 0) lua_pushnil(L);
+    lua_setmetatable(L, 5);
+  } else {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 6);
+    lua_rawset(L, 4);
+  }
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+}  // namespace
+
+bool ScriptManager::ReloadModule(const std::string& moduleName) {
+  if (!_isRawMode || !_loadFinish || !_luaServer) return false;
+  const std::string file = ModuleFileName(moduleName);
+  auto fail = [&](std::string_view why) {
+    engine::Log::Error("ScriptManager: reload of {0} failed, the old module stays: {1}", moduleName, why);
+    return false;
+  };
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = RawFileLoader(moduleName);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  if (!bytes) return fail("its file " + file + " is gone");
+  lua_State* L = _luaServer->GetState();
+  const int top = lua_gettop(L);
+  if (!lua_checkstack(L, 8)) return fail("the Lua stack is full");
+  lua_pushcfunction(L, ReloadTraceback);
+  lua_pushcfunction(L, InstallModule);
+  const std::string chunk = "@" + file;  // as require names it, so errors name the file
+  if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes->data()), bytes->size(), chunk.c_str(), "t") != LUA_OK) {
+    const std::string why = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "it does not compile";
+    lua_settop(L, top);
+    return fail(why);
+  }
+  lua_pushlstring(L, moduleName.data(), moduleName.size());
+  if (lua_pcall(L, 2, 1, top + 1) != LUA_OK) {
+    const std::string why = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "an error";
+    lua_settop(L, top);
+    return fail(why);
+  }
+  const bool installed = lua_toboolean(L, -1) != 0;
+  lua_settop(L, top);
+  if (!installed) return false;
+  if (moduleName == "main") {
+    // The main table is the one the framework holds (its contents are new), unless main no
+    // longer gives a table: then the old functions are all the framework can call.
+    // Raw reads: a metamethod of the new table must not raise an error through this frame.
+    _luaGameObject.Push(L);
+    lua_pushliteral(L, "Update");
+    _luaUpdateFunc = lua_rawget(L, -2) == LUA_TFUNCTION ? lua::Ref(L, -1) : lua::Ref();
+    lua_settop(L, top);
+  }
+  engine::Log::Info("ScriptManager: reloaded {0} ({1})", moduleName, file);
+  _luaGameObject.Push(L);
+  lua_pushliteral(L, "OnReload");
+  const bool hasHook = lua_rawget(L, -2) == LUA_TFUNCTION;
+  lua_settop(L, top);
+  if (hasHook) CallFunction("OnReload", moduleName);
+  return true;
 }
 
 int ScriptManager::GetMemory() {

@@ -237,9 +237,9 @@ TEST(GcpackUi, KeepsTheNineSliceGridAndTilingOfTheSprites) {
   dir.Write("pkg/sprites/stripe.png", Png());
   dir.Write("pkg/sprites/plain.png", Png());
   dir.Write("pkg/package.json", R"({
-    "components": {"Main": {"width": 10, "height": 10, "children": [
-      {"type": "image", "name": "f", "sprite": "frame"}]}},
-    "sprites": {"frame": {"scale9": [1, 0, 0, 1], "rect": [99, 99, 5, 5], "rotated": true},
+    "components": {"Main": {"size": [10, 10], "children": [
+      {"kind": "image", "name": "f", "sprite": "frame"}]}},
+    "sprites": {"frame": {"scale9": [1, 0, 1, 1], "rect": [99, 99, 5, 5], "rotated": true},
                 "stripe": {"tile": true}}})");
   const auto out = dir.Path() / "pkg.ab";
   const Result r = Gcpack("ui " + (dir.Path() / "pkg").string() + " " + out.string());
@@ -255,7 +255,7 @@ TEST(GcpackUi, KeepsTheNineSliceGridAndTilingOfTheSprites) {
   ASSERT_TRUE(engine::ParseJson(text->text(), doc));
   const engine::Json& sprites = doc["sprites"];
   ASSERT_EQ(sprites.size(), 3u) << sprites.dump();
-  EXPECT_EQ(sprites["frame"]["scale9"], engine::Json::parse("[1, 0, 0, 1]"));
+  EXPECT_EQ(sprites["frame"]["scale9"], engine::Json::parse("[1, 0, 1, 1]"));
   EXPECT_FALSE(sprites["frame"].contains("tile"));
   EXPECT_FALSE(sprites["frame"].contains("rotated"));
   EXPECT_NE(sprites["frame"]["rect"], engine::Json::parse("[99, 99, 5, 5]"));

@@ -156,6 +156,40 @@ namespace {
 
 // Every usage error is bad input: status 1 and one "gcpack: " line, never the parser's own
 // exit codes; asking for help succeeds.
+// gcpack new writes into a new or empty folder only, under a name its texts can carry;
+// a refusal leaves no staging folder behind. (What it writes is booted by
+// tests/e2e/template_test.cpp.)
+TEST_F(GcpackTest, NewTakesOnlyAFreeFolderAndAUsableName) {
+  dir.Write("used/keep.txt", "mine");
+  std::filesystem::create_directories(dir.Path() / "empty");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"a folder in use", {"new", (dir.Path() / "used").string()}, 1, "already exists and is not an empty folder"},
+      {"a name with a space", {"new", (dir.Path() / "my game").string()}, 1, "'my game' cannot name a project"},
+      {"a name with a quote", {"new", (dir.Path() / "x").string(), "--name", "it's"}, 1, "cannot name a project"},
+      {"an empty folder", {"new", (dir.Path() / "empty").string()}, 0, "new project empty"},
+      {"a new folder, renamed", {"new", (dir.Path() / "a/b").string(), "--name", "game-2.0"}, 0, "new project game-2.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = Gcpack(c.args, true);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(testsupport::ReadFile(dir.Path() / "used/keep.txt"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "my game"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "empty/scripts/main.lua"));
+  EXPECT_NE(testsupport::ReadFile(dir.Path() / "a/b/scripts/main.lua").find("print(\"game-2.0: Init\")"),
+            std::string::npos);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().string().find(".gcpack-new.tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(GcpackTest, UsageErrorsEndWithStatusOne) {
   const std::string file = dir.Write("f", "x").string();
   const std::string out = (dir.Path() / "out").string();

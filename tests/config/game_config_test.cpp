@@ -209,6 +209,20 @@ TEST_F(GameConfigTest, SettingTheDefaultAssetDescInitialisesItFirst) {
   EXPECT_EQ(GameConfig::DefaultAssetDesc(), nullptr);
 }
 
+TEST_F(GameConfigTest, ProjectBootTextsReplaceTheFrameworksByIndex) {
+  // The table as a project writes it: an object of LoadingWord keys, flattened by the reader.
+  InitWith(std::nullopt, R"({"AppVersion": "1.0.0", "LoadingWords": {"LoadingWord1": "Contacting the server",
+                              "LoadingWord6": "Updating {0:N2} MB / {1:N2} MB", "LoadingWord9": ""}})");
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(GameConfig::GetLoadingWord(1), "Contacting the server");
+  EXPECT_EQ(GameConfig::GetLoadingWord(6), "Updating {0:N2} MB / {1:N2} MB");
+  EXPECT_EQ(GameConfig::GetLoadingWord(9), "");  // an empty text is the project's choice too
+  // The texts it leaves out stay the framework's.
+  EXPECT_EQ(GameConfig::GetLoadingWord(0), client::GameConstants::LoadingWords[0]);
+  EXPECT_EQ(GameConfig::GetLoadingWord(13), client::GameConstants::LoadingWords[13]);
+  EXPECT_EQ(GameConfig::GetLoadingWord(client::GameConstants::LoadingWords.size()), "");
+}
+
 TEST(GameConstants, LoadingWordsKeepTheirFullWidthPunctuation) {
   const std::string_view comma = "\xEF\xBC\x8C";     // U+FF0C
   const std::string_view fullStop = "\xE3\x80\x82";  // U+3002

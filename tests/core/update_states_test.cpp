@@ -395,6 +395,18 @@ TEST_F(UpdateStatesTest, OffALocalNetworkThePlayerIsAskedBeforeTheDownload) {
     EXPECT_TRUE(engine::Application::IsQuitRequested());
     EXPECT_FALSE(screen->boxOpen);
   }
+  // A project's own texts, where its configuration gives them, with the numbers in place.
+  GameConfig::SetClientConfig("LoadingWord2", "Notice");
+  GameConfig::SetClientConfig("LoadingWord9", "Download {0:N2} MB over mobile data?");
+  Boot();
+  RunUntil([&] { return screen->boxOpen; }, 15);
+  ASSERT_TRUE(screen->boxOpen);
+  EXPECT_EQ(screen->title, "Notice");
+  EXPECT_EQ(screen->content, "Download 1.50 MB over mobile data?");
+  EXPECT_EQ(screen->text, Word(8));  // the state's own text was left to the framework
+  screen->cancel();
+  GameConfig::ClientConfigMap.erase("LoadingWord2");
+  GameConfig::ClientConfigMap.erase("LoadingWord9");
   // This time the player agrees.
   Boot();
   RunUntil([&] { return screen->boxOpen; }, 15);

@@ -164,6 +164,10 @@ TEST_F(PackageTest, BadDescriptionsAddNothingAndSayWhy) {
     SCOPED_TRACE(c.what);
     loader.descriptions["bad"] = c.json;
     engine::LogCapture log;
+    // The content build's check gives the same verdict, without a log line or a package.
+    const std::string checked = UIPackage::CheckDescription("bad", c.json);
+    EXPECT_NE(checked.find(c.reason), std::string::npos) << checked;
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(UIPackage::AddPackage("bad", loader.Fn()), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UIPackage: package 'bad'"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.reason)) << (log.Lines().empty() ? "" : log.Lines().back().text);
@@ -179,6 +183,17 @@ TEST_F(PackageTest, BadDescriptionsAddNothingAndSayWhy) {
   loader.descriptions["noatlas"] = "{" + sprites + R"("components": {"A": {}}})";
   EXPECT_EQ(UIPackage::AddPackage("noatlas", loader.Fn()), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "atlas texture noatlas_atlas0 was not found"));
+  EXPECT_TRUE(UIPackage::GetPackageNames().empty());
+}
+
+TEST_F(PackageTest, CheckingADescriptionNamesItsFontsAndAddsNothing) {
+  const std::string json = R"({"components": {"A": {"children": [
+      {"kind": "text", "name": "t1", "font": "serif"}, {"kind": "text", "name": "t2"},
+      {"kind": "textInput", "name": "t3", "font": "mono"}, {"kind": "text", "name": "t4", "font": "serif"}]}}})";
+  std::vector<std::string> fonts{"left over"};
+  EXPECT_EQ(UIPackage::CheckDescription("good", json, &fonts), "");
+  EXPECT_EQ(fonts, (std::vector<std::string>{"mono", "serif"}));
+  EXPECT_EQ(UIPackage::GetByName("good"), nullptr);
   EXPECT_TRUE(UIPackage::GetPackageNames().empty());
 }
 

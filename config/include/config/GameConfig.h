@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "client/ClientSecrets.h"
+#include "config/GameConstants.h"
 #include "files/JsonConverter.h"
 
 namespace engine {
@@ -70,6 +71,14 @@ class GameConfig {
   // "true" or "false" in any letter case, surrounding white space allowed; the default
   // for anything else, "1" and "0" included.
   static bool GetClientConfigBool(const std::string& key, bool defaultValue);
+
+  // Boot text n (GameConstants::LoadingWords): the client configuration's "LoadingWord{n}"
+  // when the project gives one (its own language, say), else the framework's text. An
+  // index past the table gives an empty text.
+  static std::string GetLoadingWord(std::size_t index);
+  static std::string GetLoadingWord(GameConstants::BootText text) {
+    return GetLoadingWord(static_cast<std::size_t>(text));
+  }
 
   static void SetServerConfig(const std::string& key, const std::string& value);
   // Adds a new key; an existing one is the caller's error: std::invalid_argument, and the

@@ -459,8 +459,15 @@ std::string WriteMarkdownReference(lua_State* L, const ReferenceOptions& o) {
           const Callable& cl = e.overloads[i];
           const std::string sep = IsInstance(e.kind) ? ":" : ".";
           const std::string res = ResultList(cl);
-          out << "| `" << sep << e.name << "` | " << KindLabel(e.kind) << " | `"
-              << Cell("(" + ParamList(cl) + ")" + (res.empty() ? "" : ": " + res)) << "` | "
+          // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "(" + ... + ")".
+          std::string signature = "(";
+          signature += ParamList(cl);
+          signature += ')';
+          if (!res.empty()) {
+            signature += ": ";
+            signature += res;
+          }
+          out << "| `" << sep << e.name << "` | " << KindLabel(e.kind) << " | `" << Cell(signature) << "` | "
               << Cell(i == 0 ? (cl.doc.empty() ? DocOf(e) : cl.doc) : cl.doc) << " |\n";
         }
       } else {
@@ -567,7 +574,10 @@ std::string WriteAnnotations(lua_State* L, const ReferenceOptions& o) {
     for (const auto& e : c.entries) {
       if (IsCallable(e.kind)) continue;
       std::string doc = DocOf(e);
-      const std::string access = "(" + Access(e) + (e.kind == Kind::StaticProperty ? ", static" : "") + ")";
+      std::string access = "(";
+      access += Access(e);
+      if (e.kind == Kind::StaticProperty) access += ", static";
+      access += ')';
       out << "---@field " << e.name << " " << e.type << " " << (doc.empty() ? access : doc + " " + access) << "\n";
     }
     // A class without a global table is declared as a local, for its methods to hang on.

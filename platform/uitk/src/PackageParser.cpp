@@ -270,7 +270,11 @@ bool ReadChild(Reader& r, const Value& v, std::size_t index, ObjectDesc& d) {
       d.kind = k.value;
       known = true;
     }
-  if (!known) return r.Fail(fmt::format("unknown kind '{}'", kind));
+  if (!known) {
+    std::string names;
+    for (const auto& k : kChildKinds) names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", k.name);
+    return r.Fail(fmt::format("unknown kind '{}' (one of {})", kind, names));
+  }
 
   if (!r.Vec2(v, "xy", d.xy) || !r.Vec2(v, "size", d.size) || !r.Vec2(v, "pivot", d.pivot) || !r.Vec2(v, "scale", d.scale) ||
       !r.Bool(v, "pivotAsAnchor", d.pivotAsAnchor) || !r.Float(v, "rotation", d.rotation) || !r.Float(v, "alpha", d.alpha) ||

@@ -229,6 +229,22 @@ UITexturePtr PackageItem::Load() { return _texture; }
 UIPackage::UIPackage() = default;
 UIPackage::~UIPackage() = default;
 
+std::string UIPackage::CheckDescription(std::string_view packageName, std::string_view json,
+                                        std::vector<std::string>* fonts) {
+  std::string error;
+  const std::optional<PackageData> data = ParsePackage(packageName, json, error);
+  if (!data) return error.empty() ? std::string("the description was refused") : error;
+  if (fonts != nullptr) {
+    fonts->clear();
+    for (const auto& [name, comp] : data->components)
+      for (const auto& d : comp.children)
+        if (!d.font.empty()) fonts->push_back(d.font);
+    std::sort(fonts->begin(), fonts->end());
+    fonts->erase(std::unique(fonts->begin(), fonts->end()), fonts->end());
+  }
+  return {};
+}
+
 std::shared_ptr<UIPackage> UIPackage::AddPackage(const std::string& name, ResourceLoader loader) {
   if (auto existing = GetByName(name)) return existing;
   if (name.empty() || !loader) {

@@ -33,6 +33,7 @@
 namespace client {
 
 class ZipArchiveReader;
+class ScriptWatcher;
 
 // One script bundle and what became of its load.
 struct ScriptAsset {
@@ -51,6 +52,15 @@ class ScriptManager : public Singleton<ScriptManager> {
   // this before the engine starts (the script folder cannot know the classes above it);
   // without it the scripts see only the standard libraries.
   static void SetBindings(std::function<std::vector<lua::Binding>()> provider);
+
+  // Development settings, taken by Start (set them before it). SetRawScripts reads the
+  // scripts as loose files from that folder whatever the configuration says (an empty
+  // folder leaves the configuration's "ScriptRawMode" and "ScriptRawPath" in charge).
+  // SetWatch has the loose scripts watched: a module whose file changes while the game
+  // runs is reloaded (ReloadModule) at the next frame of play. Outside raw mode the watch
+  // is refused with one warning line.
+  void SetRawScripts(std::string folder) { _rawScriptsOverride = std::move(folder); }
+  void SetWatch(bool watch) { _watch = watch; }
 
   // Creates the state and starts the binding layer (asynchronously, over frames).
   void Start();
@@ -89,8 +99,24 @@ class ScriptManager : public Singleton<ScriptManager> {
     return NumberOf(res.value);
   }
 
-  // The scripts' "Update" (looked up once, at load); nothing when there is none.
+  // The scripts' "Update" (looked up once, at load); nothing when there is none. Under
+  // SetWatch the changed modules are reloaded first.
   void OnUpdate();
+
+  // Live reload of a module that has been required (raw mode only): its file is read and
+  // compiled again and its chunk run with the module's name, as require runs it. When the
+  // old and the new value are both tables, the old table takes the new one's fields (and
+  // loses those the new one lacks), so that every holder of the module (main's locals, a
+  // listener that looks a function up at each call) sees the new functions; otherwise the
+  // new value replaces the old in package.loaded. Then the scripts' "OnReload" is called
+  // with the module's name, when main has one, and the log says "ScriptManager: reloaded
+  // NAME (FILE)". A new text that does not compile or raises an error leaves the old
+  // module as it was and logs "ScriptManager: reload of NAME failed, the old module stays:
+  // ERROR". A module that nothing has required yet is left for require (false, no line).
+  bool ReloadModule(const std::string& moduleName);
+  // The module a file of the script folder holds ("game/hello.lua" -> "game.hello"), or
+  // nothing for a file that is not a module's.
+  static std::optional<std::string> ModuleOfFile(std::string_view relativePath);
 
   // The Lua heap in use, in kilobytes (0 before Start).
   int GetMemory();
@@ -120,6 +146,7 @@ class ScriptManager : public Singleton<ScriptManager> {
  private:
   friend class Singleton<ScriptManager>;
   ScriptManager();
+  ~ScriptManager();  // where the watcher's type is complete
 
   bool Checked(const std::string& name, lua::CallStatus status);
   void FailBundles();
@@ -130,7 +157,13 @@ class ScriptManager : public Singleton<ScriptManager> {
   engine::Routine LoadScriptBundles();
   void OnLoadComplete();
 
+  void PollWatch();
+
   std::unique_ptr<lua::MainState> _luaServer;
+  std::string _rawScriptsOverride;
+  bool _watch = false;
+  std::unique_ptr<ScriptWatcher> _watcher;
+  std::vector<std::string> _changedFiles;  // reused each frame
   lua::Ref _luaGameObject;
   lua::Ref _luaUpdateFunc;
   bool _loadFinish = false;

@@ -83,6 +83,15 @@ class UIPackage {
   static std::shared_ptr<UIPackage> GetByName(std::string_view name);
   static std::vector<std::string> GetPackageNames();
 
+  // What AddPackage would refuse in a description, without adding anything: empty when the
+  // package would be added, else the one line AddPackage would log (kinds, properties, the
+  // references among its components, sprites and controllers). The content build calls it,
+  // so that a package that cannot load fails the build instead of the boot. `fonts`, when
+  // given, receives the font families its text fields name (sorted, each once; the empty
+  // name of the default font left out), which only the build knows how to check.
+  static std::string CheckDescription(std::string_view packageName, std::string_view json,
+                                      std::vector<std::string>* fonts = nullptr);
+
   // A new object of a component of an added package; null, with a log line, when the
   // package or the component is missing.
   static GObjectPtr CreateObject(std::string_view packageName, std::string_view componentName);
