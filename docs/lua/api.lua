@@ -65,6 +65,12 @@ engine.NetworkReachability = {
   ReachableViaLocalAreaNetwork = 2,
 }
 
+---@enum engine.ParticleSystemShapeType
+engine.ParticleSystemShapeType = {
+  Cone = 0,
+  Sphere = 1,
+}
+
 ---@enum engine.RenderMode
 engine.RenderMode = {
   ScreenSpaceOverlay = 0,
@@ -1953,8 +1959,10 @@ engine.BoxCollider = {}
 ---@field orthographicSize number Half the view's height in world units. (read/write)
 ---@field pixelHeight integer (read only)
 ---@field pixelWidth integer (read only)
+---@field projectionMatrix engine.Matrix4x4 From camera space to clip space, as it draws. (read only)
 ---@field rect engine.Vector4 (read/write)
 ---@field targetTexture engine.RenderTexture Where it draws (nil: the screen). (read/write)
+---@field worldToCameraMatrix engine.Matrix4x4 From the world to camera space (x right, y up, z forward). (read only)
 engine.Camera = {}
 
 ---It draws that layer.
@@ -2395,6 +2403,73 @@ function engine.Material:SetTexture(id, texture) end
 ---@overload fun(self: engine.Material, name: string, value: engine.Vector4)
 function engine.Material:SetVector(id, value) end
 
+---@class engine.Matrix4x4
+---@field identity engine.Matrix4x4 (read only, static)
+---@field zero engine.Matrix4x4 (read only, static)
+---@field inverse engine.Matrix4x4 (read only)
+---@field m00 number (read/write)
+---@field m01 number (read/write)
+---@field m02 number (read/write)
+---@field m03 number (read/write)
+---@field m10 number (read/write)
+---@field m11 number (read/write)
+---@field m12 number (read/write)
+---@field m13 number (read/write)
+---@field m20 number (read/write)
+---@field m21 number (read/write)
+---@field m22 number (read/write)
+---@field m23 number (read/write)
+---@field m30 number (read/write)
+---@field m31 number (read/write)
+---@field m32 number (read/write)
+---@field m33 number (read/write)
+---@field transpose engine.Matrix4x4 (read only)
+engine.Matrix4x4 = {}
+
+---@return engine.Matrix4x4
+function engine.Matrix4x4.New() end
+
+---@param p1 engine.Vector3
+---@param p2 engine.Quaternion
+---@param p3 engine.Vector3
+---@return engine.Matrix4x4
+function engine.Matrix4x4.TRS(p1, p2, p3) end
+
+---@param p1 integer
+---@param p2 integer
+---@return number
+function engine.Matrix4x4:Get(p1, p2) end
+
+---@param p1 integer
+---@return engine.Vector4
+function engine.Matrix4x4:GetColumn(p1) end
+
+---@param p1 integer
+---@return engine.Vector4
+function engine.Matrix4x4:GetRow(p1) end
+
+---@param p1 engine.Matrix4x4
+---@return engine.Matrix4x4
+---@overload fun(self: engine.Matrix4x4, p1: engine.Vector4): engine.Vector4
+function engine.Matrix4x4:Multiply(p1) end
+
+---@param p1 engine.Vector3
+---@return engine.Vector3
+function engine.Matrix4x4:MultiplyPoint(p1) end
+
+---@param p1 engine.Vector3
+---@return engine.Vector3
+function engine.Matrix4x4:MultiplyPoint3x4(p1) end
+
+---@param p1 engine.Vector3
+---@return engine.Vector3
+function engine.Matrix4x4:MultiplyVector(p1) end
+
+---@param p1 integer
+---@param p2 integer
+---@param p3 number
+function engine.Matrix4x4:Set(p1, p2, p3) end
+
 ---@class engine.Mesh : engine.Object
 ---@field boundsMax engine.Vector3 (read only)
 ---@field boundsMin engine.Vector3 (read only)
@@ -2524,12 +2599,27 @@ function engine.Object:GetInstanceID() end
 function engine.Object.Destroy(obj, delay) end
 
 ---@class engine.ParticleSystem : engine.Component
+---@field emission engine.ParticleSystem.EmissionModule Its rate and bursts. (read only)
+---@field isFinished boolean (read only)
 ---@field isPaused boolean (read only)
 ---@field isPlaying boolean (read only)
 ---@field isStopped boolean (read only)
 ---@field main engine.ParticleSystem.MainModule Its main settings. (read only)
+---@field overLifetime engine.ParticleSystem.LifetimeModule Colour and size over each particle's life. (read only)
+---@field particleCount integer The particles alive. (read only)
+---@field randomSeed integer The seed each restart begins from. (read/write)
+---@field renderer engine.ParticleSystem.RendererModule How its particles are drawn. (read only)
+---@field shape engine.ParticleSystem.ShapeModule Where particles are born and which way they go. (read only)
 ---@field time number (read only)
 engine.ParticleSystem = {}
+
+---Removes every particle.
+---@param withChildren? boolean
+function engine.ParticleSystem:Clear(withChildren) end
+
+---Emits particles at once.
+---@param count integer
+function engine.ParticleSystem:Emit(count) end
 
 ---@param withChildren? boolean
 function engine.ParticleSystem:Pause(withChildren) end
@@ -2543,14 +2633,70 @@ function engine.ParticleSystem:Play(withChildren) end
 ---@param restart? boolean
 function engine.ParticleSystem:Simulate(t, withChildren, restart) end
 
+---Ends the emission; the particles live out.
 ---@param withChildren? boolean
 function engine.ParticleSystem:Stop(withChildren) end
 
+---@class engine.ParticleSystem.Burst
+---@field count integer (read/write)
+---@field time number (read/write)
+engine.ParticleSystem.Burst = {}
+
+---@param p1 number
+---@param p2 integer
+---@return engine.ParticleSystem.Burst
+function engine.ParticleSystem.Burst.New(p1, p2) end
+
+---@class engine.ParticleSystem.EmissionModule
+---@field burstCount integer (read only)
+---@field enabled boolean (read/write)
+---@field rateOverTime number (read/write)
+engine.ParticleSystem.EmissionModule = {}
+
+---@param p1 number
+---@param p2 integer
+function engine.ParticleSystem.EmissionModule:AddBurst(p1, p2) end
+
+function engine.ParticleSystem.EmissionModule:ClearBursts() end
+
+---@param p1 integer
+---@return engine.ParticleSystem.Burst
+function engine.ParticleSystem.EmissionModule:GetBurst(p1) end
+
+---@param p1 integer
+---@param p2 engine.ParticleSystem.Burst
+function engine.ParticleSystem.EmissionModule:SetBurst(p1, p2) end
+
+---@class engine.ParticleSystem.LifetimeModule
+---@field enabled boolean (read/write)
+---@field endColor engine.Vector4 (read/write)
+---@field endSize number (read/write)
+local engine_ParticleSystem_LifetimeModule = {}
+
 ---@class engine.ParticleSystem.MainModule
 ---@field duration number (read/write)
+---@field gravityModifier number (read/write)
 ---@field loop boolean (read/write)
+---@field maxParticles integer (read/write)
 ---@field simulationSpeed number (read/write)
+---@field startColor engine.Vector4 (read/write)
+---@field startDelay number (read/write)
+---@field startLifetime number (read/write)
+---@field startSize number (read/write)
+---@field startSpeed number (read/write)
 local engine_ParticleSystem_MainModule = {}
+
+---@class engine.ParticleSystem.RendererModule
+---@field additive boolean (read/write)
+---@field enabled boolean (read/write)
+---@field texture engine.Texture2D (read/write)
+local engine_ParticleSystem_RendererModule = {}
+
+---@class engine.ParticleSystem.ShapeModule
+---@field angle number (read/write)
+---@field radius number (read/write)
+---@field shapeType engine.ParticleSystemShapeType (read/write)
+local engine_ParticleSystem_ShapeModule = {}
 
 ---@class engine.Physics
 ---@field DefaultRaycastLayers integer (read only, static)
@@ -2967,6 +3113,7 @@ engine.Touch = {}
 ---@field localPosition engine.Vector3 The position in its parent. (read/write)
 ---@field localRotation engine.Quaternion (read/write)
 ---@field localScale engine.Vector3 (read/write)
+---@field localToWorldMatrix engine.Matrix4x4 From its local space to the world. (read only)
 ---@field parent engine.Transform Its parent, or nil. (read/write)
 ---@field position engine.Vector3 The world position. (read/write)
 ---@field right engine.Vector3 (read only)

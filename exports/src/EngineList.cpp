@@ -2,8 +2,8 @@
 // framework's classes. Only what the engine really has is bound, each member to the
 // engine's own; where the C++ form has no Lua shape (a default argument, an out-parameter
 // of a class, a fixed array, a span) a small adapter changes the shape and nothing else.
-// What the engine does not have (a behaviour base class, tags, matrices, bounds) is not
-// faked: a script that reaches for it finds nil.
+// What the engine does not have (a behaviour base class, tags, bounds) is not faked: a
+// script that reaches for it finds nil.
 //
 // The classes live under the global table "engine", as they do in C++, so that they never
 // take a plain name from the scripts' own globals. A class's base is registered before it
@@ -17,12 +17,16 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <glm/trigonometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -285,6 +289,74 @@ glm::quat Identity() { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }
 glm::quat Euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
 glm::vec3 EulerAngles(const glm::quat& q) { return glm::degrees(glm::eulerAngles(q)); }
 
+// Matrices as the engine's cameras and transforms give them. The scripts count rows and
+// columns from 0 (m01 is row 0, column 1); glm keeps columns, so every access swaps them.
+constexpr std::array<const char*, 16> kMatrixElements = {"m00", "m01", "m02", "m03", "m10", "m11", "m12", "m13",
+                                                         "m20", "m21", "m22", "m23", "m30", "m31", "m32", "m33"};
+template <int R, int C>
+float MatrixElement(const glm::mat4& m) {
+  return m[C][R];
+}
+template <int R, int C>
+void SetMatrixElement(glm::mat4& m, float v) {
+  m[C][R] = v;
+}
+template <std::size_t... I>
+void AddMatrixElements(lua::Class<glm::mat4>& c, std::index_sequence<I...>) {
+  (c.Property(kMatrixElements[I], &MatrixElement<I / 4, I % 4>, &SetMatrixElement<I / 4, I % 4>), ...);
+}
+bool InMatrix(int row, int column) { return row >= 0 && row < 4 && column >= 0 && column < 4; }
+float MatrixGet(const glm::mat4& m, int row, int column) {
+  if (!InMatrix(row, column)) throw std::out_of_range(fmt::format("Matrix4x4: no element ({}, {})", row, column));
+  return m[column][row];
+}
+void MatrixSet(glm::mat4& m, int row, int column, float v) {
+  if (!InMatrix(row, column)) throw std::out_of_range(fmt::format("Matrix4x4: no element ({}, {})", row, column));
+  m[column][row] = v;
+}
+glm::vec4 MatrixColumn(const glm::mat4& m, int i) {
+  if (!InMatrix(0, i)) throw std::out_of_range(fmt::format("Matrix4x4: no column {}", i));
+  return m[i];
+}
+glm::vec4 MatrixRow(const glm::mat4& m, int i) {
+  if (!InMatrix(i, 0)) throw std::out_of_range(fmt::format("Matrix4x4: no row {}", i));
+  return {m[0][i], m[1][i], m[2][i], m[3][i]};
+}
+glm::mat4 MatrixIdentity() { return glm::mat4(1.0f); }
+glm::mat4 MatrixZero() { return glm::mat4(0.0f); }
+glm::mat4 MatrixInverse(const glm::mat4& m) { return glm::inverse(m); }
+glm::mat4 MatrixTranspose(const glm::mat4& m) { return glm::transpose(m); }
+glm::mat4 MatrixTimesMatrix(const glm::mat4& a, const glm::mat4& b) { return a * b; }
+glm::vec4 MatrixTimesVector4(const glm::mat4& m, const glm::vec4& v) { return m * v; }
+// A point through the whole matrix, divided by its w (a projection's result in view space).
+glm::vec3 MultiplyPoint(const glm::mat4& m, const glm::vec3& p) {
+  const glm::vec4 r = m * glm::vec4(p, 1.0f);
+  return r.w != 0.0f ? glm::vec3(r) / r.w : glm::vec3(r);
+}
+glm::vec3 MultiplyPoint3x4(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 MultiplyVector(const glm::mat4& m, const glm::vec3& v) { return glm::mat3(m) * v; }
+glm::mat4 TRS(const glm::vec3& t, const glm::quat& r, const glm::vec3& s) {
+  return glm::translate(glm::mat4(1.0f), t) * glm::mat4_cast(r) * glm::scale(glm::mat4(1.0f), s);
+}
+
+// a * b for two matrices, or a matrix and a Vector4. Raw: only values without destructors
+// are alive when it raises its error.
+int MatrixMul(lua_State* L) {
+  using MatrixStack = lua::Stack<glm::mat4>;
+  if (MatrixStack::Score(L, 1) == 2) {
+    const glm::mat4 a = MatrixStack::Get(L, 1);
+    if (MatrixStack::Score(L, 2) == 2) {
+      MatrixStack::Push(L, a * MatrixStack::Get(L, 2));
+      return 1;
+    }
+    if (lua::Stack<glm::vec4>::Score(L, 2) == 2) {
+      lua::Stack<glm::vec4>::Push(L, a * lua::Stack<glm::vec4>::Get(L, 2));
+      return 1;
+    }
+  }
+  return luaL_error(L, "Matrix4x4: a matrix multiplies a Matrix4x4 or a Vector4");
+}
+
 std::shared_ptr<engine::Collider> HitCollider(const engine::RaycastHit& hit) { return hit.collider.lock(); }
 Transform* HitTransform(const engine::RaycastHit& hit) {
   const auto c = hit.collider.lock();
@@ -402,6 +474,28 @@ void PsStop(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.S
 void PsSimulate(engine::ParticleSystem& ps, float t, std::optional<bool> withChildren, std::optional<bool> restart) {
   ps.Simulate(t, withChildren.value_or(true), restart.value_or(true));
 }
+void PsClear(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.Clear(withChildren.value_or(true)); }
+// The other modules, shared with their system as the main module is.
+template <auto Member>
+auto ModuleOf(engine::ParticleSystem& ps) {
+  auto owner = std::static_pointer_cast<engine::ParticleSystem>(ps.shared_from_this());
+  using M = std::remove_reference_t<decltype(ps.*Member)>;
+  return std::shared_ptr<M>(owner, &(ps.*Member));
+}
+// Bursts by index from 0, as the engine counts them.
+using Emission = engine::ParticleSystem::EmissionModule;
+int BurstCount(const Emission& e) { return static_cast<int>(e.bursts.size()); }
+engine::ParticleSystem::Burst GetBurst(const Emission& e, int i) {
+  if (i < 0 || i >= BurstCount(e)) throw std::out_of_range(fmt::format("ParticleSystem: no burst {}", i));
+  return e.bursts[static_cast<std::size_t>(i)];
+}
+void SetBurst(Emission& e, int i, const engine::ParticleSystem::Burst& b) {
+  if (i < 0 || i >= BurstCount(e)) throw std::out_of_range(fmt::format("ParticleSystem: no burst {}", i));
+  e.bursts[static_cast<std::size_t>(i)] = b;
+}
+void AddBurst(Emission& e, float time, int count) { e.bursts.push_back({time, count}); }
+void ClearBursts(Emission& e) { e.bursts.clear(); }
+engine::ParticleSystem::Burst NewBurst(float time, int count) { return {time, count}; }
 
 // ---- preferences, logging, layers ---------------------------------------------------
 
@@ -577,6 +671,35 @@ void RegisterQuaternion(lua_State* L) {
       .StaticProperty("identity", &Identity, "No rotation.");
 }
 
+// Values, like Vector3. `a * b` multiplies two matrices or a matrix and a Vector4.
+void RegisterMatrix4x4(lua_State* L) {
+  lua::Class<glm::mat4> c(L, "engine.Matrix4x4");
+  c.Constructor<>()
+      .Method("Get", &MatrixGet)
+      .Method("Set", &MatrixSet)
+      .Method("GetColumn", &MatrixColumn)
+      .Method("GetRow", &MatrixRow)
+      .Method("Multiply", &MatrixTimesMatrix)
+      .Method("Multiply", &MatrixTimesVector4)
+      .Method("MultiplyPoint", &MultiplyPoint)
+      .Method("MultiplyPoint3x4", &MultiplyPoint3x4)
+      .Method("MultiplyVector", &MultiplyVector)
+      .Property("inverse", &MatrixInverse)
+      .Property("transpose", &MatrixTranspose)
+      .Static("TRS", &TRS)
+      .StaticProperty("identity", &MatrixIdentity)
+      .StaticProperty("zero", &MatrixZero);
+  AddMatrixElements(c, std::make_index_sequence<16>{});
+  // The binding has no operators: the proxies' metatable takes __mul here, read off a value.
+  lua::Stack<glm::mat4>::Push(L, glm::mat4(1.0f));
+  if (lua_getmetatable(L, -1) != 0) {
+    lua_pushcfunction(L, &MatrixMul);
+    lua_setfield(L, -2, "__mul");
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
 // The GUI's rectangle and colour (engine/GUI.h); UI rectangles give their rect as one.
 void RegisterRectAndColor(lua_State* L) {
   lua::Class<engine::Rect>(L, "engine.Rect")
@@ -634,6 +757,7 @@ void RegisterTransform(lua_State* L) {
       .Property("forward", &T::forward, "Its forward direction in the world.")
       .Property("up", &T::up)
       .Property("right", &T::right)
+      .Property("localToWorldMatrix", &T::localToWorldMatrix, "From its local space to the world.")
       .Property("parent", &T::parent, &SetParentKeepingWorld, "Its parent, or nil.")
       .Property("childCount", &T::childCount)
       .Method("SetParent", &SetParentKeepingWorld, "(parent) Parents it, keeping its world position.")
@@ -773,6 +897,9 @@ void RegisterCamera(lua_State* L) {
       .Property("rect", &C::rect, &C::SetRect)
       .Property("pixelWidth", &C::pixelWidth)
       .Property("pixelHeight", &C::pixelHeight)
+      .Property("projectionMatrix", &C::projectionMatrix, "From camera space to clip space, as it draws.")
+      .Property("worldToCameraMatrix", &C::worldToCameraMatrix,
+                "From the world to camera space (x right, y up, z forward).")
       .Method("CullsLayer", &C::CullsLayer, "(layer) It draws that layer.")
       .Method("ScreenPointToRay", &C::ScreenPointToRay)
       .Method("WorldToScreenPoint", &C::WorldToScreenPoint, "(point) A world point on the screen (z: distance).")
@@ -985,21 +1112,70 @@ void RegisterAnimator(lua_State* L) {
 
 void RegisterParticleSystem(lua_State* L) {
   using P = engine::ParticleSystem;
+  lua::Enum<P::Shape>(L, "engine.ParticleSystemShapeType")
+      .Value("Cone", P::Shape::Cone)
+      .Value("Sphere", P::Shape::Sphere);
   lua::Class<P, Component>(L, "engine.ParticleSystem")
       .Property("main", &MainOf, "Its main settings.")
+      .Property("emission", &ModuleOf<&P::emission>, "Its rate and bursts.")
+      .Property("shape", &ModuleOf<&P::shape>, "Where particles are born and which way they go.")
+      .Property("overLifetime", &ModuleOf<&P::overLifetime>, "Colour and size over each particle's life.")
+      .Property("renderer", &ModuleOf<&P::renderer>, "How its particles are drawn.")
+      .Field("randomSeed", &P::randomSeed, "The seed each restart begins from.")
       .Property("isPlaying", &P::isPlaying)
       .Property("isPaused", &P::isPaused)
       .Property("isStopped", &P::isStopped)
+      .Property("isFinished", &P::isFinished)
       .Property("time", &P::time)
+      .Property("particleCount", &P::particleCount, "The particles alive.")
       .Method("Play", &PsPlay, "(withChildren)")
       .Method("Pause", &PsPause, "(withChildren)")
-      .Method("Stop", &PsStop, "(withChildren)")
+      .Method("Stop", &PsStop, "(withChildren) Ends the emission; the particles live out.")
+      .Method("Clear", &PsClear, "(withChildren) Removes every particle.")
+      .Method("Emit", &P::Emit, "(count) Emits particles at once.")
       .Method("Simulate", &PsSimulate, "(t, withChildren, restart) Advances it by t seconds.");
   using Main = P::MainModule;
   lua::Class<Main>(L, "engine.ParticleSystem.MainModule", lua::Hidden{})
       .Field("duration", &Main::duration)
       .Field("loop", &Main::loop)
-      .Field("simulationSpeed", &Main::simulationSpeed);
+      .Field("simulationSpeed", &Main::simulationSpeed)
+      .Field("startDelay", &Main::startDelay)
+      .Field("startLifetime", &Main::startLifetime)
+      .Field("startSpeed", &Main::startSpeed)
+      .Field("startSize", &Main::startSize)
+      .Field("startColor", &Main::startColor)
+      .Field("gravityModifier", &Main::gravityModifier)
+      .Field("maxParticles", &Main::maxParticles);
+  using Burst = P::Burst;
+  lua::Class<Burst>(L, "engine.ParticleSystem.Burst")
+      .Static("New", &NewBurst)
+      .Field("time", &Burst::time)
+      .Field("count", &Burst::count);
+  // Published (not hidden like the other modules): it has methods, which the API reference
+  // names by the class's path.
+  lua::Class<Emission>(L, "engine.ParticleSystem.EmissionModule")
+      .Field("enabled", &Emission::enabled)
+      .Field("rateOverTime", &Emission::rateOverTime)
+      .Property("burstCount", &BurstCount)
+      .Method("GetBurst", &GetBurst)
+      .Method("SetBurst", &SetBurst)
+      .Method("AddBurst", &AddBurst)
+      .Method("ClearBursts", &ClearBursts);
+  using Shape = P::ShapeModule;
+  lua::Class<Shape>(L, "engine.ParticleSystem.ShapeModule", lua::Hidden{})
+      .Field("shapeType", &Shape::shape)
+      .Field("angle", &Shape::angle)
+      .Field("radius", &Shape::radius);
+  using Life = P::LifetimeModule;
+  lua::Class<Life>(L, "engine.ParticleSystem.LifetimeModule", lua::Hidden{})
+      .Field("enabled", &Life::enabled)
+      .Field("endColor", &Life::endColor)
+      .Field("endSize", &Life::endSize);
+  using Look = P::RendererModule;
+  lua::Class<Look>(L, "engine.ParticleSystem.RendererModule", lua::Hidden{})
+      .Field("enabled", &Look::enabled)
+      .Field("texture", &Look::texture)
+      .Field("additive", &Look::additive);
 }
 
 void RegisterAudioSource(lua_State* L) {
@@ -1165,6 +1341,7 @@ std::vector<lua::Binding> EngineListBindings() {
       {"engine.06.Vector3", &RegisterVector3},
       {"engine.07.Vector4", &RegisterVector4},
       {"engine.08.Quaternion", &RegisterQuaternion},
+      {"engine.08b.Matrix4x4", &RegisterMatrix4x4},
       {"engine.09.RectAndColor", &RegisterRectAndColor},
       {"engine.10.Ray", &RegisterRay},
       // Scene objects: the component base first.
