@@ -85,6 +85,12 @@ engine.NetworkReachability = {
   ReachableViaLocalAreaNetwork = 2,
 }
 
+---@enum engine.ParticleSystemShapeType
+engine.ParticleSystemShapeType = {
+  Cone = 0,
+  Sphere = 1,
+}
+
 ---@enum engine.RenderMode
 engine.RenderMode = {
   ---Drawn over the screen, without a camera.
@@ -2106,8 +2112,10 @@ engine.BoxCollider = {}
 ---@field orthographicSize number Half the view's height in world units. (read/write)
 ---@field pixelHeight integer The height of its view in pixels of its target. (read only)
 ---@field pixelWidth integer The width of its view in pixels of its target. (read only)
+---@field projectionMatrix engine.Matrix4x4 From camera space to clip space, as it draws. (read only)
 ---@field rect engine.Vector4 The part of the target it draws into: x, y, width, height as shares (0 to 1) from the bottom left. (read/write)
 ---@field targetTexture engine.RenderTexture Where it draws (nil: the screen). (read/write)
+---@field worldToCameraMatrix engine.Matrix4x4 From the world to camera space (x right, y up, z forward). (read only)
 engine.Camera = {}
 
 ---It draws that layer.
@@ -2572,6 +2580,83 @@ function engine.Material:SetTexture(id, texture) end
 ---@overload fun(self: engine.Material, name: string, value: engine.Vector4)
 function engine.Material:SetVector(id, value) end
 
+---@class engine.Matrix4x4
+---@field identity engine.Matrix4x4 Changes nothing. (read only, static)
+---@field zero engine.Matrix4x4 Every element 0. (read only, static)
+---@field inverse engine.Matrix4x4 The matrix that undoes it. (read only)
+---@field m00 number Row 0, column 0. (read/write)
+---@field m01 number Row 0, column 1. (read/write)
+---@field m02 number Row 0, column 2. (read/write)
+---@field m03 number Row 0, column 3 (the translation's x). (read/write)
+---@field m10 number Row 1, column 0. (read/write)
+---@field m11 number Row 1, column 1. (read/write)
+---@field m12 number Row 1, column 2. (read/write)
+---@field m13 number Row 1, column 3 (the translation's y). (read/write)
+---@field m20 number Row 2, column 0. (read/write)
+---@field m21 number Row 2, column 1. (read/write)
+---@field m22 number Row 2, column 2. (read/write)
+---@field m23 number Row 2, column 3 (the translation's z). (read/write)
+---@field m30 number Row 3, column 0. (read/write)
+---@field m31 number Row 3, column 1. (read/write)
+---@field m32 number Row 3, column 2. (read/write)
+---@field m33 number Row 3, column 3. (read/write)
+---@field transpose engine.Matrix4x4 Rows and columns swapped. (read only)
+engine.Matrix4x4 = {}
+
+---The zero matrix.
+---@return engine.Matrix4x4
+function engine.Matrix4x4.New() end
+
+---Moves, turns and scales, scale applied first.
+---@param position engine.Vector3
+---@param rotation engine.Quaternion
+---@param scale engine.Vector3
+---@return engine.Matrix4x4
+function engine.Matrix4x4.TRS(position, rotation, scale) end
+
+---An element (0-based); an error outside 0..3.
+---@param row integer
+---@param column integer
+---@return number
+function engine.Matrix4x4:Get(row, column) end
+
+---A column as a engine.Vector4 (3: the translation).
+---@param index integer
+---@return engine.Vector4
+function engine.Matrix4x4:GetColumn(index) end
+
+---A row as a engine.Vector4.
+---@param index integer
+---@return engine.Vector4
+function engine.Matrix4x4:GetRow(index) end
+
+---This matrix times another (other applied first).
+---@param other engine.Matrix4x4
+---@return engine.Matrix4x4
+---@overload fun(self: engine.Matrix4x4, vector: engine.Vector4): engine.Vector4
+function engine.Matrix4x4:Multiply(other) end
+
+---A point through the whole matrix, divided by its w (for projections).
+---@param point engine.Vector3
+---@return engine.Vector3
+function engine.Matrix4x4:MultiplyPoint(point) end
+
+---A point moved, turned and scaled (no projection).
+---@param point engine.Vector3
+---@return engine.Vector3
+function engine.Matrix4x4:MultiplyPoint3x4(point) end
+
+---A direction turned and scaled, not moved.
+---@param vector engine.Vector3
+---@return engine.Vector3
+function engine.Matrix4x4:MultiplyVector(vector) end
+
+---Sets an element (0-based); an error outside 0..3.
+---@param row integer
+---@param column integer
+---@param value number
+function engine.Matrix4x4:Set(row, column, value) end
+
 ---@class engine.Mesh : engine.Object
 ---@field boundsMax engine.Vector3 The largest corner of its bounding box, in local space. (read only)
 ---@field boundsMin engine.Vector3 The smallest corner of its bounding box, in local space. (read only)
@@ -2708,12 +2793,27 @@ function engine.Object:GetInstanceID() end
 function engine.Object.Destroy(obj, delay) end
 
 ---@class engine.ParticleSystem : engine.Component
+---@field emission engine.ParticleSystem.EmissionModule Its rate and bursts. (read only)
+---@field isFinished boolean Stopped with no particle left: an effect made of it has ended. (read only)
 ---@field isPaused boolean Paused. (read only)
----@field isPlaying boolean Playing (emitting or finishing its particles). (read only)
----@field isStopped boolean Stopped with no particles left. (read only)
+---@field isPlaying boolean Playing (neither paused nor stopped). (read only)
+---@field isStopped boolean Stopped (its last particles may still be living out). (read only)
 ---@field main engine.ParticleSystem.MainModule Its main settings. (read only)
+---@field overLifetime engine.ParticleSystem.LifetimeModule Colour and size over each particle's life. (read only)
+---@field particleCount integer The particles alive. (read only)
+---@field randomSeed integer The seed each restart begins from. (read/write)
+---@field renderer engine.ParticleSystem.RendererModule How its particles are drawn. (read only)
+---@field shape engine.ParticleSystem.ShapeModule Where particles are born and which way they go. (read only)
 ---@field time number Seconds into its current cycle. (read only)
 engine.ParticleSystem = {}
+
+---Removes every particle.
+---@param withChildren? boolean
+function engine.ParticleSystem:Clear(withChildren) end
+
+---Emits particles at once.
+---@param count integer
+function engine.ParticleSystem:Emit(count) end
 
 ---Pauses it (and its children's systems when withChildren, the default).
 ---@param withChildren? boolean
@@ -2729,15 +2829,75 @@ function engine.ParticleSystem:Play(withChildren) end
 ---@param restart? boolean
 function engine.ParticleSystem:Simulate(t, withChildren, restart) end
 
----Stops emitting; live particles finish (children too when withChildren, the default).
+---Ends the emission; the particles live out.
 ---@param withChildren? boolean
 function engine.ParticleSystem:Stop(withChildren) end
 
+---@class engine.ParticleSystem.Burst
+---@field count integer Particles it emits at once. (read/write)
+---@field time number Seconds into the play. (read/write)
+engine.ParticleSystem.Burst = {}
+
+---A burst of count particles at time seconds into the play.
+---@param time number
+---@param count integer
+---@return engine.ParticleSystem.Burst
+function engine.ParticleSystem.Burst.New(time, count) end
+
+---@class engine.ParticleSystem.EmissionModule
+---@field burstCount integer How many bursts it has. (read only)
+---@field enabled boolean It emits (rate and bursts). (read/write)
+---@field rateOverTime number Particles a second. (read/write)
+engine.ParticleSystem.EmissionModule = {}
+
+---Adds a burst.
+---@param time number
+---@param count integer
+function engine.ParticleSystem.EmissionModule:AddBurst(time, count) end
+
+---Removes every burst.
+function engine.ParticleSystem.EmissionModule:ClearBursts() end
+
+---A copy of a burst (0-based); an error outside the list.
+---@param index integer
+---@return engine.ParticleSystem.Burst
+function engine.ParticleSystem.EmissionModule:GetBurst(index) end
+
+---Replaces a burst (0-based); an error outside the list.
+---@param index integer
+---@param burst engine.ParticleSystem.Burst
+function engine.ParticleSystem.EmissionModule:SetBurst(index, burst) end
+
+---@class engine.ParticleSystem.LifetimeModule
+---@field enabled boolean Colour and size change over each particle's life. (read/write)
+---@field endColor engine.Vector4 Multiplies the start colour by the end of a life (RGBA 0 to 1; alpha 0 fades out). (read/write)
+---@field endSize number Multiplies the start size by the end of a life. (read/write)
+local engine_ParticleSystem_LifetimeModule = {}
+
 ---@class engine.ParticleSystem.MainModule
 ---@field duration number Seconds of one cycle of emission. (read/write)
+---@field gravityModifier number Gravity on the particles, times 9.81 units a second squared, downwards. (read/write)
 ---@field loop boolean Emits for ever, cycle after cycle. (read/write)
+---@field maxParticles integer The most particles alive at once (1 to 10000). (read/write)
 ---@field simulationSpeed number How fast the system runs (1 as made). (read/write)
+---@field startColor engine.Vector4 RGBA 0 to 1. (read/write)
+---@field startDelay number Seconds of a play before the first emission. (read/write)
+---@field startLifetime number Seconds each particle lives. (read/write)
+---@field startSize number World units across. (read/write)
+---@field startSpeed number World units a second along the shape's direction. (read/write)
 local engine_ParticleSystem_MainModule = {}
+
+---@class engine.ParticleSystem.RendererModule
+---@field additive boolean Glows add up; otherwise alpha blended. (read/write)
+---@field enabled boolean Its particles are drawn (false: simulated only). (read/write)
+---@field texture engine.Texture2D The particles' texture, or nil for a soft round dot. (read/write)
+local engine_ParticleSystem_RendererModule = {}
+
+---@class engine.ParticleSystem.ShapeModule
+---@field angle number A cone's spread: degrees from the forward axis at its rim. (read/write)
+---@field radius number The disc's or sphere's radius, in world units. (read/write)
+---@field shapeType engine.ParticleSystemShapeType Cone (from a disc of the radius, around the object's forward) or Sphere. (read/write)
+local engine_ParticleSystem_ShapeModule = {}
 
 ---@class engine.Physics
 ---@field DefaultRaycastLayers integer The layer mask of every layer (-1). (read only, static)
@@ -3180,6 +3340,7 @@ engine.Touch = {}
 ---@field localPosition engine.Vector3 The position in its parent. (read/write)
 ---@field localRotation engine.Quaternion The rotation in its parent. (read/write)
 ---@field localScale engine.Vector3 The scale in its parent. (read/write)
+---@field localToWorldMatrix engine.Matrix4x4 From its local space to the world. (read only)
 ---@field parent engine.Transform Its parent, or nil. (read/write)
 ---@field position engine.Vector3 The world position. (read/write)
 ---@field right engine.Vector3 Its right direction in the world. (read only)

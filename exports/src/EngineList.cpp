@@ -2,8 +2,8 @@
 // framework's classes. Only what the engine really has is bound, each member to the
 // engine's own; where the C++ form has no Lua shape (a default argument, an out-parameter
 // of a class, a fixed array, a span) a small adapter changes the shape and nothing else.
-// What the engine does not have (a behaviour base class, tags, matrices, bounds) is not
-// faked: a script that reaches for it finds nil.
+// What the engine does not have (a behaviour base class, tags, bounds) is not faked: a
+// script that reaches for it finds nil.
 //
 // The classes live under the global table "engine", as they do in C++, so that they never
 // take a plain name from the scripts' own globals. A class's base is registered before it
@@ -17,12 +17,16 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <glm/trigonometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -285,6 +289,82 @@ glm::quat Identity() { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }
 glm::quat Euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
 glm::vec3 EulerAngles(const glm::quat& q) { return glm::degrees(glm::eulerAngles(q)); }
 
+// Matrices as the engine's cameras and transforms give them. The scripts count rows and
+// columns from 0 (m01 is row 0, column 1); glm keeps columns, so every access swaps them.
+constexpr std::array<const char*, 16> kMatrixElements = {"m00", "m01", "m02", "m03", "m10", "m11", "m12", "m13",
+                                                         "m20", "m21", "m22", "m23", "m30", "m31", "m32", "m33"};
+// mRC: the element in row R, column C (the column holds a basis vector, the last one the
+// translation).
+constexpr std::array<const char*, 16> kMatrixElementDocs = {
+    "Row 0, column 0.", "Row 0, column 1.", "Row 0, column 2.", "Row 0, column 3 (the translation's x).",
+    "Row 1, column 0.", "Row 1, column 1.", "Row 1, column 2.", "Row 1, column 3 (the translation's y).",
+    "Row 2, column 0.", "Row 2, column 1.", "Row 2, column 2.", "Row 2, column 3 (the translation's z).",
+    "Row 3, column 0.", "Row 3, column 1.", "Row 3, column 2.", "Row 3, column 3."};
+template <int R, int C>
+float MatrixElement(const glm::mat4& m) {
+  return m[C][R];
+}
+template <int R, int C>
+void SetMatrixElement(glm::mat4& m, float v) {
+  m[C][R] = v;
+}
+template <std::size_t... I>
+void AddMatrixElements(lua::Class<glm::mat4>& c, std::index_sequence<I...>) {
+  (c.Property(kMatrixElements[I], &MatrixElement<I / 4, I % 4>, &SetMatrixElement<I / 4, I % 4>, kMatrixElementDocs[I]),
+   ...);
+}
+bool InMatrix(int row, int column) { return row >= 0 && row < 4 && column >= 0 && column < 4; }
+float MatrixGet(const glm::mat4& m, int row, int column) {
+  if (!InMatrix(row, column)) throw std::out_of_range(fmt::format("Matrix4x4: no element ({}, {})", row, column));
+  return m[column][row];
+}
+void MatrixSet(glm::mat4& m, int row, int column, float v) {
+  if (!InMatrix(row, column)) throw std::out_of_range(fmt::format("Matrix4x4: no element ({}, {})", row, column));
+  m[column][row] = v;
+}
+glm::vec4 MatrixColumn(const glm::mat4& m, int i) {
+  if (!InMatrix(0, i)) throw std::out_of_range(fmt::format("Matrix4x4: no column {}", i));
+  return m[i];
+}
+glm::vec4 MatrixRow(const glm::mat4& m, int i) {
+  if (!InMatrix(i, 0)) throw std::out_of_range(fmt::format("Matrix4x4: no row {}", i));
+  return {m[0][i], m[1][i], m[2][i], m[3][i]};
+}
+glm::mat4 MatrixIdentity() { return glm::mat4(1.0f); }
+glm::mat4 MatrixZero() { return glm::mat4(0.0f); }
+glm::mat4 MatrixInverse(const glm::mat4& m) { return glm::inverse(m); }
+glm::mat4 MatrixTranspose(const glm::mat4& m) { return glm::transpose(m); }
+glm::mat4 MatrixTimesMatrix(const glm::mat4& a, const glm::mat4& b) { return a * b; }
+glm::vec4 MatrixTimesVector4(const glm::mat4& m, const glm::vec4& v) { return m * v; }
+// A point through the whole matrix, divided by its w (a projection's result in view space).
+glm::vec3 MultiplyPoint(const glm::mat4& m, const glm::vec3& p) {
+  const glm::vec4 r = m * glm::vec4(p, 1.0f);
+  return r.w != 0.0f ? glm::vec3(r) / r.w : glm::vec3(r);
+}
+glm::vec3 MultiplyPoint3x4(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 MultiplyVector(const glm::mat4& m, const glm::vec3& v) { return glm::mat3(m) * v; }
+glm::mat4 TRS(const glm::vec3& t, const glm::quat& r, const glm::vec3& s) {
+  return glm::translate(glm::mat4(1.0f), t) * glm::mat4_cast(r) * glm::scale(glm::mat4(1.0f), s);
+}
+
+// a * b for two matrices, or a matrix and a Vector4. Raw: only values without destructors
+// are alive when it raises its error.
+int MatrixMul(lua_State* L) {
+  using MatrixStack = lua::Stack<glm::mat4>;
+  if (MatrixStack::Score(L, 1) == 2) {
+    const glm::mat4 a = MatrixStack::Get(L, 1);
+    if (MatrixStack::Score(L, 2) == 2) {
+      MatrixStack::Push(L, a * MatrixStack::Get(L, 2));
+      return 1;
+    }
+    if (lua::Stack<glm::vec4>::Score(L, 2) == 2) {
+      lua::Stack<glm::vec4>::Push(L, a * lua::Stack<glm::vec4>::Get(L, 2));
+      return 1;
+    }
+  }
+  return luaL_error(L, "Matrix4x4: a matrix multiplies a Matrix4x4 or a Vector4");
+}
+
 std::shared_ptr<engine::Collider> HitCollider(const engine::RaycastHit& hit) { return hit.collider.lock(); }
 Transform* HitTransform(const engine::RaycastHit& hit) {
   const auto c = hit.collider.lock();
@@ -402,6 +482,28 @@ void PsStop(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.S
 void PsSimulate(engine::ParticleSystem& ps, float t, std::optional<bool> withChildren, std::optional<bool> restart) {
   ps.Simulate(t, withChildren.value_or(true), restart.value_or(true));
 }
+void PsClear(engine::ParticleSystem& ps, std::optional<bool> withChildren) { ps.Clear(withChildren.value_or(true)); }
+// The other modules, shared with their system as the main module is.
+template <auto Member>
+auto ModuleOf(engine::ParticleSystem& ps) {
+  auto owner = std::static_pointer_cast<engine::ParticleSystem>(ps.shared_from_this());
+  using M = std::remove_reference_t<decltype(ps.*Member)>;
+  return std::shared_ptr<M>(owner, &(ps.*Member));
+}
+// Bursts by index from 0, as the engine counts them.
+using Emission = engine::ParticleSystem::EmissionModule;
+int BurstCount(const Emission& e) { return static_cast<int>(e.bursts.size()); }
+engine::ParticleSystem::Burst GetBurst(const Emission& e, int i) {
+  if (i < 0 || i >= BurstCount(e)) throw std::out_of_range(fmt::format("ParticleSystem: no burst {}", i));
+  return e.bursts[static_cast<std::size_t>(i)];
+}
+void SetBurst(Emission& e, int i, const engine::ParticleSystem::Burst& b) {
+  if (i < 0 || i >= BurstCount(e)) throw std::out_of_range(fmt::format("ParticleSystem: no burst {}", i));
+  e.bursts[static_cast<std::size_t>(i)] = b;
+}
+void AddBurst(Emission& e, float time, int count) { e.bursts.push_back({time, count}); }
+void ClearBursts(Emission& e) { e.bursts.clear(); }
+engine::ParticleSystem::Burst NewBurst(float time, int count) { return {time, count}; }
 
 // ---- preferences, logging, layers ---------------------------------------------------
 
@@ -581,6 +683,36 @@ void RegisterQuaternion(lua_State* L) {
       .StaticProperty("identity", &Identity, "No rotation.");
 }
 
+// Values, like Vector3. `a * b` multiplies two matrices or a matrix and a Vector4.
+void RegisterMatrix4x4(lua_State* L) {
+  lua::Class<glm::mat4> c(L, "engine.Matrix4x4");
+  c.Constructor<>("The zero matrix.")
+      .Method("Get", &MatrixGet, "(row, column) An element (0-based); an error outside 0..3.")
+      .Method("Set", &MatrixSet, "(row, column, value) Sets an element (0-based); an error outside 0..3.")
+      .Method("GetColumn", &MatrixColumn, "(index) A column as a engine.Vector4 (3: the translation).")
+      .Method("GetRow", &MatrixRow, "(index) A row as a engine.Vector4.")
+      .Method("Multiply", &MatrixTimesMatrix, "(other) This matrix times another (other applied first).")
+      .Method("Multiply", &MatrixTimesVector4, "(vector) The matrix times a engine.Vector4.")
+      .Method("MultiplyPoint", &MultiplyPoint,
+              "(point) A point through the whole matrix, divided by its w (for projections).")
+      .Method("MultiplyPoint3x4", &MultiplyPoint3x4, "(point) A point moved, turned and scaled (no projection).")
+      .Method("MultiplyVector", &MultiplyVector, "(vector) A direction turned and scaled, not moved.")
+      .Property("inverse", &MatrixInverse, "The matrix that undoes it.")
+      .Property("transpose", &MatrixTranspose, "Rows and columns swapped.")
+      .Static("TRS", &TRS, "(position, rotation, scale) Moves, turns and scales, scale applied first.")
+      .StaticProperty("identity", &MatrixIdentity, "Changes nothing.")
+      .StaticProperty("zero", &MatrixZero, "Every element 0.");
+  AddMatrixElements(c, std::make_index_sequence<16>{});
+  // The binding has no operators: the proxies' metatable takes __mul here, read off a value.
+  lua::Stack<glm::mat4>::Push(L, glm::mat4(1.0f));
+  if (lua_getmetatable(L, -1) != 0) {
+    lua_pushcfunction(L, &MatrixMul);
+    lua_setfield(L, -2, "__mul");
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
 // The GUI's rectangle and colour (engine/GUI.h); UI rectangles give their rect as one.
 void RegisterRectAndColor(lua_State* L) {
   lua::Class<engine::Rect>(L, "engine.Rect")
@@ -638,6 +770,7 @@ void RegisterTransform(lua_State* L) {
       .Property("forward", &T::forward, "Its forward direction in the world.")
       .Property("up", &T::up, "Its up direction in the world.")
       .Property("right", &T::right, "Its right direction in the world.")
+      .Property("localToWorldMatrix", &T::localToWorldMatrix, "From its local space to the world.")
       .Property("parent", &T::parent, &SetParentKeepingWorld, "Its parent, or nil.")
       .Property("childCount", &T::childCount, "How many children it has.")
       .Method("SetParent", &SetParentKeepingWorld, "(parent) Parents it, keeping its world position.")
@@ -785,6 +918,9 @@ void RegisterCamera(lua_State* L) {
                 "The part of the target it draws into: x, y, width, height as shares (0 to 1) from the bottom left.")
       .Property("pixelWidth", &C::pixelWidth, "The width of its view in pixels of its target.")
       .Property("pixelHeight", &C::pixelHeight, "The height of its view in pixels of its target.")
+      .Property("projectionMatrix", &C::projectionMatrix, "From camera space to clip space, as it draws.")
+      .Property("worldToCameraMatrix", &C::worldToCameraMatrix,
+                "From the world to camera space (x right, y up, z forward).")
       .Method("CullsLayer", &C::CullsLayer, "(layer) It draws that layer.")
       .Method("ScreenPointToRay", &C::ScreenPointToRay)
       .Method("WorldToScreenPoint", &C::WorldToScreenPoint, "(point) A world point on the screen (z: distance).")
@@ -1043,24 +1179,74 @@ void RegisterAnimator(lua_State* L) {
 
 void RegisterParticleSystem(lua_State* L) {
   using P = engine::ParticleSystem;
+  lua::Enum<P::Shape>(L, "engine.ParticleSystemShapeType")
+      .Value("Cone", P::Shape::Cone)
+      .Value("Sphere", P::Shape::Sphere);
   lua::Class<P, Component>(L, "engine.ParticleSystem")
       .Property("main", &MainOf, "Its main settings.")
-      .Property("isPlaying", &P::isPlaying, "Playing (emitting or finishing its particles).")
+      .Property("emission", &ModuleOf<&P::emission>, "Its rate and bursts.")
+      .Property("shape", &ModuleOf<&P::shape>, "Where particles are born and which way they go.")
+      .Property("overLifetime", &ModuleOf<&P::overLifetime>, "Colour and size over each particle's life.")
+      .Property("renderer", &ModuleOf<&P::renderer>, "How its particles are drawn.")
+      .Field("randomSeed", &P::randomSeed, "The seed each restart begins from.")
+      .Property("isPlaying", &P::isPlaying, "Playing (neither paused nor stopped).")
       .Property("isPaused", &P::isPaused, "Paused.")
-      .Property("isStopped", &P::isStopped, "Stopped with no particles left.")
+      .Property("isStopped", &P::isStopped, "Stopped (its last particles may still be living out).")
+      .Property("isFinished", &P::isFinished, "Stopped with no particle left: an effect made of it has ended.")
       .Property("time", &P::time, "Seconds into its current cycle.")
+      .Property("particleCount", &P::particleCount, "The particles alive.")
       .Method("Play", &PsPlay,
               "(withChildren) Starts or resumes emitting (and its children's systems when withChildren, the default).")
       .Method("Pause", &PsPause,
               "(withChildren) Pauses it (and its children's systems when withChildren, the default).")
-      .Method("Stop", &PsStop,
-              "(withChildren) Stops emitting; live particles finish (children too when withChildren, the default).")
+      .Method("Stop", &PsStop, "(withChildren) Ends the emission; the particles live out.")
+      .Method("Clear", &PsClear, "(withChildren) Removes every particle.")
+      .Method("Emit", &P::Emit, "(count) Emits particles at once.")
       .Method("Simulate", &PsSimulate, "(t, withChildren, restart) Advances it by t seconds.");
   using Main = P::MainModule;
   lua::Class<Main>(L, "engine.ParticleSystem.MainModule", lua::Hidden{})
       .Field("duration", &Main::duration, "Seconds of one cycle of emission.")
       .Field("loop", &Main::loop, "Emits for ever, cycle after cycle.")
-      .Field("simulationSpeed", &Main::simulationSpeed, "How fast the system runs (1 as made).");
+      .Field("simulationSpeed", &Main::simulationSpeed, "How fast the system runs (1 as made).")
+      .Field("startDelay", &Main::startDelay, "Seconds of a play before the first emission.")
+      .Field("startLifetime", &Main::startLifetime, "Seconds each particle lives.")
+      .Field("startSpeed", &Main::startSpeed, "World units a second along the shape's direction.")
+      .Field("startSize", &Main::startSize, "World units across.")
+      .Field("startColor", &Main::startColor, "RGBA 0 to 1.")
+      .Field("gravityModifier", &Main::gravityModifier,
+             "Gravity on the particles, times 9.81 units a second squared, downwards.")
+      .Field("maxParticles", &Main::maxParticles, "The most particles alive at once (1 to 10000).");
+  using Burst = P::Burst;
+  lua::Class<Burst>(L, "engine.ParticleSystem.Burst")
+      .Static("New", &NewBurst, "(time, count) A burst of count particles at time seconds into the play.")
+      .Field("time", &Burst::time, "Seconds into the play.")
+      .Field("count", &Burst::count, "Particles it emits at once.");
+  // Published (not hidden like the other modules): it has methods, which the API reference
+  // names by the class's path.
+  lua::Class<Emission>(L, "engine.ParticleSystem.EmissionModule")
+      .Field("enabled", &Emission::enabled, "It emits (rate and bursts).")
+      .Field("rateOverTime", &Emission::rateOverTime, "Particles a second.")
+      .Property("burstCount", &BurstCount, "How many bursts it has.")
+      .Method("GetBurst", &GetBurst, "(index) A copy of a burst (0-based); an error outside the list.")
+      .Method("SetBurst", &SetBurst, "(index, burst) Replaces a burst (0-based); an error outside the list.")
+      .Method("AddBurst", &AddBurst, "(time, count) Adds a burst.")
+      .Method("ClearBursts", &ClearBursts, "Removes every burst.");
+  using Shape = P::ShapeModule;
+  lua::Class<Shape>(L, "engine.ParticleSystem.ShapeModule", lua::Hidden{})
+      .Field("shapeType", &Shape::shape, "Cone (from a disc of the radius, around the object's forward) or Sphere.")
+      .Field("angle", &Shape::angle, "A cone's spread: degrees from the forward axis at its rim.")
+      .Field("radius", &Shape::radius, "The disc's or sphere's radius, in world units.");
+  using Life = P::LifetimeModule;
+  lua::Class<Life>(L, "engine.ParticleSystem.LifetimeModule", lua::Hidden{})
+      .Field("enabled", &Life::enabled, "Colour and size change over each particle's life.")
+      .Field("endColor", &Life::endColor,
+             "Multiplies the start colour by the end of a life (RGBA 0 to 1; alpha 0 fades out).")
+      .Field("endSize", &Life::endSize, "Multiplies the start size by the end of a life.");
+  using Look = P::RendererModule;
+  lua::Class<Look>(L, "engine.ParticleSystem.RendererModule", lua::Hidden{})
+      .Field("enabled", &Look::enabled, "Its particles are drawn (false: simulated only).")
+      .Field("texture", &Look::texture, "The particles' texture, or nil for a soft round dot.")
+      .Field("additive", &Look::additive, "Glows add up; otherwise alpha blended.");
 }
 
 void RegisterAudioSource(lua_State* L) {
@@ -1243,6 +1429,7 @@ std::vector<lua::Binding> EngineListBindings() {
       {"engine.06.Vector3", &RegisterVector3},
       {"engine.07.Vector4", &RegisterVector4},
       {"engine.08.Quaternion", &RegisterQuaternion},
+      {"engine.08b.Matrix4x4", &RegisterMatrix4x4},
       {"engine.09.RectAndColor", &RegisterRectAndColor},
       {"engine.10.Ray", &RegisterRay},
       // Scene objects: the component base first.

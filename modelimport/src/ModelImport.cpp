@@ -146,7 +146,8 @@ class Builder {
     if ((m.mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_TRIANGLE | aiPrimitiveType_NGONEncodingFlag)) != 0)
       Fail(who + " is made of lines or points; only faces are imported");
     if (m.mNumAnimMeshes > 0) Fail(who + " has morph targets, which are not supported");
-    Json vertices = Json::array(), normals = Json::array(), uv = Json::array(), triangles = Json::array();
+    Json vertices = Json::array(), normals = Json::array(), uv = Json::array(), colors = Json::array(),
+         triangles = Json::array();
     for (unsigned v = 0; v < m.mNumVertices; ++v)
       for (const auto& n : Position(m.mVertices[v])) vertices.push_back(n);
     if (m.mNormals != nullptr)
@@ -159,6 +160,11 @@ class Builder {
         uv.push_back(Finite(m.mTextureCoords[0][v].x));
         uv.push_back(Finite(m.mTextureCoords[0][v].y));
       }
+    // The first set of vertex colours, straight RGBA as the files keep them.
+    if (m.mColors[0] != nullptr)
+      for (unsigned v = 0; v < m.mNumVertices; ++v)
+        for (const float c : {m.mColors[0][v].r, m.mColors[0][v].g, m.mColors[0][v].b, m.mColors[0][v].a})
+          colors.push_back(Finite(c));
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
       const aiFace& face = m.mFaces[f];
       if (face.mNumIndices != 3) Fail(who + ": face " + std::to_string(f) + " is not a triangle");
@@ -167,6 +173,7 @@ class Builder {
     Json mesh = {{"vertices", std::move(vertices)}, {"triangles", std::move(triangles)}};
     if (!normals.empty()) mesh["normals"] = std::move(normals);
     if (!uv.empty()) mesh["uv"] = std::move(uv);
+    if (!colors.empty()) mesh["colors"] = std::move(colors);
     if (m.mNumBones > 0) AddSkin(m, who, mesh);
     const std::string name = _o.name + "_mesh" + std::to_string(index);
     _meshAssets.push_back(name);

@@ -262,6 +262,23 @@ TEST_F(ModelImport, AnObjImportsWithItsMaterialAndTexture) {
   EXPECT_EQ(meshObject->gameObject()->GetComponent<MeshFilter>()->sharedMesh(), mesh);
   EXPECT_EQ(meshObject->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial(), material);
   EXPECT_EQ(meshObject->gameObject()->GetComponent<SkinnedMeshRenderer>(), nullptr);
+  EXPECT_TRUE(mesh->colors.empty()) << "a file without vertex colours gives none (drawn white)";
+
+  // Vertex colours (OBJ's "v x y z r g b") come through to the mesh, one per vertex.
+  const std::string tinted = Write("tinted.obj", "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n");
+  const auto coloured = Load(ImportModelFile(tinted, Named("tinted")), "tinted.ab");
+  ASSERT_NE(coloured, nullptr);
+  auto tri = coloured->LoadAsset<Mesh>("tinted_mesh0");
+  ASSERT_NE(tri, nullptr);
+  ASSERT_EQ(tri->colors.size(), tri->vertices.size());
+  for (std::size_t i = 0; i < tri->vertices.size(); ++i) {
+    // Mirrored in X: the vertex at x = -1 is the file's second one, the green one.
+    const glm::vec3& v = tri->vertices[i];
+    const glm::vec4 want = v.x < -0.5f  ? glm::vec4(0, 1, 0, 1)
+                           : v.y > 0.5f ? glm::vec4(0, 0, 1, 1)
+                                        : glm::vec4(1, 0, 0, 1);
+    EXPECT_EQ(tri->colors[i], want) << i;
+  }
 }
 
 TEST_F(ModelImport, FilesWithFaultsFailNamingTheFileAndTheFault) {

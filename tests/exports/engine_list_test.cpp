@@ -220,6 +220,94 @@ TEST_F(EngineList, ParticleSettingsWrittenByScriptsReachTheSystem) {
   EXPECT_EQ(Eval("main.duration"), "0.5");
 }
 
+TEST_F(EngineList, ScriptsSetEveryParticleModuleAndDriveThePlay) {
+  ASSERT_EQ(Run(R"(
+    fx = engine.GameObject.New('sparks'):AddComponent('ParticleSystem')
+    local main, em, shape, life = fx.main, fx.emission, fx.shape, fx.overLifetime
+    main.loop = false
+    main.duration = 0.2
+    main.startLifetime = 2
+    main.startSpeed = 2
+    main.startSize = 0.3
+    main.gravityModifier = 1
+    main.startColor = engine.Vector4.New(1, 0.5, 0, 1)
+    em.rateOverTime = 0
+    em:AddBurst(0, 4)
+    em:AddBurst(0.1, 2)
+    em:SetBurst(1, engine.ParticleSystem.Burst.New(0.05, 3))
+    shape.shapeType = engine.ParticleSystemShapeType.Sphere
+    shape.radius = 0
+    life.enabled = true
+    life.endSize = 2
+    fx.renderer.additive = true
+    fx:Play()
+    return 'ok')"),
+            "ok");
+  auto fx = RootNamed("sparks")->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->main.gravityModifier, 1.0f);
+  EXPECT_EQ(fx->main.startColor, glm::vec4(1, 0.5f, 0, 1));
+  ASSERT_EQ(fx->emission.bursts.size(), 2u);
+  EXPECT_EQ(fx->emission.bursts[1].time, 0.05f);
+  EXPECT_EQ(fx->emission.bursts[1].count, 3);
+  EXPECT_EQ(fx->shape.shape, engine::ParticleSystem::Shape::Sphere);
+  EXPECT_TRUE(fx->overLifetime.enabled);
+  EXPECT_TRUE(fx->renderer.additive);
+  for (int i = 0; i < 20; ++i) eng->RunFrame();  // both bursts out, the play over, none dead yet
+  EXPECT_EQ(Eval("fx.particleCount"), "7");
+  EXPECT_EQ(Eval("fx.emission.burstCount .. ' ' .. fx.emission:GetBurst(0).count"), "2 4");
+  EXPECT_EQ(Eval("tostring(fx.isStopped) .. ' ' .. tostring(fx.isFinished)"), "true false")
+      << "stopped, its particles still living out";
+  EXPECT_EQ(Run("fx:Clear() return tostring(fx.isFinished) .. ' ' .. fx.particleCount"), "true 0");
+  EXPECT_EQ(Run("fx:Emit(3) return fx.particleCount"), "3");
+  EXPECT_THAT(ErrorOf("return fx.emission:GetBurst(2)"), HasSubstr("no burst 2"));
+}
+
+TEST_F(EngineList, CameraMatricesPlacePointsWhereTheScreenConversionDoes) {
+  ASSERT_EQ(Run(R"(
+    local go = engine.GameObject.New('eye')
+    go.transform.position = engine.Vector3.New(1, 2, -8)
+    go.transform.eulerAngles = engine.Vector3.New(10, 20, 0)
+    cam = go:AddComponent('Camera')
+    cam.rect = engine.Vector4.New(0.25, 0, 0.5, 1)
+    return 'ok')"),
+            "ok");
+  // Through the matrices as the renderer uses them, and through the camera's own screen
+  // conversion: the same pixel, for points near and far, inside and off the view.
+  EXPECT_EQ(Run(R"(
+    local vp = cam.projectionMatrix * cam.worldToCameraMatrix
+    local worst = 0
+    for _, p in ipairs({ {0, 0, 0}, {3, -1, 4}, {-2, 2.5, 20}, {8, 0, 1} }) do
+      local world = engine.Vector3.New(p[1], p[2], p[3])
+      local clip = vp * engine.Vector4.New(world.x, world.y, world.z, 1)
+      local ndc = cam.projectionMatrix:MultiplyPoint(cam.worldToCameraMatrix:MultiplyPoint(world))
+      local s = cam:WorldToScreenPoint(world)
+      local r = cam.rect
+      local w, h = engine.Screen.width, engine.Screen.height
+      local x = (r.x + (clip.x / clip.w + 1) * 0.5 * r.z) * w
+      local y = (r.y + (clip.y / clip.w + 1) * 0.5 * r.w) * h
+      worst = math.max(worst, math.abs(x - s.x), math.abs(y - s.y), math.abs(ndc.x - clip.x / clip.w),
+                       math.abs(cam.worldToCameraMatrix:MultiplyPoint(world).z - s.z))
+    end
+    return worst < 1e-3 and 'same' or tostring(worst))"),
+            "same");
+  // Rows and columns from 0 (row 1, column 3 is the y of a translation), products of
+  // matrices in order, and vectors through the upper 3x3 alone.
+  EXPECT_EQ(Run(R"(
+    local M = engine.Matrix4x4
+    local t = M.TRS(engine.Vector3.New(1, 2, 3), engine.Quaternion.identity, engine.Vector3.New(2, 2, 2))
+    local moved = t:MultiplyPoint3x4(engine.Vector3.New(1, 0, 0))
+    local turned = t:MultiplyVector(engine.Vector3.New(1, 0, 0))
+    local back = (t.inverse * t):Get(0, 0)
+    local m = M.identity
+    m.m12 = 5
+    return table.concat({ t.m03, t:Get(1, 3), t:GetColumn(3).z, t:GetRow(0).w, moved.x, turned.x, back,
+                          m:Get(1, 2), m.transpose.m21, M.zero.m00, t:Multiply(M.identity).m13 }, ' '))"),
+            "1.0 2.0 3.0 1.0 3.0 2.0 1.0 5.0 5.0 0.0 2.0");
+  EXPECT_THAT(ErrorOf("return engine.Matrix4x4.identity:Get(4, 0)"), HasSubstr("no element (4, 0)"));
+  EXPECT_THAT(ErrorOf("return engine.Matrix4x4.identity * 2"), HasSubstr("multiplies a Matrix4x4 or a Vector4"));
+}
+
 TEST_F(EngineList, MaterialsTakeTheirPropertiesByNameOrNumber) {
   EXPECT_EQ(Run(R"(
     local m = engine.Material.New(nil)

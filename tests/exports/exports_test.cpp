@@ -856,14 +856,15 @@ TEST_F(ExportSurface, BindingsRunInTheSurfaceOrder) {
   const std::vector<std::string> expected = {
       // The engine list first: the framework's components take its Object as their base.
       "engine.01.Object", "engine.02.Application", "engine.03.Vector2", "engine.04.WebForm", "engine.05.Routines",
-      "engine.06.Vector3", "engine.07.Vector4", "engine.08.Quaternion", "engine.09.RectAndColor", "engine.10.Ray",
-      "engine.11.Component", "engine.12.Transform", "engine.13.GameObject", "engine.14.Scene", "engine.15.Time",
-      "engine.16.Screen", "engine.17.Input", "engine.18.Colliders", "engine.19.Physics", "engine.20.Camera",
-      "engine.21.Textures", "engine.22.Shader", "engine.23.Material", "engine.24.Mesh", "engine.25.MeshComponents",
-      "engine.26.Assets", "engine.27.Animator", "engine.28.ParticleSystem", "engine.29.AudioSource",
-      "engine.30.PlayerPrefs", "engine.31.Debug", "engine.32.LayerMask", "engine.33.AsyncOperations",
-      "engine.34.SceneManager", "engine.35.Resources", "engine.36.EventSystem", "engine.37.UIRectangles",
-      "engine.38.GUI", "engine.39.Waits", "engine.40.ObjectExtension", "engine.41.NavMesh", "engine.42.EngineExtension",
+      "engine.06.Vector3", "engine.07.Vector4", "engine.08.Quaternion", "engine.08b.Matrix4x4",
+      "engine.09.RectAndColor", "engine.10.Ray", "engine.11.Component", "engine.12.Transform", "engine.13.GameObject",
+      "engine.14.Scene", "engine.15.Time", "engine.16.Screen", "engine.17.Input", "engine.18.Colliders",
+      "engine.19.Physics", "engine.20.Camera", "engine.21.Textures", "engine.22.Shader", "engine.23.Material",
+      "engine.24.Mesh", "engine.25.MeshComponents", "engine.26.Assets", "engine.27.Animator",
+      "engine.28.ParticleSystem", "engine.29.AudioSource", "engine.30.PlayerPrefs", "engine.31.Debug",
+      "engine.32.LayerMask", "engine.33.AsyncOperations", "engine.34.SceneManager", "engine.35.Resources",
+      "engine.36.EventSystem", "engine.37.UIRectangles", "engine.38.GUI", "engine.39.Waits",
+      "engine.40.ObjectExtension", "engine.41.NavMesh", "engine.42.EngineExtension",
       // The tweening list: the transform tweens of the custom list hand out its handles.
       "tween.01.Ease", "tween.02.Tweener", "tween.03.Tween", "tween.04.LoopType", "tween.05.Settings",
       "tween.06.Sequence",

@@ -1,7 +1,8 @@
 // Billboards and particles drawn with the scene: a quad kept turned like the camera is seen
 // face on from a camera looking down on it, where the same quad left alone is foreshortened;
-// a particle system's glow is drawn over the scene's meshes. Offscreen on llvmpipe against
-// tests/goldens/scene.
+// a particle system's glow adds over the floor behind it; a mesh in front of particles
+// hides them while particles in front of a mesh cover it; a camera's rect places them.
+// Offscreen on llvmpipe against tests/goldens/scene.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -30,7 +31,7 @@ glm::ivec2 Extent(const testsupport::Image& img, int channel, int x0, int x1) {
 
 }  // namespace
 
-TEST_F(SceneDraw, BillboardsFaceTheCameraAndParticlesDrawOverTheScene) {
+TEST_F(SceneDraw, BillboardsFaceTheCameraAndParticlesGlowOverTheFloorBehind) {
   // The camera above and in front, looking down 40 degrees.
   auto cam = CameraAt({0, 4, -4.5f}, 0, {0.05f, 0.05f, 0.2f, 1});
   cam->GetGameObject()->GetTransform()->SetRotation(glm::quat(glm::radians(glm::vec3(40, 0, 0))));
@@ -70,4 +71,73 @@ TEST_F(SceneDraw, BillboardsFaceTheCameraAndParticlesDrawOverTheScene) {
     for (int x = cx - 8; x <= cx + 8; ++x)
       if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && img.at(x, y)[2] > 120) ++glowing;
   EXPECT_GT(glowing, 10);
+}
+
+namespace {
+
+// A burst of solid blue squares that stay where they were born (one texel of white).
+std::shared_ptr<engine::ParticleSystem> Squares(glm::vec3 at, float size) {
+  auto go = engine::GameObject::Create("squares");
+  go->GetTransform()->SetPosition(at);
+  auto ps = go->AddComponent<engine::ParticleSystem>();
+  auto white = std::make_shared<engine::Texture2D>("white", 1, 1);
+  white->SetPixel(0, 0, {255, 255, 255, 255});
+  ps->renderer.texture = white;
+  ps->shape.shape = engine::ParticleSystem::Shape::Sphere;
+  ps->shape.radius = 0.0f;
+  ps->main.startSpeed = 0.0f;
+  ps->main.startSize = size;
+  ps->main.startColor = {0.1f, 0.2f, 1.0f, 1.0f};
+  ps->emission.rateOverTime = 0;
+  ps->emission.bursts = {{0.0f, 3}};
+  ps->Play();
+  return ps;
+}
+
+}  // namespace
+
+TEST_F(SceneDraw, MeshesInFrontHideParticlesAndParticlesCoverMeshesBehind) {
+  auto cam = CameraAt({0, 0, -6}, 0, {0.05f, 0.05f, 0.05f, 1});
+  // Left: a red cube between the camera and the squares, on the line of sight. Right: a
+  // larger red cube behind them on theirs, showing round them.
+  Put(Cube(1.0f), Colored("Unlit", {1, 0, 0, 1}), {-1.0f, 0, -2});
+  Put(Cube(2.0f), Colored("Unlit", {1, 0, 0, 1}), {2.0f, 0, 2});
+  auto hidden = Squares({-1.5f, 0, 0}, 1.0f);
+  auto shown = Squares({1.5f, 0, 0}, 1.0f);
+  for (int i = 0; i < 3; ++i) engine->RunFrame();
+  ASSERT_GT(hidden->particleCount(), 0);
+
+  const auto img = Screen();
+  EXPECT_EQ(testsupport::MatchGolden("scene", "particles_depth", img), "");
+  auto pixel = [&](glm::vec3 world) {
+    const glm::vec3 p = cam->WorldToScreenPoint(world);
+    return At(img, static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+  };
+  const auto front = pixel({-1.5f, 0, 0});
+  EXPECT_GT(front[0], 200) << "the cube in front hides the squares";
+  EXPECT_LT(front[2], 40);
+  const auto over = pixel({1.5f, 0, 0});
+  EXPECT_GT(over[2], 200) << "the squares cover the cube behind them";
+  EXPECT_LT(over[0], 60);
+  const auto beside = pixel({2.85f, 0, 1});  // on the far cube's face, beside the squares
+  EXPECT_GT(beside[0], 200) << "the cube behind shows round the squares";
+  // Nowhere on the left half does blue show through the near cube.
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth / 2; ++x) ASSERT_LT(img.at(x, y)[2], 120) << x << "," << y;
+}
+
+TEST_F(SceneDraw, ParticlesKeepToTheirCamerasRect) {
+  // A camera drawing into the right half of the screen; the square in the middle of its
+  // view lands in the middle of that half, where the camera's own conversion puts it.
+  auto cam = CameraAt({0, 0, -6}, 0, {0.05f, 0.05f, 0.05f, 1});
+  cam->SetRect({0.5f, 0.0f, 0.5f, 1.0f});
+  auto ps = Squares({0.5f, 0.3f, 0}, 0.8f);
+  for (int i = 0; i < 3; ++i) engine->RunFrame();
+  const auto img = Screen();
+  glm::vec2 blue;
+  ASSERT_TRUE(Centroid(img, 2, blue));
+  const glm::vec3 expected = cam->WorldToScreenPoint({0.5f, 0.3f, 0});
+  EXPECT_NEAR(blue.x, expected.x, 1.0f);
+  EXPECT_NEAR(blue.y, kHeight - expected.y, 1.0f);
+  EXPECT_GT(blue.x, kWidth * 0.5f);
 }

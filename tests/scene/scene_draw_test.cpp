@@ -98,6 +98,35 @@ TEST_F(SceneDraw, CamerasDrawTheirLayersIntoTheirRectsAndTargetsInDepthOrder) {
 }
 
 // An overlay camera that is the first of its target clears it as any camera does.
+TEST_F(SceneDraw, VertexColoursMultiplyTheMaterialsColour) {
+  auto cam = CameraAt({0, 0, -5}, 0, {0, 0, 0, 1});
+  // Left: colours per vertex (the bottom edge blue, the top one yellow) under a magenta
+  // material; right: the same mesh without colours draws the material alone.
+  auto coloured = Quad(1.6f);
+  std::vector<glm::vec4> colours;
+  for (const glm::vec3& v : coloured->vertices)
+    colours.push_back(v.y < 0 ? glm::vec4(0, 0, 1, 1) : glm::vec4(1, 1, 0, 1));
+  ASSERT_TRUE(coloured->SetColors(colours));
+  EXPECT_FALSE(coloured->SetColors(std::vector<glm::vec4>(3, glm::vec4(1)))) << "one colour per vertex or none";
+  Put(coloured, Colored("Unlit", {1, 0, 1, 1}), {-1.2f, 0, 0});
+  Put(Quad(1.6f), Colored("Unlit", {1, 0, 1, 1}), {1.2f, 0, 0});
+  engine->RunFrame();
+  const auto img = Screen();
+  const glm::vec3 top = cam->WorldToScreenPoint({-1.2f, 0.7f, 0});
+  const glm::vec3 bottom = cam->WorldToScreenPoint({-1.2f, -0.7f, 0});
+  const glm::vec3 plain = cam->WorldToScreenPoint({1.2f, 0, 0});
+  auto at = [&](const glm::vec3& p) { return At(img, static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)); };
+  const auto t = at(top), b = at(bottom), w = at(plain);
+  EXPECT_GT(t[0], 200);  // yellow times magenta: red
+  EXPECT_LT(t[1], 40);
+  EXPECT_LT(t[2], 40);
+  EXPECT_LT(b[0], 40);  // blue times magenta: blue
+  EXPECT_GT(b[2], 200);
+  EXPECT_GT(w[0], 200);  // no colours: the material's magenta
+  EXPECT_GT(w[2], 200);
+  EXPECT_LT(w[1], 20);
+}
+
 TEST_F(SceneDraw, AnOverlayCameraAloneStillClearsItsTarget) {
   auto overlay = CameraAt({0, 0, 0}, 100, {0, 0, 1, 1});
   overlay->SetOverlay(true);

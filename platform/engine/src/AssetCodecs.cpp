@@ -444,16 +444,21 @@ ObjectPtr ReadMesh(Reader& r, const Value& v) {
     }
     return true;
   };
-  std::vector<float> vertices, normals, uv;
-  if (!floats("vertices", 3, vertices) || !floats("normals", 3, normals) || !floats("uv", 2, uv)) return nullptr;
+  std::vector<float> vertices, normals, uv, colors;
+  if (!floats("vertices", 3, vertices) || !floats("normals", 3, normals) || !floats("uv", 2, uv) ||
+      !floats("colors", 4, colors))
+    return nullptr;
   const std::size_t count = vertices.size() / 3;
   if (!normals.empty() && normals.size() / 3 != count) return r.Fail("mesh: one normal per vertex, or none"), nullptr;
   if (!uv.empty() && uv.size() / 2 != count) return r.Fail("mesh: one uv per vertex, or none"), nullptr;
+  if (!colors.empty() && colors.size() / 4 != count) return r.Fail("mesh: one colour per vertex, or none"), nullptr;
   for (std::size_t i = 0; i < count; ++i)
     mesh->vertices.emplace_back(vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2]);
   for (std::size_t i = 0; i < normals.size() / 3; ++i)
     mesh->normals.emplace_back(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
   for (std::size_t i = 0; i < uv.size() / 2; ++i) mesh->uv.emplace_back(uv[i * 2], uv[i * 2 + 1]);
+  for (std::size_t i = 0; i < colors.size() / 4; ++i)
+    mesh->colors.emplace_back(colors[i * 4], colors[i * 4 + 1], colors[i * 4 + 2], colors[i * 4 + 3]);
   if (const Value* tris = r.Array(v, "triangles", "mesh", ok)) {
     if (tris->size() % 3 != 0) return r.Fail("mesh: \"triangles\" must hold three indices per triangle"), nullptr;
     for (const auto& n : *tris) {

@@ -292,15 +292,18 @@ void Mesh::Clear() {
   vertices.clear();
   normals.clear();
   uv.clear();
+  colors.clear();
   triangles.clear();
   boundsMin = boundsMax = glm::vec3(0.0f);
 }
 
 bool Mesh::SetVertices(std::span<const glm::vec3> values) {
   const std::size_t count = values.size();
-  if ((!uv.empty() && uv.size() != count) || (!normals.empty() && normals.size() != count)) {
-    Log::Error("Mesh {}: {} vertices do not match its {} texture coordinates and {} normals; clear it first", GetName(),
-               count, uv.size(), normals.size());
+  if ((!uv.empty() && uv.size() != count) || (!normals.empty() && normals.size() != count) ||
+      (!colors.empty() && colors.size() != count)) {
+    Log::Error(
+        "Mesh {}: {} vertices do not match its {} texture coordinates, {} normals and {} colours; clear it first",
+        GetName(), count, uv.size(), normals.size(), colors.size());
     return false;
   }
   for (const std::uint32_t i : triangles)
@@ -349,6 +352,16 @@ bool Mesh::SetNormals(std::span<const glm::vec3> values) {
   return true;
 }
 
+bool Mesh::SetColors(std::span<const glm::vec4> values) {
+  if (!values.empty() && values.size() != vertices.size()) {
+    Log::Error("Mesh {}: {} colours for {} vertices", GetName(), values.size(), vertices.size());
+    return false;
+  }
+  colors.assign(values.begin(), values.end());
+  ++_version;
+  return true;
+}
+
 Mesh::~Mesh() { ReleaseGpu(); }
 
 void Mesh::ReleaseGpu() {
@@ -364,7 +377,7 @@ render::MeshId Mesh::GpuMesh() {
   if (_gpu != render::kNoMesh && _gpuVersion == _version) return _gpu;
   const std::size_t n = vertices.size();
   if (n == 0 || triangles.empty() || triangles.size() % 3 != 0 || (!uv.empty() && uv.size() != n) ||
-      (!normals.empty() && normals.size() != n)) {
+      (!normals.empty() && normals.size() != n) || (!colors.empty() && colors.size() != n)) {
     // Nothing drawable; the old copy, if any, stays until the data is whole again.
     return _gpu;
   }
@@ -376,6 +389,7 @@ render::MeshId Mesh::GpuMesh() {
     out[i].position = vertices[i];
     out[i].normal = normals.empty() ? glm::vec3(0.0f) : normals[i];
     out[i].uv = uv.empty() ? glm::vec2(0.0f) : uv[i];
+    out[i].color = colors.empty() ? 0xffffffffu : render::PackColor(colors[i]);
   }
   if (normals.empty()) {
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
@@ -408,6 +422,7 @@ std::shared_ptr<Mesh> Mesh::Copy() const {
   m->vertices = vertices;
   m->normals = normals;
   m->uv = uv;
+  m->colors = colors;
   m->triangles = triangles;
   m->boundsMin = boundsMin;
   m->boundsMax = boundsMax;

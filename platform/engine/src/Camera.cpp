@@ -10,7 +10,6 @@
 #include "SceneDraw.h"
 #include "engine/Application.h"
 #include "engine/Layers.h"
-#include "engine/ParticleSystem.h"
 #include "engine/QualitySettings.h"
 #include "engine/Transform.h"
 #include "render/Renderer.h"
@@ -211,11 +210,8 @@ void Camera::DrawSources(render::Renderer& renderer, render::DrawList& list, int
     case CameraClearFlags::Nothing:
       break;
   }
+  // The renderers and the particle systems the camera sees, under its 2D sources.
   DrawSceneRenderers(*this, renderer, viewport);
-  // The particle systems the camera sees, over its scene and under its 2D sources.
-  list.Clear();
-  ParticleSystem::BuildDrawList(list, *this, w, h);
-  if (!list.empty()) renderer.Draw(list);
   // Walk by index: a source may add or remove sources while it builds.
   for (std::size_t i = 0; i < _drawSources.size(); ++i) {
     std::shared_ptr<DrawSource> source = _drawSources[i].source.lock();

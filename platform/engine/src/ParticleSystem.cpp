@@ -11,7 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "render/DrawList.h"
+#include "render/SceneList.h"
 
 namespace engine {
 
@@ -104,6 +104,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnDestroy() {
   _particles.clear();
+  _quads.reset();
   if (!Engine::Exists()) return;
   std::erase_if(Engine::Current().state().particleSystems,
                 [this](const std::weak_ptr<ParticleSystem>& w) { return w.expired() || w.lock().get() == this; });
@@ -267,16 +268,15 @@ void ParticleSystem::Update() {
     Step(dt);
 }
 
-void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera, int width, int height) {
+void ParticleSystem::AddToScene(render::SceneList& list, const Camera& camera) {
   if (!Engine::Exists()) return;
   Engine::State& s = Engine::Current().state();
   const Transform* eye = camera.transform();
   if (eye == nullptr || s.particleSystems.empty()) return;
-  const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, camera.pixelWidth()));
-  const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, camera.pixelHeight()));
   const glm::vec3 right = eye->right(), up = eye->up(), forward = eye->forward(), at = eye->position();
 
-  // The systems this camera sees, far ones first.
+  // The systems this camera sees, far ones first (the list's sort keeps that order for
+  // equal depths, and orders them among the other transparent items).
   auto& order = s.particleOrder;
   order.clear();
   for (const auto& w : s.particleSystems) {
@@ -290,19 +290,26 @@ void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera,
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-  const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // Mesh coordinates count v from the picture's bottom row: the top corners take v = 1.
+  const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  const glm::mat4 identity(1.0f);  // the quads are built in world space
   auto& near = s.particleDepths;
   for (const auto& [depth, ps] : order) {
-    Texture2D& tex = ps->renderer.texture && ps->renderer.texture->IsAlive() ? *ps->renderer.texture : Dot();
-    const render::DrawState st{tex.GpuTexture(),
-                               ps->renderer.additive ? render::BlendMode::Add : render::BlendMode::Normal,
-                               render::Effect::None};
+    if (!ps->_quads) ps->_quads = std::make_shared<Mesh>("ParticleSystem Quads");
+    Mesh& mesh = *ps->_quads;
     near.clear();
     for (std::uint32_t i = 0; i < ps->_particles.size(); ++i)
       near.push_back({glm::dot(ps->_particles[i].position - at, forward), i});
-    // Blended glows need no order; others go far to near.
+    // Blended glows need no order; others go far to near, which is the order in which one
+    // draw call blends its triangles.
     if (!ps->renderer.additive)
       std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Filled in place (sizes kept whole, storage kept): a steady frame allocates nothing.
+    mesh.vertices.clear();
+    mesh.uv.clear();
+    mesh.colors.clear();
+    mesh.normals.clear();
+    mesh.triangles.clear();
     for (const auto& [z, i] : near) {
       if (z <= camera.nearClipPlane()) continue;
       const Particle& p = ps->_particles[i];
@@ -315,16 +322,43 @@ void ParticleSystem::BuildDrawList(render::DrawList& list, const Camera& camera,
       }
       if (size <= 0.0f || color.a <= 0.0f) continue;
       const glm::vec3 hr = right * (size * 0.5f), hu = up * (size * 0.5f);
-      const glm::vec3 corners[4] = {p.position - hr + hu, p.position + hr + hu, p.position + hr - hu,
-                                    p.position - hr - hu};
-      glm::vec2 pos[4];
+      const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+      mesh.vertices.push_back(p.position - hr + hu);
+      mesh.vertices.push_back(p.position + hr + hu);
+      mesh.vertices.push_back(p.position + hr - hu);
+      mesh.vertices.push_back(p.position - hr - hu);
       for (int k = 0; k < 4; ++k) {
-        const glm::vec3 sp = camera.WorldToScreenPoint(corners[k]);
-        // Screen points count from the bottom; the list's pixels from the top.
-        pos[k] = {sp.x * sx, static_cast<float>(height) - sp.y * sy};
+        mesh.uv.push_back(uv[k]);
+        mesh.colors.push_back(color);
+        // Facing the camera; the unlit program does not read them, but a mesh without
+        // normals would have them made from its triangles at every upload.
+        mesh.normals.push_back(-forward);
       }
-      list.AddQuad(st, pos, uv, render::PackColor(color));
+      for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.triangles.push_back(first + k);
     }
+    if (mesh.triangles.empty()) continue;
+    mesh.MarkChanged();
+    const render::MeshId gpu = mesh.GpuMesh();
+    if (gpu == render::kNoMesh) continue;
+
+    Texture2D& tex = ps->renderer.texture && ps->renderer.texture->IsAlive() ? *ps->renderer.texture : Dot();
+    render::SceneMaterial m;
+    m.program = render::SceneProgram::UnlitTransparent;
+    m.texture = tex.GpuTexture();
+    m.cull = render::CullMode::Off;
+    m.depthWrite = false;  // tested against the scene, never hiding one another
+    m.colorSrc = render::BlendFactor::SrcAlpha;
+    if (ps->renderer.additive) {
+      // Light added; the target's coverage left as it was.
+      m.colorDst = render::BlendFactor::One;
+      m.alphaSrc = render::BlendFactor::Zero;
+      m.alphaDst = render::BlendFactor::One;
+    } else {
+      m.colorDst = render::BlendFactor::OneMinusSrcAlpha;
+      m.alphaSrc = render::BlendFactor::One;
+      m.alphaDst = render::BlendFactor::OneMinusSrcAlpha;
+    }
+    list.Add(gpu, list.AddMaterial(m), kRenderQueue, depth, identity);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RenderSettings.h"
 #include "engine/RenderTexture.h"
 #include "engine/Transform.h"
@@ -134,7 +135,7 @@ void DrawSceneRenderers(const Camera& camera, render::Renderer& renderer, const 
       return !r || !r->IsAlive();
     });
   }
-  if (s.renderers.empty()) return;
+  if (s.renderers.empty() && s.particleSystems.empty()) return;
   const Transform* ct = camera.transform();
   if (ct == nullptr) return;
 
@@ -178,6 +179,7 @@ void DrawSceneRenderers(const Camera& camera, render::Renderer& renderer, const 
       list.Add(gpu, index, material->renderQueue(), depth, model);
     }
   }
+  ParticleSystem::AddToScene(list, camera);
   if (list.empty()) return;
   list.Sort();
   renderer.DrawScene(list);

@@ -14,7 +14,8 @@ class Material;
 // Fills the engine's scene list with what the camera sees and draws it into the current
 // target within viewport (pixels from the top-left corner). Renderers are seen when they
 // are enabled, on an active object, on a layer the camera's culling mask holds, with a
-// live mesh whose bounds reach into the view, and for each live material.
+// live mesh whose bounds reach into the view, and for each live material; the particle
+// systems the camera sees join them as transparent items (ParticleSystem::AddToScene).
 void DrawSceneRenderers(const Camera& camera, render::Renderer& renderer, const int viewport[4]);
 
 // The built-in program a shader name resolves to (see docs/rendering.md): "Unlit",

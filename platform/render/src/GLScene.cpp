@@ -22,14 +22,17 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in mat4 aModel;  // per instance (locations 3 to 6)
+layout(location = 7) in vec4 aColor;  // straight RGBA, white for a mesh without colours
 uniform mat4 uViewProj;
 uniform vec4 uTexST;
 uniform vec3 uLightDir;
 out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
   mat4 m = aModel;
+  vColor = aColor;
   vec4 w = m * vec4(aPos, 1.0);
 #ifdef PLANAR_SHADOW
   // Slid along the light onto the ground, a hair above it so that it does not fight the
@@ -55,6 +58,7 @@ constexpr const char* kSceneFragment = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
+in vec4 vColor;
 uniform sampler2D uTex;
 uniform bool uTextured;
 uniform bool uPremultiplied;
@@ -70,7 +74,7 @@ void main() {
   vec4 t = uTextured ? texture(uTex, vUV) : vec4(1.0);
   // A target's texture holds premultiplied colour; materials work in straight colour.
   if (uPremultiplied && t.a > 0.0) t.rgb /= t.a;
-  vec4 c = t * uColor;
+  vec4 c = t * uColor * vColor;
 #ifdef PLANAR_SHADOW
   c = uColor;
 #endif
@@ -193,6 +197,10 @@ MeshId GLRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  // The packed colour read as four bytes 0..1, as the 2D lists read theirs.
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   // The model matrix, one a instance, from the scene's instance buffer (pointed per batch).
   if (_instanceBuffer == 0) glGenBuffers(1, &_instanceBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);

@@ -258,8 +258,11 @@ class Mesh final : public Object {
   const char* TypeName() const override { return "Mesh"; }
 
   std::vector<glm::vec3> vertices;
-  std::vector<glm::vec3> normals;        // empty or one per vertex
-  std::vector<glm::vec2> uv;             // empty or one per vertex
+  std::vector<glm::vec3> normals;  // empty or one per vertex
+  std::vector<glm::vec2> uv;       // empty or one per vertex
+  // Empty or one per vertex: straight RGBA 0..1, multiplied into the material's colour
+  // (white where a mesh has none).
+  std::vector<glm::vec4> colors;
   std::vector<std::uint32_t> triangles;  // three vertex indices per triangle
   glm::vec3 boundsMin{0.0f};
   glm::vec3 boundsMax{0.0f};
@@ -281,8 +284,8 @@ class Mesh final : public Object {
 
   void RecalculateBounds();
 
-  // Editing a mesh in code keeps it whole: texture coordinates and normals are empty or
-  // one per vertex, and every triangle index names a vertex. An edit that would break
+  // Editing a mesh in code keeps it whole: texture coordinates, normals and colours are
+  // empty or one per vertex, and every triangle index names a vertex. An edit that would break
   // that is refused with an error line and changes nothing; so a mesh is rebuilt with
   // Clear, then vertices, then triangles and coordinates. The lists keep their storage
   // across Clear, so rebuilding a mesh of the same size allocates nothing.
@@ -293,6 +296,7 @@ class Mesh final : public Object {
   bool SetTriangles(std::span<const std::int32_t> indices);
   bool SetUVs(std::span<const glm::vec2> values);
   bool SetNormals(std::span<const glm::vec3> values);
+  bool SetColors(std::span<const glm::vec4> values);
   // A new mesh with the same name and data.
   std::shared_ptr<Mesh> Copy() const;
 
@@ -307,7 +311,7 @@ class Mesh final : public Object {
   // The mesh on the engine's renderer (main thread only): uploaded on first use, and
   // again when version() moved on or the renderer was replaced. Normals that are missing
   // are made from the triangles (smooth, area weighted); missing texture coordinates are
-  // 0. kNoMesh for a mesh without triangles or whose indices name no vertex.
+  // 0, missing colours white. kNoMesh for a mesh without triangles or whose indices name no vertex.
   render::MeshId GpuMesh();
 
  private:

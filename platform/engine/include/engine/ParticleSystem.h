@@ -10,10 +10,12 @@
 // particle dies. The simulation is deterministic: each system draws from its own random
 // sequence, started from randomSeed at every restart.
 //
-// Drawing: each camera, after its draw sources, draws every live system on a layer it
-// sees, far ones first and each system's particles far to near, as 2D quads projected by
-// the camera (Camera::WorldToScreenPoint). They are drawn over what the camera drew and
-// are not hidden by the scene's meshes in front of them.
+// Drawing: each camera puts every live system on a layer it sees into its scene list as
+// one transparent item (render queue 3000), a mesh of the system's quads turned to that
+// camera, far particles first. The scene's depth test hides them behind nearer meshes;
+// they write no depth, so they never hide each other or what is drawn after them, and the
+// transparent order places them among the scene's other transparent items by the
+// system's distance.
 //
 // Main thread.
 #pragma once
@@ -29,12 +31,13 @@
 #include "engine/Component.h"
 
 namespace render {
-class DrawList;
+class SceneList;
 }
 
 namespace engine {
 
 class Camera;
+class Mesh;
 class Texture2D;
 class TemplateProperties;
 
@@ -131,9 +134,12 @@ class ParticleSystem final : public Component {
   int particleCount() const { return static_cast<int>(_particles.size()); }
   std::span<const Particle> particles() const { return _particles; }
 
-  // The particles of every live system on a layer the camera sees, into `list` (target
-  // pixels of width by height). The render phase calls it for each camera.
-  static void BuildDrawList(render::DrawList& list, const Camera& camera, int width, int height);
+  // The render queue the particles are drawn in: among the transparent items.
+  static constexpr int kRenderQueue = 3000;
+  // The particles of every live system on a layer the camera sees, turned to it, as items
+  // of the camera's scene list (before it is sorted). The render phase calls it for each
+  // camera.
+  static void AddToScene(render::SceneList& list, const Camera& camera);
 
  private:
   enum class State { Stopped, Playing, Paused };
@@ -150,6 +156,8 @@ class ParticleSystem final : public Component {
   float _emitDebt = 0.0f;  // the fraction of a particle owed by the rate
   std::uint32_t _random = 1;
   std::vector<Particle> _particles;
+  // The quads as last built for a camera; made on the first draw, its storage kept.
+  std::shared_ptr<Mesh> _quads;
 };
 
 }  // namespace engine

@@ -35,6 +35,9 @@ struct MeshVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;  // v = 0 at the bottom row of the texture, as content tools write meshes
+  // Straight RGBA (PackColor), multiplied into the material's colour; white for a mesh
+  // that has no colours of its own, so that it draws exactly as its material says.
+  PackedColor color = 0xffffffffu;
 };
 
 // Blend factors in the engine's numbering, which materials store in their integer
