@@ -87,7 +87,9 @@ engine.NetworkReachability = {
 
 ---@enum engine.ParticleSystemShapeType
 engine.ParticleSystemShapeType = {
+  ---From a disc of the shape's radius, spreading by its angle around the object's forward.
   Cone = 0,
+  ---Anywhere in a ball of the shape's radius, flying outwards in every direction.
   Sphere = 1,
 }
 

@@ -1180,8 +1180,10 @@ void RegisterAnimator(lua_State* L) {
 void RegisterParticleSystem(lua_State* L) {
   using P = engine::ParticleSystem;
   lua::Enum<P::Shape>(L, "engine.ParticleSystemShapeType")
-      .Value("Cone", P::Shape::Cone)
-      .Value("Sphere", P::Shape::Sphere);
+      .Value("Cone", P::Shape::Cone,
+             "From a disc of the shape's radius, spreading by its angle around the object's forward.")
+      .Value("Sphere", P::Shape::Sphere,
+             "Anywhere in a ball of the shape's radius, flying outwards in every direction.");
   lua::Class<P, Component>(L, "engine.ParticleSystem")
       .Property("main", &MainOf, "Its main settings.")
       .Property("emission", &ModuleOf<&P::emission>, "Its rate and bursts.")
