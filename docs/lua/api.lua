@@ -16,18 +16,30 @@ engine.AnimatorCullingMode = {
   CullCompletely = 2,
 }
 
+---A blend factor: what the drawn colour (a material's "_ColorSrc") or the target's colour ("_ColorDst") is multiplied by before the two are added.
 ---@enum engine.BlendMode
 engine.BlendMode = {
+  ---Times 0.
   Zero = 0,
+  ---Times 1.
   One = 1,
+  ---Times the colour already in the target.
   DstColor = 2,
+  ---Times the colour being drawn.
   SrcColor = 3,
+  ---Times 1 minus the target's colour.
   OneMinusDstColor = 4,
+  ---Times the drawn colour's alpha.
   SrcAlpha = 5,
+  ---Times 1 minus the drawn colour.
   OneMinusSrcColor = 6,
+  ---Times the target's alpha.
   DstAlpha = 7,
+  ---Times 1 minus the target's alpha.
   OneMinusDstAlpha = 8,
+  ---Times the smaller of the drawn alpha and 1 minus the target's alpha (alpha itself times 1).
   SrcAlphaSaturate = 9,
+  ---Times 1 minus the drawn colour's alpha.
   OneMinusSrcAlpha = 10,
 }
 
@@ -211,17 +223,29 @@ uitk.AutoSizeType = {
 
 ---@enum uitk.BlendMode
 uitk.BlendMode = {
+  ---Alpha blended over what is below.
   Normal = 0,
+  ---Drawn as Normal by this toolkit.
   None = 1,
+  ---Adds its colour to what is below (glows).
   Add = 2,
+  ---Multiplies what is below by its colour (darkens).
   Multiply = 3,
+  ---Lightens what is below by its colour.
   Screen = 4,
+  ---Drawn as Normal by this toolkit.
   Erase = 5,
+  ---Drawn as Normal by this toolkit.
   Mask = 6,
+  ---Drawn as Normal by this toolkit.
   Below = 7,
+  ---Replaces what is below, without blending.
   Off = 8,
+  ---Drawn as Normal by this toolkit.
   UIModel = 9,
+  ---Drawn as Normal by this toolkit.
   Custom2 = 10,
+  ---Drawn as Normal by this toolkit.
   Custom3 = 11,
 }
 

@@ -1081,18 +1081,21 @@ void RegisterMeshComponents(lua_State* L) {
       .Value("ShadowsOnly", ShadowCastingMode::ShadowsOnly, "Meant to draw only its shadow (recorded likewise).");
   // The blend factors and cull modes that materials keep in "_ColorSrc", "_Cull" and the like.
   using render::BlendFactor;
-  lua::Enum<BlendFactor>(L, "engine.BlendMode")
-      .Value("Zero", BlendFactor::Zero)
-      .Value("One", BlendFactor::One)
-      .Value("DstColor", BlendFactor::DstColor)
-      .Value("SrcColor", BlendFactor::SrcColor)
-      .Value("OneMinusDstColor", BlendFactor::OneMinusDstColor)
-      .Value("SrcAlpha", BlendFactor::SrcAlpha)
-      .Value("OneMinusSrcColor", BlendFactor::OneMinusSrcColor)
-      .Value("DstAlpha", BlendFactor::DstAlpha)
-      .Value("OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha)
-      .Value("SrcAlphaSaturate", BlendFactor::SrcAlphaSaturate)
-      .Value("OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha);
+  lua::Enum<BlendFactor>(L, "engine.BlendMode",
+                         "A blend factor: what the drawn colour (a material's \"_ColorSrc\") or the target's colour "
+                         "(\"_ColorDst\") is multiplied by before the two are added.")
+      .Value("Zero", BlendFactor::Zero, "Times 0.")
+      .Value("One", BlendFactor::One, "Times 1.")
+      .Value("DstColor", BlendFactor::DstColor, "Times the colour already in the target.")
+      .Value("SrcColor", BlendFactor::SrcColor, "Times the colour being drawn.")
+      .Value("OneMinusDstColor", BlendFactor::OneMinusDstColor, "Times 1 minus the target's colour.")
+      .Value("SrcAlpha", BlendFactor::SrcAlpha, "Times the drawn colour's alpha.")
+      .Value("OneMinusSrcColor", BlendFactor::OneMinusSrcColor, "Times 1 minus the drawn colour.")
+      .Value("DstAlpha", BlendFactor::DstAlpha, "Times the target's alpha.")
+      .Value("OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha, "Times 1 minus the target's alpha.")
+      .Value("SrcAlphaSaturate", BlendFactor::SrcAlphaSaturate,
+             "Times the smaller of the drawn alpha and 1 minus the target's alpha (alpha itself times 1).")
+      .Value("OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha, "Times 1 minus the drawn colour's alpha.");
   using render::CullMode;
   lua::Enum<CullMode>(L, "engine.CullMode")
       .Value("Off", CullMode::Off, "Both faces are drawn.")
