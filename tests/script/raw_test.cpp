@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "script/ScriptManager.h"
 #include "testsupport/TestSupport.h"
+#include "script_eval.h"
 
 using namespace client;
 
@@ -50,15 +51,7 @@ class RawScripts : public ::testing::Test {
     GameConfig::SetClientConfig("ScriptRawPath", "lua");
   }
 
-  static std::string Eval(const std::string& expr) {
-    auto r = ScriptManager::Instance().GetMainState().DoString("return tostring(" + expr + ")");
-    lua_State* L = ScriptManager::Instance().GetLuaState();
-    if (!r) return "<error>";
-    r->Push(L);
-    std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-    lua_pop(L, 1);
-    return s;
-  }
+  static std::string Eval(const std::string& expr) { return scripttest::Eval(expr); }
 
   static inline testsupport::TempDir* dir = nullptr;
   static inline engine::Engine* eng = nullptr;

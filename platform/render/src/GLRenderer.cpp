@@ -461,6 +461,11 @@ void GLRenderer::Clear(const glm::vec4& c, bool clearColor, bool clearDepth) {
   if (_current == ~TargetId{0}) BindTarget(kScreen);
   glDisable(GL_SCISSOR_TEST);
   _scissorOn = false;
+  ClearBound(c, clearColor, clearDepth);
+}
+
+// Clears the bound target inside whatever scissor box the caller set up.
+void GLRenderer::ClearBound(const glm::vec4& c, bool clearColor, bool clearDepth) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xff);
   glDepthMask(GL_TRUE);

@@ -100,6 +100,7 @@ class GLRenderer final : public Renderer {
   Target* FindTarget(TargetId id);
   void Resolve(Target& t);
   void BindTarget(TargetId id);
+  void ClearBound(const glm::vec4& color, bool clearColor, bool clearDepth);
   void ResizeScreen(int width, int height);
 
   // The state the next draw call needs; set only where it differs from what is set.

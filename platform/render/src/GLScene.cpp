@@ -448,23 +448,7 @@ void GLRenderer::ClearRect(int x, int y, int width, int height, const glm::vec4&
   glScissor(x, y, std::max(0, width), std::max(0, height));
   _scissorOn = true;
   _scissor[0] = -1;  // the next clip rectangle sets its own box
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilMask(0xff);
-  glDepthMask(GL_TRUE);
-  _stencilOp = -1;
-  GLbitfield bits = 0;
-  if (clearColor) {
-    const float a = std::clamp(c.a, 0.0f, 1.0f);
-    glClearColor(c.r * a, c.g * a, c.b * a, a);
-    bits |= GL_COLOR_BUFFER_BIT;
-  }
-  if (clearDepth) {
-    glClearDepth(1.0);
-    glClearStencil(0);
-    bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
-  }
-  glClear(bits);
-  if (Target* t = FindTarget(_current); t != nullptr && t->msaaFbo != 0) t->unresolved = true;
+  ClearBound(c, clearColor, clearDepth);
 }
 
 }  // namespace render
