@@ -433,16 +433,16 @@ void HttpServer::ApplyRange(const httplib::Request& req, httplib::Response& res,
   // would need a multipart answer; like a text that does not read as a range, they get
   // the whole file, which a server may always send.
   const std::string header = req.get_header_value("Range");
-  std::string_view spec = header;
+  std::string_view range = header;
   constexpr std::string_view kUnit = "bytes=";
-  if (spec.size() < kUnit.size() || spec.substr(0, kUnit.size()) != kUnit) return;
-  spec.remove_prefix(kUnit.size());
-  while (!spec.empty() && (spec.front() == ' ' || spec.front() == '\t')) spec.remove_prefix(1);
-  while (!spec.empty() && (spec.back() == ' ' || spec.back() == '\t')) spec.remove_suffix(1);
-  const std::size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return;
-  const std::string_view firstText = spec.substr(0, dash);
-  const std::string_view lastText = spec.substr(dash + 1);
+  if (range.size() < kUnit.size() || range.substr(0, kUnit.size()) != kUnit) return;
+  range.remove_prefix(kUnit.size());
+  while (!range.empty() && (range.front() == ' ' || range.front() == '\t')) range.remove_prefix(1);
+  while (!range.empty() && (range.back() == ' ' || range.back() == '\t')) range.remove_suffix(1);
+  const std::size_t dash = range.find('-');
+  if (dash == std::string_view::npos || range.find(',') != std::string_view::npos) return;
+  const std::string_view firstText = range.substr(0, dash);
+  const std::string_view lastText = range.substr(dash + 1);
   auto digits = [](std::string_view t) { return t.find_first_not_of("0123456789") == std::string_view::npos; };
   if (!digits(firstText) || !digits(lastText)) return;
   const auto size = static_cast<std::int64_t>(body.size());

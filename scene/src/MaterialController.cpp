@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "render/SceneList.h"
 #include "scene/MaterialManager.h"
 #include "tween/Tween.h"
 
@@ -20,17 +21,14 @@ constexpr std::string_view kRimColor = "_RimColor";
 constexpr std::string_view kRimPower = "_RimPower";
 constexpr std::string_view kZWrite = "_ZWrite";
 
-// Blend factors in the engine's numbering.
-constexpr int kBlendZero = 0;
-constexpr int kBlendOne = 1;
-constexpr int kBlendSrcAlpha = 5;
-constexpr int kBlendOneMinusSrcAlpha = 10;
+using render::BlendFactor;
 
-void SetBlend(engine::Material& m, int src, int dst) {
-  m.SetInt("_ColorSrc", src);
-  m.SetInt("_ColorDst", dst);
-  m.SetInt("_AlphaSrc", src);
-  m.SetInt("_AlphaDst", dst);
+// Materials keep the factors in their integer properties, in the renderer's numbering.
+void SetBlend(engine::Material& m, BlendFactor src, BlendFactor dst) {
+  m.SetInt("_ColorSrc", static_cast<int>(src));
+  m.SetInt("_ColorDst", static_cast<int>(dst));
+  m.SetInt("_AlphaSrc", static_cast<int>(src));
+  m.SetInt("_AlphaDst", static_cast<int>(dst));
 }
 
 glm::vec4 ToColor(const std::array<std::uint8_t, 4>& c) {
@@ -110,11 +108,11 @@ void MaterialController::SetOcclusion(bool isEnable) {
       m->SetColor(kRimColor, ToColor(tempColor32));
       m->SetFloat(kRimPower, 1.0f);
       m->SetInt(kZWrite, 0);
-      SetBlend(*m, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
+      SetBlend(*m, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
     } else {
       m->DisableKeyword(kOcclusionKeyword);
       m->SetInt(kZWrite, 1);
-      SetBlend(*m, kBlendOne, kBlendZero);
+      SetBlend(*m, BlendFactor::One, BlendFactor::Zero);
     }
   }
   _stateMap[std::string(Occlusion)] = isEnable;
@@ -126,10 +124,10 @@ void MaterialController::SetTransparent(bool isEnable) {
   if (auto& m = _mainMaterial) {
     if (isEnable) {
       m->EnableKeyword(kTransparentKeyword);
-      SetBlend(*m, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
+      SetBlend(*m, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
     } else {
       m->DisableKeyword(kTransparentKeyword);
-      SetBlend(*m, kBlendOne, kBlendZero);
+      SetBlend(*m, BlendFactor::One, BlendFactor::Zero);
     }
   }
   _stateMap[std::string(Transparent)] = isEnable;
